@@ -1,0 +1,20 @@
+#include "Failure.h"
+
+namespace morrick {
+
+std::string ErrorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}
+
+} // namespace morrick
+
+#include "Extended.h"
+
+namespace morrick {
+
+void ThrowFloatFault(const char* message) { throw Failure(message); }
+
+} // namespace morrick

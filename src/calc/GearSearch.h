@@ -1,0 +1,96 @@
+// The change-gear search: every compound train (two driven, two driver gears) and every simple
+// train (one driven, one driver, idlers between) with every gearbox ratio, listed when the thread
+// it cuts lies within the allowed pitch error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morrick {
+
+inline constexpr int kGearSlots = 24;
+inline constexpr int kRatioSlots = 40;
+
+// The gearbox ratios a calculation uses: output speed over input speed, so a ratio divides the
+// TPI the change gears alone would give. Slots 1..count take part; count is at most 40 and has no
+// lower bound (0 or less: no search).
+struct TRatioSet {
+    std::int32_t count = 0;
+    std::array<double, kRatioSlots + 1> ratio{}; // slot 0 unused
+};
+
+// Everything one run reads, after the metric conversions (everything in turns per inch).
+struct TCalcInput {
+    double leadTpi = 8;
+    double requiredTpi = 12;
+    bool metricThread = false;
+    double maxError = 1; // percent
+    std::array<std::int32_t, kGearSlots + 1> gears{}; // teeth as typed, slot 0 unused
+    TRatioSet ratios;
+};
+
+// One listed train. A simple train has one driven and one driver gear (driven2 and driver2 are
+// 0). tpi is the thread the train cuts, error its pitch error in percent (0 below 0.00001).
+struct Train {
+    bool compound = false;
+    std::int32_t driven1 = 0;
+    std::int32_t driven2 = 0;
+    std::int32_t driver1 = 0;
+    std::int32_t driver2 = 0;
+    int ratioSlot = 0;
+    double ratio = 0;
+    double tpi = 0;
+    double error = 0;
+};
+
+// Receives a run's output in order: each listed train, then the end notes.
+class TrainSink {
+public:
+    virtual ~TrainSink() = default;
+    virtual void Listed(const Train& train) = 0;
+    virtual void Note(std::string_view line) = 0;
+};
+
+// Receives result lines, in order, as the results area would hold them.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual void AppendLine(std::string_view line) = 0;
+};
+
+// Runs the search, reporting each listed train as it is found; returns the match count. A
+// floating-point fault throws Failure after everything found before it has been reported.
+std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink);
+
+// The same, written as result lines: two per listed train, then the end notes.
+std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink);
+
+// The unit word of a run: "   Pitch " for a metric thread, else "    TPI   ".
+std::string_view UnitWord(bool metricThread);
+
+// The value a train cuts as shown: its TPI, or for a metric thread its pitch 25.4 / TPI in mm
+// (extended, never stored; a TPI of 0 is a division by zero).
+long double CutValue(const Train& train, bool metricThread);
+
+// The train line and the ratio line of a listed train, e.g. for 40, 50 driving... on lead 8 TPI:
+// "Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025" and
+// "Gear ratio 1".
+std::string TrainLine(const Train& train, bool metricThread);
+std::string RatioLine(const Train& train);
+
+// The end notes.
+inline constexpr std::string_view kNoMatchNote =
+    "No matches found, run again with a bigger allowable error";
+inline constexpr std::string_view kTryAgainNote = " TRY AGAIN WITH A SMALLER ALLOWABLE ERROR";
+
+} // namespace morrick
+
+namespace morrick {
+
+// A metric pitch in mm as turns per inch: 25.4 / pitch at extended precision, stored as 64-bit
+// (a pitch of 0 is a division by zero).
+double MetricToTpi(double pitchMm);
+
+} // namespace morrick

@@ -1,0 +1,47 @@
+// The text rules for numbers: typed field texts to integers and reals, and reals to the one
+// general format of the result lines.
+#pragma once
+
+#include "Extended.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morrick {
+
+// The decimal separator used by ParseReal and FormatGeneral: the user's locale separator, which
+// the windows set at start-up and whenever the locale changes. Default ".".
+void SetDecimalSeparator(char separator);
+char DecimalSeparator();
+
+// Reads a gear or count field. Leading spaces; then "+" or "-" with decimal digits, or (unsigned)
+// "$", "x", "X", "0x", "0X" with hexadecimal digits read as a 32-bit two's-complement pattern.
+// Nothing may follow. "  30" gives 30, "$1E" gives 30, "$FFFFFFFF" gives -1; "30 " and "-$1E"
+// fail with "'30 ' is not a valid integer value".
+std::int32_t ParseInteger(std::string_view text);
+
+// Reads a leadscrew, thread or max-error field with the current decimal separator:
+// [spaces][sign][digits][sep digits][(E|e)[sign]digits][spaces]. "1e" is 1, a lone separator
+// is 0, "1e5000" is not a number (exponent digits are taken only while the exponent is below
+// 500). The value is built at extended precision (overflow there: not a number) and stored as a
+// 64-bit real ("1E400" fails with "Floating point overflow").
+double ParseReal(std::string_view text);
+
+// General format with 15 significant digits: 40/3 gives "13.3333333333333", 0.0001 gives
+// "0.0001", 0.00009 gives "9E-5", 1E15 gives "1E15".
+std::string FormatGeneral(Extended x);
+
+// The first n characters of the text; nothing is rounded.
+std::string CutTo(std::string_view text, std::size_t n);
+
+// The 15 significant digits FormatGeneral writes: |x| = 0.d1d2..dn x 10^exponent, trailing zero
+// digits dropped; zero has no digits. Exposed for the fast formatter and the tests.
+struct DecimalDigits {
+    char digits[16];
+    int count = 0;
+    int exponent = 0;
+};
+DecimalDigits RoundTo15Digits(Extended magnitude);
+
+} // namespace morrick

@@ -1,0 +1,34 @@
+// The two data files of a lathe: the gear set "spurlist.txt" and the gearbox ratios
+// "quickbox.txt", in the working directory. Field texts pass through the caller's setters and
+// getters, one per slot; fields are set one at a time as their lines are read.
+#pragma once
+
+#include "GearSearch.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace morrick {
+
+inline constexpr const char* kGearSetFile = "spurlist.txt";
+inline constexpr const char* kRatioFile = "quickbox.txt";
+
+using SlotSetter = std::function<void(int slot, std::string_view text)>;
+using SlotGetter = std::function<std::string(int slot)>;
+using TextSetter = std::function<void(std::string_view text)>;
+using TextGetter = std::function<std::string()>;
+
+// Gear slots 1..24 from lines 1..24 of the gear set file (each cut to 10 characters).
+void LoadGearFields(const SlotSetter& setGear);
+// The count field from line 1 of the ratio file, ratio slots 1..40 from lines 2..41.
+void LoadRatioFields(const TextSetter& setCount, const SlotSetter& setRatio);
+// Writes the gear set file: 24 gear texts, a single space, two note lines.
+void SaveGearFields(const SlotGetter& getGear);
+// Writes the ratio file: the count text, 40 ratio texts, a single space, two note lines.
+void SaveRatioFields(const TextGetter& getCount, const SlotGetter& getRatio);
+// The calculation's ratios: the count from the caller's text (at most 40), the values read as
+// numbers from the ratio file's lines after the first.
+TRatioSet LoadRatioValues(std::string_view countText);
+
+} // namespace morrick

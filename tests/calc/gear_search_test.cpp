@@ -1,0 +1,211 @@
+#include "Failure.h"
+#include "GearSearch.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace morrick {
+namespace {
+
+using test::Gears;
+using test::LineCollector;
+using test::Ratios;
+using Lines = std::vector<std::string>;
+
+struct Outcome {
+    Lines lines;
+    std::int32_t matches = -1;
+    std::optional<std::string> failure;
+};
+
+Outcome Search(const TCalcInput& input) {
+    Outcome run;
+    LineCollector collector;
+    try {
+        run.matches = FindGearTrains(input, collector);
+    } catch (const Failure& f) {
+        run.failure = f.what();
+    }
+    run.lines = collector.lines;
+    return run;
+}
+
+TCalcInput Input(double lead, double required, std::initializer_list<std::int32_t> gears,
+                 std::initializer_list<double> ratios, double maxError = 1) {
+    TCalcInput in;
+    in.leadTpi = lead;
+    in.requiredTpi = required;
+    in.maxError = maxError;
+    in.gears = Gears(gears);
+    in.ratios = Ratios(ratios);
+    return in;
+}
+
+const std::string kNoMatch(kNoMatchNote);
+
+TEST(FindGearTrains, CompoundExampleListsOneTrainAndSuppressesItsPermutations) {
+    const Outcome run = Search(Input(8, 13.33, {40, 50, 20, 60}, {1}));
+    EXPECT_EQ(run.lines, (Lines{"Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025",
+                                "Gear ratio 1"}));
+    EXPECT_EQ(run.lines[0].size(), 75u);
+    EXPECT_EQ(run.matches, 1);
+}
+
+TEST(FindGearTrains, SimpleExampleListsOnlyTheTrainThatCutsTheThread) {
+    const Outcome run = Search(Input(8, 10, {40, 32}, {1}));
+    EXPECT_EQ(run.lines, (Lines{"Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
+                                "Gear ratio 1"}));
+}
+
+TEST(FindGearTrains, MetricExampleWritesThePitchAndZeroesTheRoundingResidue) {
+    TCalcInput in = Input(MetricToTpi(2), MetricToTpi(0.6), {40, 50, 20, 30}, {1});
+    in.metricThread = true;
+    const Outcome run = Search(in);
+    EXPECT_EQ(run.lines, (Lines{"Driven gears  40  50  Driver gears  20  30   Pitch 0.6    error %  0",
+                                "Gear ratio 1"}));
+}
+
+TEST(FindGearTrains, MetricThreadOnMetricLeadscrewSimpleTrainHasErrorZero) {
+    TCalcInput in = Input(MetricToTpi(2), MetricToTpi(1), {40, 20}, {1});
+    in.metricThread = true;
+    EXPECT_EQ(Search(in).lines,
+              (Lines{"Driven gear  40   Driver gear  20   Pitch 1    error %  0  (Simple)", "Gear ratio 1"}));
+}
+
+TEST(FindGearTrains, LinesAreCutTo75Characters) {
+    // A simple line with two-digit gears and full value and error texts is 76 long.
+    EXPECT_EQ(Search(Input(8, 13.33, {50, 30}, {1})).lines,
+              (Lines{"Driven gear  50   Driver gear  30    TPI   13.33    error %  0.025  (Simple",
+                     "Gear ratio 1"}));
+    // A 127-tooth gear pushes the end of the error text off a compound line.
+    const Outcome run = Search(Input(8, 42.33, {127, 50, 20, 60}, {1}));
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], "Driven gears  127  50  Driver gears  20  60    TPI   42.33    error %  0.00");
+    EXPECT_EQ(run.lines[1], "Gear ratio 1");
+}
+
+TEST(FindGearTrains, GearboxRatioDividesTheTrainsTpi) {
+    // 40 driving... 40/32 on 8 TPI gives 10 TPI; through a 0.5 ratio 20 TPI.
+    EXPECT_EQ(Search(Input(8, 20, {40, 32}, {1, 0.5})).lines,
+              (Lines{"Driven gear  40   Driver gear  32    TPI   20    error %  0  (Simple)",
+                     "Gear ratio 0.5"}));
+}
+
+TEST(FindGearTrains, EndNotes) {
+    struct Case {
+        const char* name;
+        TCalcInput input;
+        Lines notes; // the lines after the listed trains
+        std::int32_t matches;
+    };
+    const Case cases[] = {
+        {"one used gear lists nothing", Input(8, 8, {40}, {1}), {kNoMatch}, 0},
+        {"same teeth make no simple train", Input(8, 8, {40, 40}, {1}), {kNoMatch}, 0},
+        {"negative and one count as unused", Input(8, 10, {40, -32, 1, 0}, {1}), {kNoMatch}, 0},
+        {"ratio 0 is floored and misses", Input(8, 10, {40, 32}, {0}), {kNoMatch}, 0},
+        {"negative ratio is floored too", Input(8, 10, {40, 32}, {-2}), {kNoMatch}, 0},
+        {"max error 0 lists no exact train", Input(8, 10, {40, 32}, {1}, 0), {kNoMatch}, 0},
+        {"no match at 3.9 gives the note", Input(8, 100, {40, 32}, {1}, 3.9), {kNoMatch}, 0},
+        {"no match at 3.91 gives nothing", Input(8, 100, {40, 32}, {1}, 3.91), {}, 0},
+        {"no match just above 3.9 gives nothing",
+         Input(8, 100, {40, 32}, {1}, std::nextafter(3.9, 4.0)), {}, 0},
+        {"twelve matches, no try-again", Input(8, 10, {40, 32}, {1, 1, 1, 1, 1, 1}, 50), {}, 12},
+        {"thirteen matches, try again",
+         Input(8, 10, {40, 32}, {1, 1, 1, 1, 1, 1, 1.5}, 50),
+         {" ", " TRY AGAIN WITH A SMALLER ALLOWABLE ERROR"}, 13},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Search(c.input);
+        ASSERT_FALSE(run.failure) << c.name << ": " << *run.failure;
+        EXPECT_EQ(run.matches, c.matches) << c.name;
+        ASSERT_EQ(run.lines.size(), 2 * static_cast<std::size_t>(c.matches) + c.notes.size()) << c.name;
+        EXPECT_EQ(Lines(run.lines.end() - static_cast<long>(c.notes.size()), run.lines.end()), c.notes)
+            << c.name;
+    }
+}
+
+TEST(FindGearTrains, NoSearchWithoutRatios) {
+    for (std::int32_t count : {0, -1, -2147483647 - 1}) {
+        TCalcInput in = Input(8, 10, {40, 32}, {1});
+        in.ratios.count = count;
+        EXPECT_EQ(Search(in).lines, Lines{kNoMatch}) << count;
+        in.maxError = 5;
+        EXPECT_EQ(Search(in).lines, Lines{}) << count;
+    }
+}
+
+TEST(FindGearTrains, SimpleTrainRepeatsOnlyAfterAnotherDrivenGear) {
+    // Per ratio: 40 driving 32 (10 TPI, exact) then 32 driving 40 (6.4 TPI, 36 %): the driven
+    // gear alternates, so both come again with the second ratio.
+    const Outcome run = Search(Input(8, 10, {40, 32}, {1, 1}, 50));
+    EXPECT_EQ(run.lines, (Lines{"Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
+                                "Gear ratio 1",
+                                "Driven gear  32   Driver gear  40    TPI   6.4    error %  36  (Simple)",
+                                "Gear ratio 1",
+                                "Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
+                                "Gear ratio 1",
+                                "Driven gear  32   Driver gear  40    TPI   6.4    error %  36  (Simple)",
+                                "Gear ratio 1"}));
+    // Only 40 driving 32 is close enough: the second ratio's is suppressed, same driven gear.
+    EXPECT_EQ(Search(Input(8, 10, {40, 32}, {1, 1}, 1)).lines.size(), 2u);
+}
+
+TEST(FindGearTrains, TwoSlotsWithTheSameTeethMakeCompoundTrains) {
+    // 40 x 40 / (20 x 20) = 4: on 8 TPI, 32 TPI. Both 40s and both 20s are needed.
+    const Outcome run = Search(Input(8, 32, {40, 40, 20, 20}, {1}));
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], "Driven gears  40  40  Driver gears  20  20    TPI   32    error %  0");
+    EXPECT_EQ(run.matches, 1);
+}
+
+TEST(FindGearTrains, FloatingPointFaultsStopTheRunAfterTheLinesFoundSoFar) {
+    struct Case {
+        const char* name;
+        TCalcInput input;
+        Lines lines;
+        const char* message;
+    };
+    TCalcInput metricZeroLead = Input(0, 10, {40, 50, 20, 30}, {1}, 101);
+    metricZeroLead.metricThread = true;
+    const Case cases[] = {
+        {"required 0", Input(8, 0, {40, 32}, {1}), {}, kDivisionByZero},
+        {"required 0 and lead 0", Input(0, 0, {40, 32}, {1}), {}, kInvalidOperation},
+        {"metric train of TPI 0 about to be listed", metricZeroLead, {}, kDivisionByZero},
+        {"huge leadscrew overflows the stored TPI",
+         Input(5e307, 4e307, {40, 50, 20, 30}, {1}),
+         {"Driven gear  40   Driver gear  50    TPI   4E307    error %  0  (Simple)", "Gear ratio 1"},
+         kOverflow},
+        {"huge error overflows when stored", Input(1e300, 1e-300, {40, 32}, {1}), {}, kOverflow},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Search(c.input);
+        EXPECT_EQ(run.lines, c.lines) << c.name;
+        EXPECT_EQ(run.failure.value_or("no failure"), c.message) << c.name;
+    }
+}
+
+TEST(FindGearTrains, HugeToothCountsWrapTheSignatureWithoutHarm) {
+    const Outcome run =
+        Search(Input(8, 8, {2147483647, 2147483646, 2147483645, 2147483644}, {1}, 1));
+    EXPECT_FALSE(run.failure);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines[0],
+              "Driven gear  2147483647   Driver gear  2147483646    TPI   8.000    error %");
+    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(),
+                        "Driven gears  2147483647  2147483646  Driver gears  2147483645  2147483644 "),
+              run.lines.end());
+}
+
+TEST(MetricToTpi, ConvertsThroughTwentyFivePointFour) {
+    EXPECT_EQ(MetricToTpi(2), 12.7);
+    EXPECT_EQ(MetricToTpi(25.4), 1);
+    EXPECT_FAILURE(MetricToTpi(0), kDivisionByZero);
+    EXPECT_FAILURE(MetricToTpi(1e-320), kOverflow);
+}
+
+} // namespace
+} // namespace morrick

@@ -1,0 +1,48 @@
+// Shared helpers of the test programs.
+#pragma once
+
+#include "GearSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace morrick::test {
+
+// Collects result lines, as the results area would hold them.
+class LineCollector final : public LineSink {
+public:
+    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+// Gear slots 1.. from the list, the rest 0 ("not used").
+std::array<std::int32_t, kGearSlots + 1> Gears(std::initializer_list<std::int32_t> teeth);
+TRatioSet Ratios(std::initializer_list<double> ratios);
+
+// Sets the decimal separator for one scope and puts back the previous one.
+class SeparatorScope {
+public:
+    explicit SeparatorScope(char separator);
+    ~SeparatorScope();
+    SeparatorScope(const SeparatorScope&) = delete;
+    SeparatorScope& operator=(const SeparatorScope&) = delete;
+
+private:
+    char previous_;
+};
+
+} // namespace morrick::test
+
+// Expects the statement to throw morrick::Failure with exactly this message.
+#define EXPECT_FAILURE(statement, expected)                                                        \
+    do {                                                                                           \
+        try {                                                                                      \
+            statement;                                                                             \
+            ADD_FAILURE() << "no failure, expected \"" << (expected) << "\"";                    \
+        } catch (const morrick::Failure& failure_) {                                               \
+            EXPECT_EQ(std::string(failure_.what()), std::string(expected));                       \
+        }                                                                                          \
+    } while (0)
