@@ -1,0 +1,25 @@
+#include "Calculation.h"
+
+#include "NumberText.h"
+
+namespace morrick {
+
+TCalcInput CollectCalcInput(const CalcFields& fields, const std::function<void()>& clearResults,
+                            const RatioLoader& loadRatios) {
+    TCalcInput input;
+    input.leadTpi = ParseReal(fields.lead);
+    if (fields.metricLead)
+        input.leadTpi = MetricToTpi(input.leadTpi);
+    clearResults();
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        input.gears[slot] = ParseInteger(fields.gears[slot]);
+    input.requiredTpi = ParseReal(fields.required);
+    input.ratios = loadRatios(fields.ratioCount);
+    input.metricThread = fields.metricThread;
+    if (fields.metricThread)
+        input.requiredTpi = MetricToTpi(input.requiredTpi);
+    input.maxError = ParseReal(fields.maxError);
+    return input;
+}
+
+} // namespace morrick

@@ -1,0 +1,36 @@
+// A calculation run as "Press to calculate" makes it: the field texts are converted in the
+// window's order, the results area is cleared after the leadscrew has been read, and the ratios
+// come from the ratio file.
+#pragma once
+
+#include "GearFiles.h"
+#include "GearSearch.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace morrick {
+
+// The field texts a calculation reads, as typed.
+struct CalcFields {
+    std::string lead = "8";      // leadscrew TPI, or pitch in mm when metricLead
+    bool metricLead = false;
+    std::string required = "12"; // thread TPI, or pitch in mm when metricThread
+    bool metricThread = false;
+    std::string maxError = "1";  // percent
+    std::array<std::string, kGearSlots + 1> gears{}; // slots 1..24; slot 0 unused
+    std::string ratioCount = "1"; // the ratio window's count field
+};
+
+using RatioLoader = std::function<TRatioSet(std::string_view countText)>;
+
+// Converts the fields into the search's inputs, in this order: the leadscrew (and its metric
+// conversion), then clearResults(), the 24 gears, the required thread, the ratios through
+// loadRatios(count text), the metric conversion of the thread, the max error. The first failing
+// step throws; a failure in the leadscrew leaves the results uncleared.
+TCalcInput CollectCalcInput(const CalcFields& fields, const std::function<void()>& clearResults,
+                            const RatioLoader& loadRatios = LoadRatioValues);
+
+} // namespace morrick
