@@ -15,6 +15,8 @@ std::string ErrorBoxText(std::string_view message) {
 
 namespace morrick {
 
-void ThrowFloatFault(const char* message) { throw Failure(message); }
+void ThrowFloatFault(const char* message) {
+    throw Failure(message);
+}
 
 } // namespace morrick

@@ -113,11 +113,11 @@ std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink) {
                         if (ratio[r] < kRatioFloorBelow)
                             ratio[r] = kRatioFloor;
                         const double compoundTpi = StoreDouble(CheckedDivide(
-                            CheckedDivide(CheckedDivide(CheckedMultiply(CheckedMultiply(
-                                                                            Extended(A[i]), lead),
-                                                                        B[j]),
-                                                        C[k]),
-                                          D[l]),
+                            CheckedDivide(
+                                CheckedDivide(
+                                    CheckedMultiply(CheckedMultiply(Extended(A[i]), lead), B[j]),
+                                    C[k]),
+                                D[l]),
                             ratio[r]));
                         const double simpleTpi = StoreDouble(CheckedDivide(
                             CheckedDivide(CheckedMultiply(Extended(A[i]), lead), D[l]), ratio[r]));
@@ -136,8 +136,8 @@ std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink) {
                         }
                         if (simpleError < input.maxError && A[i] != 1 && D[l] != 1 &&
                             A[i] != D[l] && A[i] != lastSimpleDriven) {
-                            sink.Listed(
-                                Train{false, A[i], 0, D[l], 0, r, ratio[r], simpleTpi, simpleError});
+                            sink.Listed(Train{false, A[i], 0, D[l], 0, r, ratio[r], simpleTpi,
+                                              simpleError});
                             lastSimpleDriven = A[i];
                             ++matches;
                         }
@@ -165,6 +165,8 @@ std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink) {
 
 namespace morrick {
 
-double MetricToTpi(double pitchMm) { return StoreDouble(CheckedDivide(kInchMm, pitchMm)); }
+double MetricToTpi(double pitchMm) {
+    return StoreDouble(CheckedDivide(kInchMm, pitchMm));
+}
 
 } // namespace morrick

@@ -26,7 +26,7 @@ struct TCalcInput {
     double leadTpi = 8;
     double requiredTpi = 12;
     bool metricThread = false;
-    double maxError = 1; // percent
+    double maxError = 1;                              // percent
     std::array<std::int32_t, kGearSlots + 1> gears{}; // teeth as typed, slot 0 unused
     TRatioSet ratios;
 };

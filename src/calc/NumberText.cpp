@@ -13,7 +13,9 @@ namespace {
 
 std::atomic<char> g_separator{'.'};
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -33,8 +35,12 @@ locale_t CLocale() {
 
 } // namespace
 
-void SetDecimalSeparator(char separator) { g_separator.store(separator); }
-char DecimalSeparator() { return g_separator.load(); }
+void SetDecimalSeparator(char separator) {
+    g_separator.store(separator);
+}
+char DecimalSeparator() {
+    return g_separator.load();
+}
 
 std::int32_t ParseInteger(std::string_view text) {
     const auto fail = [&]() -> std::int32_t {
@@ -186,6 +192,10 @@ DecimalDigits RoundTo15Digits(Extended magnitude) {
 }
 
 std::string FormatGeneral(Extended x) {
+    return FormatGeneral(x, DecimalSeparator());
+}
+
+std::string FormatGeneral(Extended x, char separator) {
     if (std::isnan(x))
         return "NAN";
     if (std::isinf(x))
@@ -193,7 +203,6 @@ std::string FormatGeneral(Extended x) {
     const DecimalDigits d = RoundTo15Digits(std::fabs(x));
     if (d.count == 0)
         return "0";
-    const char separator = DecimalSeparator();
     const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
     const int e = d.exponent;
     std::string text;

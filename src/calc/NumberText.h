@@ -31,6 +31,8 @@ double ParseReal(std::string_view text);
 // General format with 15 significant digits: 40/3 gives "13.3333333333333", 0.0001 gives
 // "0.0001", 0.00009 gives "9E-5", 1E15 gives "1E15".
 std::string FormatGeneral(Extended x);
+// The same with a given separator, for output whose format fixes it (CSV always uses ".").
+std::string FormatGeneral(Extended x, char separator);
 
 // The first n characters of the text; nothing is rounded.
 std::string CutTo(std::string_view text, std::size_t n);

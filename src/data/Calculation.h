@@ -15,13 +15,13 @@ namespace morrick {
 
 // The field texts a calculation reads, as typed.
 struct CalcFields {
-    std::string lead = "8";      // leadscrew TPI, or pitch in mm when metricLead
+    std::string lead = "8"; // leadscrew TPI, or pitch in mm when metricLead
     bool metricLead = false;
     std::string required = "12"; // thread TPI, or pitch in mm when metricThread
     bool metricThread = false;
-    std::string maxError = "1";  // percent
+    std::string maxError = "1";                      // percent
     std::array<std::string, kGearSlots + 1> gears{}; // slots 1..24; slot 0 unused
-    std::string ratioCount = "1"; // the ratio window's count field
+    std::string ratioCount = "1";                    // the ratio window's count field
 };
 
 using RatioLoader = std::function<TRatioSet(std::string_view countText)>;

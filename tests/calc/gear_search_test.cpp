@@ -49,31 +49,35 @@ const std::string kNoMatch(kNoMatchNote);
 
 TEST(FindGearTrains, CompoundExampleListsOneTrainAndSuppressesItsPermutations) {
     const Outcome run = Search(Input(8, 13.33, {40, 50, 20, 60}, {1}));
-    EXPECT_EQ(run.lines, (Lines{"Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025",
-                                "Gear ratio 1"}));
+    EXPECT_EQ(run.lines,
+              (Lines{"Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025",
+                     "Gear ratio 1"}));
     EXPECT_EQ(run.lines[0].size(), 75u);
     EXPECT_EQ(run.matches, 1);
 }
 
 TEST(FindGearTrains, SimpleExampleListsOnlyTheTrainThatCutsTheThread) {
     const Outcome run = Search(Input(8, 10, {40, 32}, {1}));
-    EXPECT_EQ(run.lines, (Lines{"Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
-                                "Gear ratio 1"}));
+    EXPECT_EQ(run.lines,
+              (Lines{"Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
+                     "Gear ratio 1"}));
 }
 
 TEST(FindGearTrains, MetricExampleWritesThePitchAndZeroesTheRoundingResidue) {
     TCalcInput in = Input(MetricToTpi(2), MetricToTpi(0.6), {40, 50, 20, 30}, {1});
     in.metricThread = true;
     const Outcome run = Search(in);
-    EXPECT_EQ(run.lines, (Lines{"Driven gears  40  50  Driver gears  20  30   Pitch 0.6    error %  0",
-                                "Gear ratio 1"}));
+    EXPECT_EQ(run.lines,
+              (Lines{"Driven gears  40  50  Driver gears  20  30   Pitch 0.6    error %  0",
+                     "Gear ratio 1"}));
 }
 
 TEST(FindGearTrains, MetricThreadOnMetricLeadscrewSimpleTrainHasErrorZero) {
     TCalcInput in = Input(MetricToTpi(2), MetricToTpi(1), {40, 20}, {1});
     in.metricThread = true;
     EXPECT_EQ(Search(in).lines,
-              (Lines{"Driven gear  40   Driver gear  20   Pitch 1    error %  0  (Simple)", "Gear ratio 1"}));
+              (Lines{"Driven gear  40   Driver gear  20   Pitch 1    error %  0  (Simple)",
+                     "Gear ratio 1"}));
 }
 
 TEST(FindGearTrains, LinesAreCutTo75Characters) {
@@ -84,7 +88,8 @@ TEST(FindGearTrains, LinesAreCutTo75Characters) {
     // A 127-tooth gear pushes the end of the error text off a compound line.
     const Outcome run = Search(Input(8, 42.33, {127, 50, 20, 60}, {1}));
     ASSERT_GE(run.lines.size(), 2u);
-    EXPECT_EQ(run.lines[0], "Driven gears  127  50  Driver gears  20  60    TPI   42.33    error %  0.00");
+    EXPECT_EQ(run.lines[0],
+              "Driven gears  127  50  Driver gears  20  60    TPI   42.33    error %  0.00");
     EXPECT_EQ(run.lines[1], "Gear ratio 1");
 }
 
@@ -112,18 +117,23 @@ TEST(FindGearTrains, EndNotes) {
         {"no match at 3.9 gives the note", Input(8, 100, {40, 32}, {1}, 3.9), {kNoMatch}, 0},
         {"no match at 3.91 gives nothing", Input(8, 100, {40, 32}, {1}, 3.91), {}, 0},
         {"no match just above 3.9 gives nothing",
-         Input(8, 100, {40, 32}, {1}, std::nextafter(3.9, 4.0)), {}, 0},
+         Input(8, 100, {40, 32}, {1}, std::nextafter(3.9, 4.0)),
+         {},
+         0},
         {"twelve matches, no try-again", Input(8, 10, {40, 32}, {1, 1, 1, 1, 1, 1}, 50), {}, 12},
         {"thirteen matches, try again",
          Input(8, 10, {40, 32}, {1, 1, 1, 1, 1, 1, 1.5}, 50),
-         {" ", " TRY AGAIN WITH A SMALLER ALLOWABLE ERROR"}, 13},
+         {" ", " TRY AGAIN WITH A SMALLER ALLOWABLE ERROR"},
+         13},
     };
     for (const Case& c : cases) {
         const Outcome run = Search(c.input);
         ASSERT_FALSE(run.failure) << c.name << ": " << *run.failure;
         EXPECT_EQ(run.matches, c.matches) << c.name;
-        ASSERT_EQ(run.lines.size(), 2 * static_cast<std::size_t>(c.matches) + c.notes.size()) << c.name;
-        EXPECT_EQ(Lines(run.lines.end() - static_cast<long>(c.notes.size()), run.lines.end()), c.notes)
+        ASSERT_EQ(run.lines.size(), 2 * static_cast<std::size_t>(c.matches) + c.notes.size())
+            << c.name;
+        EXPECT_EQ(Lines(run.lines.end() - static_cast<long>(c.notes.size()), run.lines.end()),
+                  c.notes)
             << c.name;
     }
 }
@@ -142,14 +152,15 @@ TEST(FindGearTrains, SimpleTrainRepeatsOnlyAfterAnotherDrivenGear) {
     // Per ratio: 40 driving 32 (10 TPI, exact) then 32 driving 40 (6.4 TPI, 36 %): the driven
     // gear alternates, so both come again with the second ratio.
     const Outcome run = Search(Input(8, 10, {40, 32}, {1, 1}, 50));
-    EXPECT_EQ(run.lines, (Lines{"Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
-                                "Gear ratio 1",
-                                "Driven gear  32   Driver gear  40    TPI   6.4    error %  36  (Simple)",
-                                "Gear ratio 1",
-                                "Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
-                                "Gear ratio 1",
-                                "Driven gear  32   Driver gear  40    TPI   6.4    error %  36  (Simple)",
-                                "Gear ratio 1"}));
+    EXPECT_EQ(run.lines,
+              (Lines{"Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
+                     "Gear ratio 1",
+                     "Driven gear  32   Driver gear  40    TPI   6.4    error %  36  (Simple)",
+                     "Gear ratio 1",
+                     "Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)",
+                     "Gear ratio 1",
+                     "Driven gear  32   Driver gear  40    TPI   6.4    error %  36  (Simple)",
+                     "Gear ratio 1"}));
     // Only 40 driving 32 is close enough: the second ratio's is suppressed, same driven gear.
     EXPECT_EQ(Search(Input(8, 10, {40, 32}, {1, 1}, 1)).lines.size(), 2u);
 }
@@ -177,7 +188,8 @@ TEST(FindGearTrains, FloatingPointFaultsStopTheRunAfterTheLinesFoundSoFar) {
         {"metric train of TPI 0 about to be listed", metricZeroLead, {}, kDivisionByZero},
         {"huge leadscrew overflows the stored TPI",
          Input(5e307, 4e307, {40, 50, 20, 30}, {1}),
-         {"Driven gear  40   Driver gear  50    TPI   4E307    error %  0  (Simple)", "Gear ratio 1"},
+         {"Driven gear  40   Driver gear  50    TPI   4E307    error %  0  (Simple)",
+          "Gear ratio 1"},
          kOverflow},
         {"huge error overflows when stored", Input(1e300, 1e-300, {40, 32}, {1}), {}, kOverflow},
     };
@@ -195,9 +207,10 @@ TEST(FindGearTrains, HugeToothCountsWrapTheSignatureWithoutHarm) {
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines[0],
               "Driven gear  2147483647   Driver gear  2147483646    TPI   8.000    error %");
-    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(),
-                        "Driven gears  2147483647  2147483646  Driver gears  2147483645  2147483644 "),
-              run.lines.end());
+    EXPECT_NE(
+        std::find(run.lines.begin(), run.lines.end(),
+                  "Driven gears  2147483647  2147483646  Driver gears  2147483645  2147483644 "),
+        run.lines.end());
 }
 
 TEST(MetricToTpi, ConvertsThroughTwentyFivePointFour) {

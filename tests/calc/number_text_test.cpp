@@ -48,13 +48,13 @@ TEST(ParseInteger, AcceptsDecimalAndHexForms) {
 
 TEST(ParseInteger, RejectsWithTheTextAsTyped) {
     const char* texts[] = {
-        "",     "30 ",  "-$1E",      "+$1E",        "$",          "0x",       "x",
-        "-",    "+",    " ",         "2147483648",  "-2147483649", "$100000000", "99999999999",
-        "1.5",  "1e3",  "\t30",      "30a",         "0x1G",       "1 000",    "00x1",
-        "- 30", "٣",
+        "",     "30 ", "-$1E",       "+$1E",        "$",          "0x",          "x",   "-",
+        "+",    " ",   "2147483648", "-2147483649", "$100000000", "99999999999", "1.5", "1e3",
+        "\t30", "30a", "0x1G",       "1 000",       "00x1",       "- 30",        "٣",
     };
     for (const char* text : texts)
-        EXPECT_FAILURE(ParseInteger(text), "'" + std::string(text) + "' is not a valid integer value");
+        EXPECT_FAILURE(ParseInteger(text),
+                       "'" + std::string(text) + "' is not a valid integer value");
 }
 
 struct RealCase {
@@ -83,8 +83,8 @@ TEST(ParseReal, AcceptsTheGrammarWithAPoint) {
         {"13.33", 13.33},
         {"1e0000000000005", 1e5},
         {"1e308", 1e308},
-        {"1E-400", 0},        // too small for 64 bits: nearest value, no complaint
-        {"1e-4999", 0},       // too small even for extended: reads as 0
+        {"1E-400", 0},  // too small for 64 bits: nearest value, no complaint
+        {"1e-4999", 0}, // too small even for extended: reads as 0
         {"4.9E-324", 4.9E-324},
         {"0.1e-307", 0.1e-307}, // a 64-bit denormal
         {"0.00000000000000000000000000000000000000001e41", 1},
@@ -97,12 +97,13 @@ TEST(ParseReal, AcceptsTheGrammarWithAPoint) {
 
 TEST(ParseReal, RejectsWithTheTextAsTyped) {
     const char* texts[] = {
-        "",      " ",     "-",     "+",     "e5",    "-e5",  "1,000", "1,5",   "1.5.0",
-        "1e5000", "1e-5000", "1e4999", "1e500x", "1 .5", "1e 5", "1e5 x", "\t1",  "1\t",
-        "0x10",  "$10",   "inf",   "nan",   "1d5",   "++1",  "1e+-5", "٣",
+        "",       " ",       "-",      "+",      "e5",   "-e5",  "1,000", "1,5", "1.5.0",
+        "1e5000", "1e-5000", "1e4999", "1e500x", "1 .5", "1e 5", "1e5 x", "\t1", "1\t",
+        "0x10",   "$10",     "inf",    "nan",    "1d5",  "++1",  "1e+-5", "٣",
     };
     for (const char* text : texts)
-        EXPECT_FAILURE(ParseReal(text), "'" + std::string(text) + "' is not a valid floating point value");
+        EXPECT_FAILURE(ParseReal(text),
+                       "'" + std::string(text) + "' is not a valid floating point value");
 }
 
 TEST(ParseReal, ValueBeyondThe64BitRangeIsAnOverflow) {

@@ -22,6 +22,8 @@ TRatioSet Ratios(std::initializer_list<double> ratios) {
 SeparatorScope::SeparatorScope(char separator) : previous_(DecimalSeparator()) {
     SetDecimalSeparator(separator);
 }
-SeparatorScope::~SeparatorScope() { SetDecimalSeparator(previous_); }
+SeparatorScope::~SeparatorScope() {
+    SetDecimalSeparator(previous_);
+}
 
 } // namespace morrick::test

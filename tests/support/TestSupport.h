@@ -41,8 +41,8 @@ private:
     do {                                                                                           \
         try {                                                                                      \
             statement;                                                                             \
-            ADD_FAILURE() << "no failure, expected \"" << (expected) << "\"";                    \
+            ADD_FAILURE() << "no failure, expected \"" << (expected) << "\"";                      \
         } catch (const morrick::Failure& failure_) {                                               \
-            EXPECT_EQ(std::string(failure_.what()), std::string(expected));                       \
+            EXPECT_EQ(std::string(failure_.what()), std::string(expected));                        \
         }                                                                                          \
     } while (0)
