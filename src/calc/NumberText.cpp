@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace morrick {
@@ -31,6 +32,25 @@ int HexValue(char c) {
 locale_t CLocale() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return c;
+}
+
+// A pseudo-denormal (zero exponent field with the integer bit set) never comes out of the
+// arithmetic, but a stored pattern can hold one. The x87 reads it with its integer bit, at the
+// scale of the smallest normal exponent, while the C library's printing drops that bit and
+// prints a smaller number; written with exponent field 1 it is the same number in ordinary form.
+Extended Canonical(Extended x) {
+    std::uint64_t mantissa;
+    std::uint16_t signExponent;
+    unsigned char bytes[sizeof(Extended)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    std::memcpy(&mantissa, bytes, sizeof mantissa);
+    std::memcpy(&signExponent, bytes + 8, sizeof signExponent);
+    if ((signExponent & 0x7FFF) == 0 && (mantissa >> 63) != 0) {
+        signExponent |= 1;
+        std::memcpy(bytes + 8, &signExponent, sizeof signExponent);
+        std::memcpy(&x, bytes, sizeof x);
+    }
+    return x;
 }
 
 } // namespace
@@ -156,6 +176,7 @@ double ParseReal(std::string_view text) {
 
 DecimalDigits RoundTo15Digits(Extended magnitude) {
     DecimalDigits d;
+    magnitude = Canonical(magnitude);
     if (magnitude == 0)
         return d;
     // 18 significant digits, correctly rounded with ties to even.

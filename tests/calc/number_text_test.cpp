@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace morrick {
@@ -176,6 +177,33 @@ TEST(FormatGeneral, InfinityAndNotANumber) {
     EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::infinity()), "INF");
     EXPECT_EQ(FormatGeneral(-std::numeric_limits<long double>::infinity()), "INF");
     EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+}
+
+// A stored extended value can hold patterns the arithmetic never makes. A pseudo-denormal (zero
+// exponent field, integer bit set) is the number the x87 reads, at the smallest normal exponent;
+// an unnormal, a pseudo-NaN and a pseudo-infinity are invalid operands, not numbers.
+long double ExtendedPattern(std::uint64_t mantissa, std::uint16_t signExponent) {
+    // Through volatile bytes, so that the compiler cannot fold the pattern into its own reading.
+    volatile unsigned char stored[10];
+    for (int i = 0; i < 8; ++i)
+        stored[i] = static_cast<unsigned char>(mantissa >> (8 * i));
+    stored[8] = static_cast<unsigned char>(signExponent);
+    stored[9] = static_cast<unsigned char>(signExponent >> 8);
+    unsigned char bytes[sizeof(long double)] = {};
+    for (int i = 0; i < 10; ++i)
+        bytes[i] = stored[i];
+    long double x;
+    std::memcpy(&x, bytes, sizeof x);
+    return x;
+}
+
+TEST(FormatGeneral, OddExtendedPatterns) {
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0)), "5.04315471466814E-4932");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0x8000)),
+              "-5.04315471466814E-4932");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x3FFF)), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x7FFF)), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0, 0x7FFF)), "NAN");
 }
 
 TEST(FormatGeneral, UsesTheDecimalSeparatorSetting) {
