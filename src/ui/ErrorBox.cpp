@@ -1,0 +1,45 @@
+#include "ErrorBox.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace morrick {
+
+namespace {
+
+ErrorBox::Answerer& TestAnswerer() {
+    static ErrorBox::Answerer answerer;
+    return answerer;
+}
+
+} // namespace
+
+void ErrorBox::Show(QWidget* parent, std::string_view message) {
+    const std::string text = ErrorBoxText(message);
+    QMessageBox box(QMessageBox::Critical, Caption(),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (TestAnswerer())
+        TestAnswerer()(box);
+    else
+        box.exec();
+}
+
+void ErrorBox::SetAnswerer(Answerer answerer) {
+    TestAnswerer() = std::move(answerer);
+}
+
+QString ErrorBox::Caption() {
+    static const QString caption = TitleFromExecutable(QCoreApplication::applicationName());
+    return caption;
+}
+
+QString ErrorBox::TitleFromExecutable(const QString& fileName) {
+    const QString title = fileName.section(QLatin1Char('.'), 0, 0);
+    if (title.isEmpty())
+        return title;
+    return title.left(1) + title.mid(1).toLower();
+}
+
+} // namespace morrick

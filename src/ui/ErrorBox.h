@@ -1,0 +1,49 @@
+// How every failure reaches the user: a modal box with the message, the program's title as
+// caption, a stop icon and one OK button. The program then goes on.
+#pragma once
+
+#include "Failure.h"
+
+#include <QString>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+
+class QMessageBox;
+class QWidget;
+
+namespace morrick {
+
+class ErrorBox {
+public:
+    // Shows the box for a message (the text gets its full stop by ErrorBoxText) and waits for OK.
+    static void Show(QWidget* parent, std::string_view message);
+
+    // Tests receive the finished box instead of its modal run, so nothing waits for a click.
+    // An empty function puts the modal box back.
+    using Answerer = std::function<void(QMessageBox& box)>;
+    static void SetAnswerer(Answerer answerer);
+
+    // The caption: the executable's file name up to its first full stop, every letter after the
+    // first in lower case ("MorrickP" gives "Morrickp").
+    static QString Caption();
+    static QString TitleFromExecutable(const QString& fileName);
+};
+
+// Runs one command. Its first failure stops it and is shown in the error box; whatever the
+// command did before stays done.
+template <typename Command> void RunCommand(QWidget* parent, Command&& command) {
+    try {
+        command();
+    } catch (const Failure& failure) {
+        ErrorBox::Show(parent, failure.what());
+    } catch (const std::bad_alloc&) {
+        ErrorBox::Show(parent, "Out of memory");
+    } catch (const std::exception& error) {
+        ErrorBox::Show(parent, error.what());
+    }
+}
+
+} // namespace morrick

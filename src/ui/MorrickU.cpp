@@ -1,0 +1,288 @@
+#include "MorrickU.h"
+
+#include "Calculation.h"
+#include "ErrorBox.h"
+#include "GearFiles.h"
+#include "NumberText.h"
+#include "ProgramEnd.h"
+#include "TandrelU3.h"
+#include "WindowLook.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+
+namespace morrick {
+
+namespace {
+
+const QStringList kHelpText = {
+    "Data for inch threads must be entered as TPI (turns per inch).",
+    "Data for Metric threads must be entered in mm pitch.",
+    "All boxes must be filled except tick and button boxes, enter 0 for gears not used.",
+    "Double click max error % for an explanation of allowable pitch error.",
+    "To find out more about the quickbox click \"edit quickbox\".",
+    "You can calculate TPI or Metric threads from either type of leadscrew.",
+    "Simple geartrains have driver on primary shaft and driven on leadscew,",
+    "with idler gears in between.",
+    "After pressing the save button you need to restart to apply the saved data",
+    " ",
+    "To print results highlight & right click to copy then paste to another application.",
+    " ",
+    "Open the file GEARTRAIN.BMP to see a typical geartrain layout,",
+};
+
+const QStringList kMaxErrorExplanation = {
+    "The max error % is the allowable pitch error that you choose.",
+    "If you do not have a perfect match acceptable threads may be produced by",
+    "accepting a small pitch error. Avoid an error of greater than 2% however this",
+    "is dependant on the length of the nut and the clearance of the thread.",
+    "A short nut is unlikely to cause a problem where a long close fitting nut is sure to.",
+    "",
+    "Example: Turn a rod with a pitch error of 1% to fit a 10mm long nut of perfect pitch",
+    "The thread sideways clearance required is 10 X 1/100 = 0.1mm",
+};
+
+QStringList AboutText() {
+    return {
+        "",
+        " ",
+        QString("For further information or assistance contact ") + kContactEmail,
+        " ",
+        QString("For revised versions download from ") + kWebSite,
+    };
+}
+
+// Gear fields whose hint asks for teeth; the others have none.
+QString GearHint(int slot) {
+    if (slot <= 17 && slot % 2 == 1)
+        return "Enter No of teeth or 0";
+    if (slot == 19 || slot == 24)
+        return "No of teeth or 0";
+    return {};
+}
+
+} // namespace
+
+TINPT::TINPT(QWidget* parent) : QWidget(parent) {
+    setObjectName("INPT");
+    SetUpForm(this, "MorrickP", {383, 34}, {415, 554});
+
+    checkBox1_ = AddCheckBox(this, "CheckBox1", {16, 8, 169, 25}, "Tick box for a Metric leadscrew",
+                             "Leave blank for TPI leadscew");
+    ldst_ = AddEditField(this, "Ldst", {16, 48, 33, 21}, "8", "Enter a number, not 0");
+    label1_ = AddLabel(this, "Label1", {64, 49}, "Leads screw  turns per inch");
+    radioButton2_ = AddRadioButton(this, "RadioButton2", {16, 80, 97, 25}, "Inch thread reqd.");
+    radioButton1_ = AddRadioButton(this, "RadioButton1", {136, 80, 113, 25}, "Metric thread reqd.");
+    radioButton2_->setChecked(true);
+    auto* threadUnit = new QButtonGroup(this);
+    threadUnit->addButton(radioButton2_);
+    threadUnit->addButton(radioButton1_);
+    reqd_ = AddEditField(this, "Reqd", {16, 112, 33, 21}, "12", "Enter a number, not 0");
+    label4_ = AddLabel(this, "Label4", {64, 112}, "Required TPI");
+    errormax_ =
+        AddEditField(this, "errormax", {160, 112, 25, 21}, "1", "Pitch error, 0 is perfect match");
+    label3_ =
+        AddLabel(this, "Label3", {208, 112}, "Max error %", "Double click here for explanation");
+    AddLabel(this, "Label2", {16, 152}, "Enter number of ", "Enter gears or load a gearset");
+    AddLabel(this, "Label6", {16, 168}, "teeth on each gear");
+
+    // Four columns of six, filled column by column.
+    for (int slot = 1; slot <= kGearSlots; ++slot) {
+        const int column = (slot - 1) / 6;
+        const int row = (slot - 1) % 6;
+        gearFields_[slot] = AddEditField(this, QString("g%1").arg(slot),
+                                         {120 + 40 * column, 152 + 24 * row, 25, 21},
+                                         slot == 1 ? "30" : "0", GearHint(slot));
+    }
+
+    auto* bt1 = AddButton(this, "Bt1", {296, 16, 97, 25}, "Press to calculate",
+                          "Calculate each time a change is made");
+    auto* bt2 =
+        AddButton(this, "bt2", {296, 56, 97, 25}, "Press to stop", "Click to Quit application");
+    auto* bt3 = AddButton(this, "Bt3", {296, 96, 97, 25}, "Help", "Click for help notes");
+    auto* bt4 = AddButton(this, "Bt4", {296, 136, 97, 25}, "About", "Find out more");
+    auto* loadgearset = AddButton(this, "Loadgearset", {296, 176, 97, 25}, "Edit quickbox",
+                                  "View / Edit quick change gearbox ratios");
+    auto* savegearset = AddButton(this, "Savegearset", {296, 216, 97, 25}, "Save current data",
+                                  "Save ratio & gearsets user to restart");
+    results_ = std::make_unique<ResultsArea>(this, QRect{8, 304, 393, 217});
+
+    QWidget* previous = ldst_;
+    auto chain = [&previous](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(errormax_);
+    chain(reqd_);
+    for (int slot = 1; slot <= 18; ++slot)
+        chain(gearFields_[slot]);
+    for (QWidget* next :
+         {static_cast<QWidget*>(bt1), static_cast<QWidget*>(bt2), static_cast<QWidget*>(bt3),
+          static_cast<QWidget*>(radioButton2_), static_cast<QWidget*>(radioButton1_),
+          static_cast<QWidget*>(bt4), static_cast<QWidget*>(checkBox1_), results_->Widget(),
+          static_cast<QWidget*>(loadgearset), static_cast<QWidget*>(savegearset)})
+        chain(next);
+    for (int slot = 19; slot <= kGearSlots; ++slot)
+        chain(gearFields_[slot]);
+
+    connect(bt1, &QPushButton::clicked, this, &TINPT::Bt1Click);
+    connect(bt2, &QPushButton::clicked, this, &TINPT::bt2Click);
+    connect(bt3, &QPushButton::clicked, this, &TINPT::Bt3Click);
+    connect(bt4, &QPushButton::clicked, this, &TINPT::Bt4Click);
+    connect(loadgearset, &QPushButton::clicked, this, &TINPT::LoadgearsetClick);
+    connect(savegearset, &QPushButton::clicked, this, &TINPT::SavegearsetClick);
+    connect(checkBox1_, &QCheckBox::toggled, this, &TINPT::CheckBox1Click);
+    connect(radioButton1_, &QRadioButton::clicked, this, &TINPT::RadioButton1Click);
+    connect(radioButton2_, &QRadioButton::clicked, this, &TINPT::RadioButton2Click);
+    label3_->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TINPT::FocusWindowChanged);
+
+    TakeLocaleDecimalSeparator();
+}
+
+TINPT::~TINPT() = default;
+
+void TINPT::AttachRatioWindow(TQBratios& ratioWindow) {
+    ratioWindow_ = &ratioWindow;
+}
+
+ResultsArea& TINPT::Results() {
+    return *results_;
+}
+
+void TINPT::FormActivate() {
+    ++activations_;
+    if (activations_ != 1)
+        return;
+    RunCommand(this, [this] {
+        LoadGearFields();
+        ratioWindow_->LoadFields();
+    });
+}
+
+void TINPT::Bt1Click() {
+    RunCommand(this, [this] {
+        CalcFields fields;
+        fields.lead = ToNumberText(ldst_->text());
+        fields.metricLead = checkBox1_->isChecked();
+        fields.required = ToNumberText(reqd_->text());
+        fields.metricThread = radioButton1_->isChecked();
+        fields.maxError = ToNumberText(errormax_->text());
+        for (int slot = 1; slot <= kGearSlots; ++slot)
+            fields.gears[slot] = ToNumberText(gearFields_[slot]->text());
+        fields.ratioCount = ToNumberText(ratioWindow_->CountText());
+
+        const TCalcInput input = CollectCalcInput(fields, [this] { results_->Clear(); });
+        ResultsWriter writer(*results_);
+        FindGearTrains(input, writer);
+    });
+}
+
+void TINPT::bt2Click() {
+    EndProgram();
+}
+
+void TINPT::Bt3Click() {
+    RunCommand(this, [this] { results_->Replace(kHelpText); });
+}
+
+void TINPT::Bt4Click() {
+    RunCommand(this, [this] { results_->Replace(AboutText()); });
+}
+
+void TINPT::Label3DblClick() {
+    RunCommand(this, [this] { results_->Replace(kMaxErrorExplanation); });
+}
+
+void TINPT::CheckBox1Click() {
+    SetLabelText(label1_,
+                 checkBox1_->isChecked() ? "Leadscrew pitch in mm" : "Leadscew turns per inch");
+}
+
+void TINPT::RadioButton1Click() {
+    if (radioButton1_->isChecked())
+        SetLabelText(label4_, "Reqd. pitch mm");
+}
+
+void TINPT::RadioButton2Click() {
+    if (radioButton2_->isChecked())
+        SetLabelText(label4_, "Required TPI");
+}
+
+void TINPT::LoadgearsetClick() {
+    RunCommand(this, [this] {
+        ratioWindow_->ShowForEditing();
+        LoadGearFields();
+        ratioWindow_->LoadFields();
+        ratioWindow_->MarkUnusedRatioFields(ParseInteger(ToNumberText(ratioWindow_->CountText())));
+    });
+}
+
+void TINPT::SavegearsetClick() {
+    RunCommand(this, [this] {
+        SaveGearFields();
+        ratioWindow_->SaveFields();
+        EndProgram();
+    });
+}
+
+bool TINPT::event(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        TakeLocaleDecimalSeparator();
+    return QWidget::event(event);
+}
+
+bool TINPT::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label3_ && event->type() == QEvent::MouseButtonDblClick) {
+        Label3DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TINPT::closeEvent(QCloseEvent* event) {
+    event->accept();
+    EndProgram();
+}
+
+// The activation that counts is the focus entering this window at start-up or coming from the
+// ratio window; coming back from another program or from the error box does not count.
+void TINPT::FocusWindowChanged(QWindow* window) {
+    if (window == nullptr)
+        return; // the focus went to another program
+    const QPointer<QWindow> previous = std::exchange(lastFocusWindow_, window);
+    if (window != windowHandle())
+        return;
+    const bool fromRatioWindow =
+        previous != nullptr && ratioWindow_ != nullptr && previous == ratioWindow_->windowHandle();
+    if (activations_ == 0 || fromRatioWindow)
+        FormActivate();
+}
+
+void TINPT::LoadGearFields() {
+    morrick::LoadGearFields([this](int slot, std::string_view text) {
+        SetFieldText(gearFields_[slot], FromFileBytes(text));
+    });
+}
+
+void TINPT::SaveGearFields() const {
+    morrick::SaveGearFields([this](int slot) { return ToFileBytes(gearFields_[slot]->text()); });
+}
+
+// The user's locale decimal separator; the program never sets a default locale of its own, so
+// this is the system's, read again whenever the system announces a change.
+void TINPT::TakeLocaleDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    const bool singleAscii = point.size() == 1 && point.at(0).unicode() < 128;
+    SetDecimalSeparator(singleAscii ? point.at(0).toLatin1() : '.');
+}
+
+} // namespace morrick

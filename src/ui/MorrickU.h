@@ -1,0 +1,85 @@
+// The main window INPT: the leadscrew and thread fields, the maximum error, the 24 change-gear
+// fields, the commands and the results area. Closing it ends the program.
+#pragma once
+
+#include "GearSearch.h"
+#include "ResultsArea.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QWindow;
+
+namespace morrick {
+
+class TQBratios;
+
+// Where the about text sends the user; one place for each until the project has its own.
+inline constexpr const char* kContactEmail = "morrickp@example.org";
+inline constexpr const char* kWebSite = "https://www.example.org/morrickp/";
+
+class TINPT : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TINPT(QWidget* parent = nullptr);
+    ~TINPT() override;
+
+    // The ratio window, created after this one: its count is read by every calculation and its
+    // fields are loaded and saved with the gear fields.
+    void AttachRatioWindow(TQBratios& ratioWindow);
+
+    ResultsArea& Results();
+
+    // Handlers, named after their control and event.
+    void FormActivate();
+    void Bt1Click();
+    void bt2Click();
+    void Bt3Click();
+    void Bt4Click();
+    void Label3DblClick();
+    void CheckBox1Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void LoadgearsetClick();
+    void SavegearsetClick();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FocusWindowChanged(QWindow* window);
+    void LoadGearFields();
+    void SaveGearFields() const;
+    static void TakeLocaleDecimalSeparator();
+
+    QCheckBox* checkBox1_;
+    QLineEdit* ldst_;
+    QLabel* label1_;
+    QRadioButton* radioButton1_;
+    QRadioButton* radioButton2_;
+    QLineEdit* reqd_;
+    QLabel* label4_;
+    QLineEdit* errormax_;
+    QLabel* label3_;
+    std::array<QLineEdit*, kGearSlots + 1> gearFields_{}; // g1..g24; slot 0 unused
+    std::unique_ptr<ResultsArea> results_;
+
+    QPointer<TQBratios> ratioWindow_;
+    // Counts the activations that matter: the first at start-up, then each return from the
+    // ratio window. Only the first loads the data files.
+    std::int32_t activations_ = 0;
+    QPointer<QWindow> lastFocusWindow_;
+};
+
+} // namespace morrick
