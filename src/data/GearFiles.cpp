@@ -1,1 +1,75 @@
 #include "GearFiles.h"
+
+#include "DataFile.h"
+#include "NumberText.h"
+
+#include <algorithm>
+
+namespace morrick {
+
+namespace {
+
+// The last three lines are for a person opening the file; they are never read back.
+constexpr std::string_view kSpacerLine = " ";
+constexpr std::string_view kGearNote1 = "Saved gearset for TandrelU program,";
+constexpr std::string_view kGearNote2 = "First line is gear 1, last line is gear 24";
+constexpr std::string_view kRatioNote1 =
+    "Saved quick change gearbox ratio set for Tandrel program,";
+constexpr std::string_view kRatioNote2 = "First line is no. of ratios1, last line is ratio 40";
+
+} // namespace
+
+void LoadGearFields(const SlotSetter& setGear) {
+    DataFile file = OpenForReading(kGearSetFile);
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        setGear(slot, ReadFieldLine(file));
+    Close(file);
+}
+
+void LoadRatioFields(const TextSetter& setCount, const SlotSetter& setRatio) {
+    DataFile file = OpenForReading(kRatioFile);
+    setCount(ReadFieldLine(file));
+    for (int slot = 1; slot <= kRatioSlots; ++slot)
+        setRatio(slot, ReadFieldLine(file));
+    Close(file);
+}
+
+void SaveGearFields(const SlotGetter& getGear) {
+    DataFile file = OpenForRewriting(kGearSetFile);
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        WriteLine(file, getGear(slot));
+    WriteLine(file, kSpacerLine);
+    WriteLine(file, kGearNote1);
+    WriteLine(file, kGearNote2);
+    Close(file);
+}
+
+void SaveRatioFields(const TextGetter& getCount, const SlotGetter& getRatio) {
+    DataFile file = OpenForRewriting(kRatioFile);
+    WriteLine(file, getCount());
+    for (int slot = 1; slot <= kRatioSlots; ++slot)
+        WriteLine(file, getRatio(slot));
+    WriteLine(file, kSpacerLine);
+    WriteLine(file, kRatioNote1);
+    WriteLine(file, kRatioNote2);
+    Close(file);
+}
+
+TRatioSet LoadRatioValues(std::string_view countText) {
+    TRatioSet set;
+    // The count is the one on screen, converted before the file is opened; the count saved in
+    // the file's first line is not used.
+    set.count = std::min(ParseInteger(countText), std::int32_t{kRatioSlots});
+    DataFile file = OpenForReading(kRatioFile);
+    SkipLine(file);
+    // Blank lines are passed over, so after an empty ratio line every later ratio comes from one
+    // line further down; ratios missing at the end of the file are 0.
+    for (int slot = 1; slot <= set.count; ++slot) {
+        set.ratio[slot] = ReadRealToken(file);
+        SkipLine(file);
+    }
+    Close(file);
+    return set;
+}
+
+} // namespace morrick

@@ -1,12 +1,14 @@
 // Shared helpers of the test programs.
 #pragma once
 
+#include "Failure.h"
 #include "GearSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morrick::test {
@@ -33,6 +35,29 @@ public:
 private:
     char previous_;
 };
+
+// A fresh empty folder as the working directory of one test, where the data files are
+// written; afterwards the previous working directory comes back and the folder is removed with
+// everything in it.
+class TempWorkDir {
+public:
+    TempWorkDir();
+    ~TempWorkDir();
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string previous_;
+    std::string path_;
+};
+
+// A file's bytes exactly; a missing file fails the test and gives "".
+std::string ReadBytes(const std::string& name);
+// Creates or replaces a file with exactly these bytes.
+void WriteBytes(const std::string& name, std::string_view bytes);
+// The names in the working directory (hidden ones included), sorted.
+std::vector<std::string> FolderEntries();
 
 } // namespace morrick::test
 
