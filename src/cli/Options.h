@@ -1,0 +1,58 @@
+// The command line of threadcalc: options are read into a plain struct by a small table-driven
+// parser that later subcommands reuse with tables of their own.
+#pragma once
+
+#include "Calculation.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morrick {
+
+// A command line the program cannot act on (unknown option, missing value, too many gears...).
+// Reported with the short usage and exit status 2; nothing has been read or calculated then.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// One option of a command: a flag ("--csv") or an option with a value ("--lead 8" or
+// "--lead=8"). The value of "--name VALUE" is the next argument whatever it holds, so
+// "--gears -1,40" gives the gear texts "-1" and "40".
+struct OptionSpec {
+    std::string_view name; // without the leading "--"
+    bool takesValue = false;
+    std::function<void(std::string_view value)> apply; // value is empty for a flag
+};
+
+// Applies the arguments to their options in order; a later option overrides an earlier one.
+// Throws UsageError for an unknown option, a missing value, a value given to a flag and any
+// argument that is not an option.
+void ParseOptions(std::span<const std::string_view> args, std::span<const OptionSpec> options);
+
+// Splits a comma-separated list into its texts, empty texts kept: "40,,50" gives "40", "" and
+// "50"; the empty list text gives one empty text.
+std::vector<std::string> SplitList(std::string_view list);
+
+enum class Action { Calculate, Help, Version };
+
+// What the calculation of threadcalc reads: the window's field texts, and where the gears, the
+// ratio count and the ratios come from.
+struct CalcOptions {
+    Action action = Action::Calculate;
+    CalcFields fields;       // gears and ratioCount hold option texts only when given
+    bool gearsGiven = false; // else the 24 gear texts come from the gear set file
+    bool countGiven = false; // else the first line of the ratio file (or the --ratios count)
+    std::optional<std::vector<std::string>> ratios; // else the ratio file's values
+    bool csv = false;
+};
+
+// Reads the options of the calculation (the arguments after the program name).
+CalcOptions ParseCalcOptions(std::span<const std::string_view> args);
+
+} // namespace morrick

@@ -1,0 +1,129 @@
+#include "Threadcalc.h"
+
+#include "DataFile.h"
+#include "Failure.h"
+#include "GearFiles.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+
+namespace morrick {
+
+namespace {
+
+constexpr std::string_view kUsage = "Usage: threadcalc [options]\n"
+                                    "Try 'threadcalc --help' for the options.\n";
+
+constexpr std::string_view kHelp =
+    "Usage: threadcalc [options]\n"
+    "Lists every compound and simple change-gear train, with every gearbox ratio, that cuts\n"
+    "the thread wanted within the pitch error allowed: the lines \"Press to calculate\" gives.\n"
+    "Numbers are typed as in the windows' fields, with the locale's decimal separator.\n"
+    "\n"
+    "  --lead TEXT        leadscrew, turns per inch (default 8)\n"
+    "  --metric-lead      the leadscrew is given as its pitch in mm\n"
+    "  --thread TEXT      thread wanted, turns per inch (default 12)\n"
+    "  --metric-thread    the thread is given as its pitch in mm\n"
+    "  --max-error TEXT   largest pitch error accepted, in percent (default 1)\n"
+    "  --gears LIST       teeth of the change gears, comma separated, up to 24; 0 for none\n"
+    "                     (default: the gear set in spurlist.txt)\n"
+    "  --count TEXT       how many gearbox ratios to use (default: the first line of\n"
+    "                     quickbox.txt, or how many --ratios lists)\n"
+    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with \".\"\n"
+    "                     (default: the ratios in quickbox.txt; with this no file is read)\n"
+    "  --csv              one CSV row per train instead of the result lines\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n"
+    "\n"
+    "Example: threadcalc --lead 8 --thread 13.33 --gears 40,50,20,60 --ratios 1\n"
+    "\n"
+    "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard error\n"
+    "after the lines found so far; 2 the command line was not understood.\n";
+
+} // namespace
+
+RatioLoader RatioListLoader(std::vector<std::string> ratioTexts) {
+    return [texts = std::move(ratioTexts)](std::string_view countText) {
+        TRatioSet set;
+        set.count = std::min(ParseInteger(countText), kRatioSlots);
+        for (int slot = 1; slot <= set.count; ++slot)
+            set.ratio[slot] = static_cast<std::size_t>(slot) <= texts.size()
+                                  ? ConvertRatioToken(texts[slot - 1])
+                                  : 0.0;
+        return set;
+    };
+}
+
+void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
+    CalcFields fields = options.fields;
+    if (!options.gearsGiven)
+        LoadGearFields([&](int slot, std::string_view text) { fields.gears[slot] = text; });
+    if (!options.countGiven && !options.ratios)
+        LoadRatioFields([&](std::string_view text) { fields.ratioCount = text; },
+                        [](int, std::string_view) {});
+
+    // Nothing is on the output yet, so the results area's clearing has nothing to do.
+    const TCalcInput input = options.ratios ? CollectCalcInput(
+                                                  fields, [] {}, RatioListLoader(*options.ratios))
+                                            : CollectCalcInput(fields, [] {});
+    if (options.csv) {
+        CsvTrainWriter rows(out, input.metricThread);
+        rows.WriteHeader();
+        FindGearTrains(input, rows);
+    } else {
+        ResultLineWriter lines(out);
+        FindGearTrains(input, lines);
+    }
+}
+
+int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) {
+    CalcOptions options;
+    try {
+        options = ParseCalcOptions(args);
+    } catch (const UsageError& error) {
+        WriteAll(errFd, "threadcalc: " + std::string(error.what()) + "\n" + std::string(kUsage));
+        return kExitUsage;
+    }
+
+    OutputBuffer out(outFd);
+    try {
+        switch (options.action) {
+        case Action::Help:
+            out.Write(kHelp);
+            break;
+        case Action::Version:
+            out.WriteLine("threadcalc " MORRICK_VERSION);
+            break;
+        case Action::Calculate:
+            try {
+                RunCalculation(options, out);
+            } catch (const Failure& failure) {
+                out.Flush();
+                WriteAll(errFd, ErrorBoxText(failure.what()) + "\n");
+                return kExitFailure;
+            }
+            break;
+        }
+        out.Flush();
+    } catch (const OutputError& error) {
+        WriteAll(errFd,
+                 "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
+        return kExitFailure;
+    }
+    return kExitDone;
+}
+
+char UserDecimalSeparator() {
+    char separator = '.';
+    if (std::setlocale(LC_ALL, "") != nullptr) {
+        const char* point = std::localeconv()->decimal_point;
+        if (point != nullptr && point[0] != '\0' && point[1] == '\0')
+            separator = point[0];
+    }
+    std::setlocale(LC_ALL, "C");
+    return separator;
+}
+
+} // namespace morrick

@@ -1,0 +1,39 @@
+// threadcalc: the calculation of "Press to calculate" from the command line, for scripts,
+// spreadsheets and machines without a display.
+#pragma once
+
+#include "Options.h"
+#include "ResultOutput.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morrick {
+
+// Exit statuses.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailure = 1; // the calculation stopped; its error text is on stderr
+inline constexpr int kExitUsage = 2;   // the command line was not understood
+
+// Runs threadcalc with the arguments after the program name, writing results to outFd and
+// messages to errFd; returns the exit status. A failure of the calculation leaves the lines found
+// so far on outFd, then writes the error box text on errFd.
+int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd);
+
+// Runs the calculation of the options, in the windows' order: the gear set file and the ratio
+// file's count line are read first, as the main window loads them at start-up, then the fields
+// are converted and the search writes to out. Throws Failure.
+void RunCalculation(const CalcOptions& options, OutputBuffer& out);
+
+// The ratios of --ratios in place of the ratio file: the count text is converted and capped at
+// 40 as for the file, and ratio texts are read by the ratio file's number rule; slots beyond the
+// texts given hold 0, as when the file ends early.
+RatioLoader RatioListLoader(std::vector<std::string> ratioTexts);
+
+// The decimal separator of the user's locale (LC_NUMERIC), "." when the locale's is not a single
+// character. Leaves the process in the C locale, so that nothing else depends on the user's.
+char UserDecimalSeparator();
+
+} // namespace morrick
