@@ -1,11 +1,14 @@
 // Shared by the fuzz targets: a broken property is a finding, reported like a crash so that
-// libFuzzer keeps the input that shows it.
+// libFuzzer keeps the input that shows it; and a scratch folder for the data files.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace morrick::fuzz {
 
@@ -30,6 +33,55 @@ inline std::string Printable(std::string_view text) {
     std::fflush(stderr);
     std::abort();
 }
+
+// A private temporary folder for the data files, whose names are fixed and resolved against the
+// working directory. The process works there only inside a Scope, so libFuzzer's own relative
+// paths (corpus, artifacts) keep their meaning; the folder is removed at exit.
+class ScratchFolder {
+public:
+    static ScratchFolder& Get() {
+        static ScratchFolder folder;
+        return folder;
+    }
+
+    class Scope {
+    public:
+        explicit Scope(const std::filesystem::path& folder)
+            : previous_(std::filesystem::current_path()) {
+            std::filesystem::current_path(folder);
+        }
+        ~Scope() { std::filesystem::current_path(previous_); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::filesystem::path previous_;
+    };
+    Scope Enter() const { return Scope(path_); }
+
+    // Writes a file of the folder, replacing what was there.
+    void Write(const std::string& name, std::string_view bytes) const {
+        std::FILE* file = std::fopen((path_ / name).c_str(), "wb");
+        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            std::fclose(file) != 0)
+            Broken("scratch file written", (path_ / name).string());
+    }
+
+private:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "morrick-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a scratch folder");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    std::filesystem::path path_;
+};
 
 } // namespace morrick::fuzz
 

@@ -3,7 +3,7 @@
 // must follow the format's grammar (fixed or scientific, at most 15 significant digits, no
 // trailing zero digits), equal the text worked out here from the exact decimal expansion of the
 // value, and, for normal values, read back within half a unit of its 15th digit.
-#include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "NumberText.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // ParseInteger on any text: it accepts exactly the texts of the gear and count field grammar, with
 // the value a plain reading of the digits gives, and refuses the rest with the field's message.
 #include "Failure.h"
-#include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "NumberText.h"
 
 #include <cstddef>

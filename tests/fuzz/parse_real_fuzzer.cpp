@@ -5,7 +5,7 @@
 // and every 64-bit value in the input, survives being written by FormatGeneral and read back (see
 // RoundTrip).
 #include "Failure.h"
-#include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "NumberText.h"
 
 #include <cfloat>

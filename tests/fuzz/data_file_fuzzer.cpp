@@ -1,0 +1,306 @@
+// The data file readers on any bytes. The input's tail is a script of reader calls
+// (ReadFieldLine, SkipLine, ReadRealToken with and without its SkipLine), the rest the file. Each
+// call must give what a plain model of the line rules gives on the same bytes: a field line of
+// at most 10 characters, nothing from beyond a Ctrl-Z or the end of the file, ratio numbers as a
+// separate decimal reading gives them, and only the specified messages. The same bytes then go
+// through the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt".
+#include "DataFile.h"
+#include "Failure.h"
+#include "FuzzSupport.h"
+#include "GearFiles.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using morrick::fuzz::Printable;
+using morrick::fuzz::ScratchFolder;
+
+constexpr const char* kInvalidNumber = "Invalid numeric input";
+
+std::string Show(double x) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
+    return buffer;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// What one reader call gives: a text, a number, or a failure's message.
+struct Outcome {
+    std::string text;
+    double number = 0;
+    std::optional<std::string> failure;
+};
+
+// The line rules on a string: the data is everything before the first Ctrl-Z.
+class LineModel {
+public:
+    explicit LineModel(std::string_view bytes) : data_(bytes.substr(0, bytes.find('\x1A'))) {}
+
+    Outcome ReadFieldLine() {
+        if (recorded_)
+            return Fail(kInvalidNumber);
+        std::size_t end = data_.find('\r', pos_);
+        if (end == std::string_view::npos)
+            end = data_.size();
+        Outcome o;
+        o.text = std::string(data_.substr(pos_, std::min<std::size_t>(end - pos_, 10)));
+        pos_ = end;
+        SkipLine();
+        return o;
+    }
+
+    Outcome SkipLine() {
+        if (recorded_)
+            return Fail(kInvalidNumber);
+        const std::size_t cr = data_.find('\r', pos_);
+        if (cr == std::string_view::npos) {
+            pos_ = data_.size();
+        } else {
+            pos_ = cr + 1;
+            if (pos_ < data_.size() && data_[pos_] == '\n')
+                ++pos_;
+        }
+        return {};
+    }
+
+    Outcome ReadRealToken() {
+        Outcome o;
+        if (recorded_)
+            return o;
+        while (pos_ < data_.size() && static_cast<unsigned char>(data_[pos_]) <= 32)
+            ++pos_;
+        const std::size_t start = pos_;
+        while (pos_ < data_.size() && pos_ - start < 64 &&
+               static_cast<unsigned char>(data_[pos_]) > 32)
+            ++pos_;
+        token_ = std::string(data_.substr(start, pos_ - start));
+        if (token_.empty())
+            return o; // the end of the data
+        if (!IsNumber(token_)) {
+            recorded_ = true;
+            return o;
+        }
+        if (token_.find_first_of("0123456789") > token_.find_first_of("Ee"))
+            return o; // no digits before the exponent, or none at all: 0
+        o.number = std::strtod(token_.c_str(), nullptr);
+        if (!std::isfinite(o.number))
+            o.failure = morrick::kOverflow;
+        return o;
+    }
+
+    // The last token ReadRealToken took, for judging a value near the edge of the range.
+    const std::string& Token() const { return token_; }
+
+private:
+    Outcome Fail(const char* message) {
+        recorded_ = false;
+        Outcome o;
+        o.failure = message;
+        return o;
+    }
+
+    // [sign] [digits] [. [digits]] [(E|e) [sign] digits], anything but a lone sign.
+    static bool IsNumber(std::string_view t) {
+        std::size_t p = 0;
+        if (t[0] == '+' || t[0] == '-')
+            ++p;
+        if (p == t.size())
+            return false;
+        while (p < t.size() && IsDigit(t[p]))
+            ++p;
+        if (p < t.size() && t[p] == '.')
+            for (++p; p < t.size() && IsDigit(t[p]);)
+                ++p;
+        if (p < t.size() && (t[p] == 'E' || t[p] == 'e')) {
+            ++p;
+            if (p < t.size() && (t[p] == '+' || t[p] == '-'))
+                ++p;
+            if (p == t.size() || !IsDigit(t[p]))
+                return false;
+            while (p < t.size() && IsDigit(t[p]))
+                ++p;
+        }
+        return p == t.size();
+    }
+
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    bool recorded_ = false;
+    std::string token_;
+};
+
+// A number read from the file against the model's: the same double, or one step away on a tie of
+// the rounding through extended precision; at the top of the range either side of the edge.
+void CompareNumber(const Outcome& real, const Outcome& model, const std::string& token,
+                   const std::string& where) {
+    const bool atEdge = std::fabs(model.number) == DBL_MAX ||
+                        (model.failure && *model.failure == morrick::kOverflow);
+    if (atEdge &&
+        (real.failure ? *real.failure == morrick::kOverflow : std::fabs(real.number) == DBL_MAX))
+        return;
+    FUZZ_REQUIRE(real.failure == model.failure,
+                 where + ": failure " + real.failure.value_or("none") + ", expected " +
+                     model.failure.value_or("none") + " for token " + Printable(token));
+    if (real.failure)
+        return;
+    const double x = real.number;
+    const double m = model.number;
+    FUZZ_REQUIRE(x == m || x == std::nextafter(m, HUGE_VAL) || x == std::nextafter(m, -HUGE_VAL),
+                 where + ": token " + Printable(token) + " read as " + Show(x) + ", expected " +
+                     Show(m));
+}
+
+template <typename Call> Outcome Run(Call&& call) {
+    Outcome o;
+    try {
+        call(o);
+    } catch (const morrick::Failure& failure) {
+        o.failure = failure.what();
+    }
+    return o;
+}
+
+enum Op { kReadFieldLine, kSkipLine, kReadRatio, kReadRealToken, kOpCount };
+
+void CheckPrimitives(const std::vector<int>& script, std::string_view bytes) {
+    ScratchFolder::Get().Write("data.txt", bytes);
+    const auto scope = ScratchFolder::Get().Enter();
+    morrick::DataFile file = morrick::OpenForReading("data.txt");
+    LineModel model(bytes);
+
+    // The script, then field lines until the data has run out (each one ends at a CR or the end
+    // of the data, so that many calls are always enough).
+    std::vector<int> calls = script;
+    const std::size_t lines = std::count(bytes.begin(), bytes.end(), '\r') + 2;
+    calls.insert(calls.end(), lines, kReadFieldLine);
+
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const std::string where = "call " + std::to_string(i + 1);
+        Outcome real, expected;
+        switch (calls[i]) {
+        case kReadFieldLine:
+            real = Run([&](Outcome& o) { o.text = morrick::ReadFieldLine(file); });
+            expected = model.ReadFieldLine();
+            FUZZ_REQUIRE(real.text.size() <= morrick::kFieldWidth,
+                         where + ": field line " + Printable(real.text));
+            break;
+        case kSkipLine:
+            real = Run([&](Outcome&) { morrick::SkipLine(file); });
+            expected = model.SkipLine();
+            break;
+        case kReadRatio:
+        case kReadRealToken:
+            real = Run([&](Outcome& o) { o.number = morrick::ReadRealToken(file); });
+            expected = model.ReadRealToken();
+            CompareNumber(real, expected, model.Token(), where + " ReadRealToken");
+            if (real.failure)
+                return;               // the command stops here
+            expected.failure.reset(); // at the edge of the range, either outcome is right
+            if (calls[i] == kReadRatio) {
+                real = Run([&](Outcome&) { morrick::SkipLine(file); });
+                expected = model.SkipLine();
+            }
+            break;
+        }
+        FUZZ_REQUIRE(real.failure == expected.failure,
+                     where + ": failure " + real.failure.value_or("none") + ", expected " +
+                         expected.failure.value_or("none"));
+        if (real.failure)
+            return; // the command stops here
+        FUZZ_REQUIRE(real.text == expected.text, where + ": " + Printable(real.text) +
+                                                     ", expected " + Printable(expected.text));
+    }
+    const Outcome last = Run([&](Outcome& o) { o.text = morrick::ReadFieldLine(file); });
+    FUZZ_REQUIRE(!last.failure && last.text.empty(), "a field line after the end of the data");
+    morrick::Close(file);
+}
+
+// The loaders on the same bytes: field lines one by one, and the calculation's ratios.
+void CheckLoaders(std::string_view bytes) {
+    ScratchFolder::Get().Write(morrick::kGearSetFile, bytes);
+    ScratchFolder::Get().Write(morrick::kRatioFile, bytes);
+    const auto scope = ScratchFolder::Get().Enter();
+
+    LineModel gears(bytes);
+    int next = 1;
+    morrick::LoadGearFields([&](int slot, std::string_view text) {
+        FUZZ_REQUIRE(slot == next++, "gear slot " + std::to_string(slot) + " out of order");
+        FUZZ_REQUIRE(text == gears.ReadFieldLine().text,
+                     "gear slot " + std::to_string(slot) + " got " + Printable(text));
+    });
+    FUZZ_REQUIRE(next == morrick::kGearSlots + 1, "gear slots set: " + std::to_string(next - 1));
+
+    LineModel ratios(bytes);
+    const std::string countLine = ratios.ReadFieldLine().text;
+    next = 1;
+    morrick::LoadRatioFields(
+        [&](std::string_view text) {
+            FUZZ_REQUIRE(text == countLine, "count field got " + Printable(text));
+        },
+        [&](int slot, std::string_view text) {
+            FUZZ_REQUIRE(slot == next++, "ratio slot " + std::to_string(slot) + " out of order");
+            FUZZ_REQUIRE(text == ratios.ReadFieldLine().text,
+                         "ratio slot " + std::to_string(slot) + " got " + Printable(text));
+        });
+    FUZZ_REQUIRE(next == morrick::kRatioSlots + 1, "ratio slots set: " + std::to_string(next - 1));
+
+    // The calculation's view with every slot in use. The loader stops at the first failing
+    // slot; at the edge of the 64-bit range either outcome is right.
+    morrick::TRatioSet set;
+    const Outcome real = Run([&](Outcome&) { set = morrick::LoadRatioValues("40"); });
+    LineModel values(bytes);
+    values.SkipLine();
+    bool edgeSeen = false;
+    for (int slot = 1; slot <= morrick::kRatioSlots; ++slot) {
+        const std::string where = "ratio " + std::to_string(slot);
+        Outcome expected = values.ReadRealToken();
+        const bool edge = std::fabs(expected.number) == DBL_MAX ||
+                          (expected.failure && *expected.failure == morrick::kOverflow);
+        edgeSeen = edgeSeen || edge;
+        if (!expected.failure)
+            expected.failure = values.SkipLine().failure;
+        if (expected.failure) {
+            FUZZ_REQUIRE(real.failure == expected.failure || edgeSeen,
+                         where + ": failure " + real.failure.value_or("none") + ", expected " +
+                             *expected.failure + " for token " + Printable(values.Token()));
+            return;
+        }
+        if (!real.failure) {
+            Outcome got;
+            got.number = set.ratio[slot];
+            CompareNumber(got, expected, values.Token(), where);
+        }
+    }
+    FUZZ_REQUIRE(!real.failure || edgeSeen, "ratios failed with " + *real.failure);
+    FUZZ_REQUIRE(set.count == morrick::kRatioSlots, "ratio count " + std::to_string(set.count));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    // The script is taken from the end of the input, the file is what is left at its front.
+    std::vector<int> script(input.ConsumeIntegralInRange<std::size_t>(0, 48));
+    for (int& op : script)
+        op = input.ConsumeIntegralInRange<int>(0, kOpCount - 1);
+    const std::string bytes = input.ConsumeRemainingBytesAsString();
+
+    CheckPrimitives(script, bytes);
+    CheckLoaders(bytes);
+    return 0;
+}
