@@ -1,0 +1,563 @@
+// threadcalc run as a user runs it: a working folder with or without the lathe's data files,
+// arguments, and what comes back on standard output, standard error and the exit status.
+#include "Calculation.h"
+#include "Failure.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <locale.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace morrick {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1; // exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the built threadcalc in the folder with the arguments, under the locale (LANG, LC_ALL),
+// the rest of the environment as the test's own. Standard input is empty.
+Outcome Threadcalc(const fs::path& folder, const std::vector<std::string>& args,
+                   const std::string& locale = "C", const char* stdoutFile = nullptr) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG=", 5) != 0)
+            env.emplace_back(*e);
+    env.push_back("LANG=" + locale);
+    env.push_back("LC_ALL=" + locale);
+
+    std::vector<char*> argv{const_cast<char*>(THREADCALC_PATH)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string dir = folder.string();
+
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = stdoutFile != nullptr ? open(stdoutFile, O_WRONLY) : outPipe[1];
+        if (in < 0 || out < 0 || chdir(dir.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(errPipe[1], 2) < 0)
+            _exit(126);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    Outcome outcome;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&outcome.out, &outcome.err};
+    int open = 2;
+    char buffer[65536];
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int f = 0; f < 2; ++f) {
+            if (fds[f].fd < 0 || fds[f].revents == 0)
+                continue;
+            const ssize_t n = read(fds[f].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[f]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[f].fd);
+                fds[f].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// The lines, each ended by an LF.
+std::string Lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+// The rows, each ended by CR LF.
+std::string Rows(std::initializer_list<std::string_view> rows) {
+    std::string text;
+    for (std::string_view row : rows) {
+        text += row;
+        text += "\r\n";
+    }
+    return text;
+}
+
+constexpr std::string_view kUsageTail = "Usage: threadcalc [options]\n"
+                                        "Try 'threadcalc --help' for the options.\n";
+
+constexpr std::string_view kCsvHeader =
+    "kind,driven 1,driven 2,driver 1,driver 2,unit,cut,error %,gear ratio";
+
+// A working folder of its own for each test, removed afterwards.
+class ThreadcalcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "threadcalc-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // A data file as the windows save it: the lines, each ended by CR LF.
+    void WriteFile(const char* name, const std::vector<std::string>& lines) {
+        std::ofstream file(folder_ / name, std::ios::binary);
+        for (const std::string& line : lines)
+            file << line << "\r\n";
+    }
+    // The gear set file: the texts for slots 1.., "0" for the rest, then the note lines.
+    void WriteGearSet(std::initializer_list<std::string> gears) {
+        std::vector<std::string> lines(gears);
+        lines.resize(kGearSlots, "0");
+        lines.insert(lines.end(), {" ", "Saved gearset for TandrelU program,",
+                                   "First line is gear 1, last line is gear 24"});
+        WriteFile(kGearSetFile, lines);
+    }
+    // The ratio file: the count line, the ratio texts for slots 1.., "1" for the rest.
+    void WriteRatios(const std::string& count, std::initializer_list<std::string> ratios) {
+        std::vector<std::string> lines{count};
+        lines.insert(lines.end(), ratios);
+        lines.resize(kRatioSlots + 1, "1");
+        lines.insert(lines.end(), {" ", "Saved quick change gearbox ratio set for Tandrel program,",
+                                   "First line is no. of ratios1, last line is ratio 40"});
+        WriteFile(kRatioFile, lines);
+    }
+
+    Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C") {
+        return Threadcalc(folder_, args, locale);
+    }
+
+    fs::path folder_;
+};
+
+// The listings of the three worked examples of a train: compound, simple and metric.
+const std::string kCompoundListing =
+    Lines({"Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025",
+           "Gear ratio 1"});
+const std::string kSimpleListing = Lines(
+    {"Driven gear  40   Driver gear  32    TPI   10    error %  0  (Simple)", "Gear ratio 1"});
+const std::string kNoMatch = Lines({"No matches found, run again with a bigger allowable error"});
+const std::string kMetricListing =
+    Lines({"Driven gears  40  50  Driver gears  20  30   Pitch 0.6    error %  0", "Gear ratio 1"});
+
+struct ListingCase {
+    std::vector<std::string> args;
+    std::string out;
+};
+
+TEST_F(ThreadcalcTest, ListsTheWorkedExamples) {
+    // No data files in the folder: with --gears and --ratios none is read.
+    const ListingCase cases[] = {
+        {{"--lead", "8", "--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"},
+         kCompoundListing},
+        {{"--lead=8", "--thread=13.33", "--gears=40,50,20,60", "--ratios=1"}, kCompoundListing},
+        {{"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"}, kCompoundListing},
+        {{"--lead", "8", "--thread", "10", "--max-error", "1", "--gears", "40,32", "--ratios", "1"},
+         kSimpleListing},
+        {{"--metric-lead", "--lead", "2", "--metric-thread", "--thread", "0.6", "--max-error", "1",
+          "--gears", "40,50,20,30", "--ratios", "1"},
+         kMetricListing},
+        // Later options override earlier ones; the defaults are 8 TPI, 12 TPI, 1 %.
+        {{"--thread", "99", "--gears", "40", "--gears", "40,32", "--thread", "10", "--ratios", "1"},
+         kSimpleListing},
+        {{"--gears", "40,60", "--ratios", "1"},
+         Lines({"Driven gear  60   Driver gear  40    TPI   12    error %  0  (Simple)",
+                "Gear ratio 1"})},
+        {{"--thread", "11", "--gears", "40,50,20,60", "--ratios", "1"}, kNoMatch},
+    };
+    for (const ListingCase& c : cases) {
+        const Outcome run = Run(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(ThreadcalcTest, ReadsGearsAndRatioCountFromTheDataFilesUnlessGiven) {
+    WriteGearSet({"40", "50", "20", "60"});
+    // Count line 1: only the first ratio takes part. The second, 0.5, doubles the TPI a train
+    // cuts, so a simple train of 50 driving 60 then cuts 13.33 TPI as well.
+    WriteRatios("1", {"1", "0.5"});
+    const std::string simpleHalf =
+        Lines({"Driven gear  50   Driver gear  60    TPI   13.33    error %  0.025  (Simple",
+               "Gear ratio 0.5"});
+    const ListingCase cases[] = {
+        {{"--thread", "13.33"}, kCompoundListing},
+        // The count given in place of the file's count line; the ratios still come from the
+        // file.
+        {{"--thread", "13.33", "--count", "2"}, kCompoundListing + simpleHalf},
+        {{"--thread", "13.33", "--count", "0"}, kNoMatch},
+        // Gears given: the gear set file is not used.
+        {{"--thread", "10", "--gears", "40,32"}, kSimpleListing},
+        // Ratios given: the ratio file is not used at all; the count is how many are listed.
+        {{"--thread", "13.33", "--ratios", "0.5"}, simpleHalf},
+        {{"--thread", "13.33", "--ratios", "0.5,1"}, simpleHalf + kCompoundListing},
+        // A count given with the ratios governs; slots beyond the list hold 0 and list nothing.
+        {{"--thread", "13.33", "--ratios", "1,0.5", "--count", "1"}, kCompoundListing},
+        {{"--thread", "13.33", "--ratios", "1", "--count", "3"}, kCompoundListing},
+        {{"--thread", "13.33", "--ratios", "1", "--count", "45"}, kCompoundListing},
+        {{"--thread", "13.33", "--ratios", "1", "--count", "-1"}, kNoMatch},
+    };
+    for (const ListingCase& c : cases) {
+        const Outcome run = Run(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(ThreadcalcTest, ReadsNoFileWhenGearsAndRatiosAreGiven) {
+    // Files that would fail if read: a gear set with a bad text and a ratio file with a bad
+    // ratio.
+    WriteGearSet({"forty"});
+    WriteRatios("1", {"0,5"});
+    const Outcome run =
+        Run({"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1", "--count", "1"});
+    EXPECT_EQ(run.out, kCompoundListing);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+struct FailureCase {
+    std::vector<std::string> args;
+    std::string err;
+};
+
+TEST_F(ThreadcalcTest, StopsWithTheErrorBoxText) {
+    WriteGearSet({"40", "50", "20", "60"});
+    WriteRatios("1", {"1"});
+    const FailureCase cases[] = {
+        {{"--lead", "8x"}, "'8x' is not a valid floating point value.\n"},
+        {{"--lead", ""}, "'' is not a valid floating point value.\n"},
+        {{"--lead", "1e5000"}, "'1e5000' is not a valid floating point value.\n"},
+        {{"--lead", "1E400"}, "Floating point overflow.\n"},
+        {{"--lead", "8,5"}, "'8,5' is not a valid floating point value.\n"},
+        {{"--gears", "40,abc"}, "'abc' is not a valid integer value.\n"},
+        {{"--gears", "40,"}, "'' is not a valid integer value.\n"},
+        {{"--gears", "40 "}, "'40 ' is not a valid integer value.\n"},
+        {{"--thread", "12 x"}, "'12 x' is not a valid floating point value.\n"},
+        {{"--max-error", "one"}, "'one' is not a valid floating point value.\n"},
+        {{"--count", "3.5"}, "'3.5' is not a valid integer value.\n"},
+        {{"--ratios", "1", "--count", ""}, "'' is not a valid integer value.\n"},
+        {{"--ratios", "1,x2"}, "Invalid numeric input.\n"},
+        {{"--metric-lead", "--lead", "0"}, "Floating point division by zero.\n"},
+        {{"--metric-thread", "--thread", "0"}, "Floating point division by zero.\n"},
+        {{"--thread", "0"}, "Floating point division by zero.\n"},
+        {{"--lead", "0", "--thread", "0"}, "Invalid floating point operation.\n"},
+        {{"--lead", "0", "--metric-thread", "--max-error", "101"},
+         "Floating point division by zero.\n"},
+    };
+    for (const FailureCase& c : cases) {
+        const Outcome run = Run(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+TEST_F(ThreadcalcTest, ReportsMissingAndBadDataFiles) {
+    // No files in the folder.
+    const FailureCase missing[] = {
+        {{}, "File not found.\n"},
+        {{"--gears", "40"}, "File not found.\n"},                 // the count line of quickbox.txt
+        {{"--gears", "40", "--count", "1"}, "File not found.\n"}, // its ratios
+        {{"--ratios", "1"}, "File not found.\n"},                 // spurlist.txt
+        // The files are read as the windows load them at start-up, before anything is
+        // converted.
+        {{"--lead", "x"}, "File not found.\n"},
+        // The ratio values are read after the gears and the thread are converted.
+        {{"--gears", "x", "--count", "1"}, "'x' is not a valid integer value.\n"},
+        {{"--gears", "40", "--thread", "x", "--count", "1"},
+         "'x' is not a valid floating point value.\n"},
+    };
+    for (const FailureCase& c : missing) {
+        const Outcome run = Run(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 1);
+    }
+
+    // A gear set of 20 lines leaves slots 21..24 empty, which the calculation cannot read.
+    WriteFile(kGearSetFile, std::vector<std::string>(20, "40"));
+    WriteRatios("1", {"0,5"});
+    const FailureCase bad[] = {
+        {{"--ratios", "1"}, "'' is not a valid integer value.\n"},
+        {{"--gears", "40"}, "Invalid numeric input.\n"},
+        {{"--gears", "40", "--count", "x"}, "'x' is not a valid integer value.\n"},
+    };
+    for (const FailureCase& c : bad) {
+        const Outcome run = Run(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// What "Press to calculate" lists in the folder: the fields loaded from its data files as the
+// main window loads them at start-up, the leadscrew, thread and max error texts typed over them,
+// then the calculation with the ratios read from the ratio file. The lines until the search ends
+// or stops, and the failure's message.
+struct WindowRun {
+    std::string lines;
+    std::string failure;
+};
+WindowRun RunAsTheWindow(const fs::path& folder, const std::string& lead,
+                         const std::string& required, const std::string& maxError) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    test::LineCollector results;
+    WindowRun run;
+    try {
+        CalcFields fields;
+        LoadGearFields([&](int slot, std::string_view text) { fields.gears[slot] = text; });
+        LoadRatioFields([&](std::string_view text) { fields.ratioCount = text; },
+                        [](int, std::string_view) {});
+        fields.lead = lead;
+        fields.required = required;
+        fields.maxError = maxError;
+        FindGearTrains(CollectCalcInput(fields, [&] { results.lines.clear(); }), results);
+    } catch (const Failure& failure) {
+        run.failure = failure.what();
+    }
+    fs::current_path(previous);
+    for (const std::string& line : results.lines)
+        run.lines += line + '\n';
+    return run;
+}
+
+TEST_F(ThreadcalcTest, KeepsTheLinesFoundBeforeAFailure) {
+    // A leadscrew of 2E303 TPI: the trains with a small first driven gear stay within range, and
+    // the first visit with 127 teeth on both driven gears overflows the error.
+    WriteGearSet({"2", "3", "5", "127"});
+    WriteRatios("1", {"1"});
+    const WindowRun expected = RunAsTheWindow(folder_, "2E303", "1", "1E308");
+    ASSERT_EQ(expected.failure, "Floating point overflow");
+    ASSERT_GT(expected.lines.size(), 100u);
+
+    const Outcome run = Run({"--lead", "2E303", "--thread", "1", "--max-error", "1E308"});
+    EXPECT_EQ(run.out, expected.lines);
+    EXPECT_EQ(run.err, "Floating point overflow.\n");
+    EXPECT_EQ(run.status, 1);
+
+    // The rows of the same trains, two result lines each.
+    const Outcome csv = Run({"--lead", "2E303", "--thread", "1", "--max-error", "1E308", "--csv"});
+    EXPECT_TRUE(csv.out.starts_with(std::string(kCsvHeader) + "\r\n")) << csv.out.substr(0, 200);
+    EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'),
+              1 + std::count(expected.lines.begin(), expected.lines.end(), '\n') / 2);
+    EXPECT_EQ(csv.err, "Floating point overflow.\n");
+    EXPECT_EQ(csv.status, 1);
+}
+
+TEST_F(ThreadcalcTest, ListsWhatTheWindowsCalculationListsForTheSameFields) {
+    // A long listing (many output blocks) with the try-again notes at its end, and ratios whose
+    // values depend on the file's number rule.
+    WriteGearSet({"20", "24", "25", "28", "30", "32", "35", "36", "40", "44", "45", "48", "50",
+                  "55", "60", "65", "70", "127"});
+    WriteRatios("3", {"0.5", "0.6667", "1"});
+    const WindowRun expected = RunAsTheWindow(folder_, "8", "11.5", "3");
+    ASSERT_EQ(expected.failure, "");
+    ASSERT_GT(expected.lines.size(), 4 * 65536u);
+    ASSERT_TRUE(expected.lines.ends_with(" \n TRY AGAIN WITH A SMALLER ALLOWABLE ERROR\n"));
+
+    const Outcome fromFiles = Run({"--thread", "11.5", "--max-error", "3"});
+    EXPECT_TRUE(fromFiles.out == expected.lines); // not EXPECT_EQ: the texts are long
+    EXPECT_EQ(fromFiles.out.size(), expected.lines.size());
+    EXPECT_EQ(fromFiles.err, "");
+    EXPECT_EQ(fromFiles.status, 0);
+
+    const Outcome fromOptions =
+        Run({"--thread", "11.5", "--max-error", "3", "--gears",
+             "20,24,25,28,30,32,35,36,40,44,45,48,50,55,60,65,70,127", "--ratios", "0.5,0.6667,1"});
+    EXPECT_TRUE(fromOptions.out == expected.lines);
+    EXPECT_EQ(fromOptions.out.size(), expected.lines.size());
+    EXPECT_EQ(fromOptions.status, 0);
+}
+
+TEST_F(ThreadcalcTest, WritesCsvRows) {
+    const ListingCase cases[] = {
+        {{"--csv", "--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"},
+         Rows({kCsvHeader, "compound,40,50,20,60,TPI,13.3333333333333,0.0250062515628946,1"})},
+        {{"--csv", "--thread", "10", "--gears", "40,32", "--ratios", "1"},
+         Rows({kCsvHeader, "simple,40,,32,,TPI,10,0,1"})},
+        {{"--csv", "--metric-lead", "--lead", "2", "--metric-thread", "--thread", "0.6", "--gears",
+          "40,50,20,30", "--ratios", "1"},
+         Rows({kCsvHeader, "compound,40,50,20,30,mm,0.6,0,1"})},
+        {{"--csv", "--thread", "26.67", "--gears", "40,50,20,60", "--ratios", "0.5"},
+         Rows({kCsvHeader, "compound,40,50,20,60,TPI,26.6666666666667,0.01249843769529,0.5"})},
+        // No train: the header alone; the end notes are not rows.
+        {{"--csv", "--thread", "11", "--gears", "40,50,20,60", "--ratios", "1"},
+         Rows({kCsvHeader})},
+    };
+    for (const ListingCase& c : cases) {
+        const Outcome run = Run(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+
+    // A failure before the search: no header either.
+    const Outcome bad = Run({"--csv", "--thread", "x", "--gears", "40", "--ratios", "1"});
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "'x' is not a valid floating point value.\n");
+    EXPECT_EQ(bad.status, 1);
+}
+
+TEST_F(ThreadcalcTest, RefusesCommandLinesItCannotReadWithUsage) {
+    const std::string gears25 = "40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,"
+                                "40,40,40,40";
+    std::string ratios41 = "1";
+    for (int i = 1; i < 41; ++i)
+        ratios41 += ",1";
+    const FailureCase cases[] = {
+        {{"--colour"}, "threadcalc: unknown option '--colour'\n"},
+        {{"--colour=red"}, "threadcalc: unknown option '--colour'\n"},
+        {{"-h"}, "threadcalc: unexpected argument '-h'\n"},
+        {{"chart"}, "threadcalc: unexpected argument 'chart'\n"},
+        {{"--lead", "8", "12"}, "threadcalc: unexpected argument '12'\n"},
+        {{"--"}, "threadcalc: unexpected argument '--'\n"},
+        {{"--lead"}, "threadcalc: option '--lead' needs a value\n"},
+        {{"--gears", "40", "--ratios"}, "threadcalc: option '--ratios' needs a value\n"},
+        {{"--csv=yes"}, "threadcalc: option '--csv' takes no value\n"},
+        {{"--gears", gears25},
+         "threadcalc: --gears lists 25 gears; a lathe's gear set has at most 24\n"},
+        {{"--ratios", ratios41},
+         "threadcalc: --ratios lists 41 ratios; a gearbox has at most 40\n"},
+        // Usage comes before everything else, --help included.
+        {{"--help", "--colour"}, "threadcalc: unknown option '--colour'\n"},
+    };
+    for (const FailureCase& c : cases) {
+        const Outcome run = Run(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err + std::string(kUsageTail));
+        EXPECT_EQ(run.status, 2);
+    }
+
+    // 24 gears and 40 ratios are the most there are.
+    const Outcome most = Run({"--gears", gears25.substr(3), "--ratios", ratios41.substr(2),
+                              "--thread", "1", "--max-error", "0"});
+    EXPECT_EQ(most.out, kNoMatch);
+    EXPECT_EQ(most.status, 0);
+}
+
+TEST_F(ThreadcalcTest, ShowsHelpAndVersion) {
+    const Outcome help = Run({"--help"});
+    EXPECT_TRUE(help.out.starts_with("Usage: threadcalc [options]\n")) << help.out;
+    EXPECT_NE(help.out.find("--ratios LIST"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
+
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.out, "threadcalc " MORRICK_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.status, 0);
+}
+
+TEST_F(ThreadcalcTest, ReportsResultsThatCannotBeWritten) {
+    const Outcome run =
+        Threadcalc(folder_, {"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"}, "C",
+                   "/dev/full");
+    EXPECT_EQ(run.err, "threadcalc: cannot write the results: No space left on device\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+bool LocaleAvailable(const char* name) {
+    locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+    if (locale == locale_t(nullptr))
+        return false;
+    freelocale(locale);
+    return true;
+}
+
+TEST_F(ThreadcalcTest, ReadsAndWritesTheLocaleDecimalSeparator) {
+    const char* german = "de_DE.UTF-8";
+    if (!LocaleAvailable(german))
+        GTEST_SKIP() << "locale " << german << " is not installed (Debian: generate it with "
+                     << "localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+
+    const ListingCase cases[] = {
+        {{"--thread", "13,33", "--gears", "40,50,20,60", "--ratios", "1"},
+         Lines({"Driven gears  40  50  Driver gears  20  60    TPI   13,33    error %  0,025",
+                "Gear ratio 1"})},
+        // The ratios keep the file's rule: always ".".
+        {{"--thread", "26,67", "--gears", "40,50,20,60", "--ratios", "0.5"},
+         Lines({"Driven gears  40  50  Driver gears  20  60    TPI   26,66    error %  0,012",
+                "Gear ratio 0,5"})},
+        {{"--metric-lead", "--lead", "2", "--metric-thread", "--thread", "0,6", "--gears",
+          "40,50,20,30", "--ratios", "1"},
+         Lines({"Driven gears  40  50  Driver gears  20  30   Pitch 0,6    error %  0",
+                "Gear ratio 1"})},
+        // CSV numbers always use ".".
+        {{"--csv", "--thread", "13,33", "--gears", "40,50,20,60", "--ratios", "1"},
+         Rows({kCsvHeader, "compound,40,50,20,60,TPI,13.3333333333333,0.0250062515628946,1"})},
+    };
+    for (const ListingCase& c : cases) {
+        const Outcome run = Run(c.args, german);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+
+    const Outcome point = Run({"--thread", "13.33", "--gears", "40", "--ratios", "1"}, german);
+    EXPECT_EQ(point.err, "'13.33' is not a valid floating point value.\n");
+    EXPECT_EQ(point.status, 1);
+}
+
+} // namespace
+} // namespace morrick
