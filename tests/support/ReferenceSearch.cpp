@@ -1,0 +1,150 @@
+#include "ReferenceSearch.h"
+
+#include "Extended.h"
+#include "NumberText.h"
+
+#include <array>
+
+namespace morrick::test {
+
+namespace {
+
+constexpr Extended kInchMm = 25.4L;
+constexpr Extended kRatioFloorBelow = 0.001L;
+constexpr double kRatioFloor = 1E-11;
+constexpr Extended kZeroErrorBelow = 0.00001L;
+constexpr Extended kNoMatchNoteUpTo = 3.9L;
+constexpr int kHistory = 4;
+constexpr int kTryAgainAbove = 12;
+
+double PercentError(double required, double cut) {
+    const Extended e =
+        std::fabs(CheckedMultiply(CheckedDivide(Extended(required) - cut, required), 100));
+    const double stored = StoreDouble(e);
+    return stored < kZeroErrorBelow ? 0.0 : stored;
+}
+
+std::int32_t Signature(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    const auto sq = [](std::int32_t v, std::uint32_t add) {
+        const std::uint32_t u = static_cast<std::uint32_t>(v) + add;
+        return u * u;
+    };
+    return static_cast<std::int32_t>(sq(a, 5) + sq(b, 5) + sq(c, 1) + sq(d, 1));
+}
+
+class ReferenceLineWriter final : public TrainSink {
+public:
+    ReferenceLineWriter(LineSink& lines, bool metric) : lines_(lines), metric_(metric) {}
+    void Listed(const Train& train) override {
+        const std::string trainLine = ReferenceTrainLine(train, metric_);
+        lines_.AppendLine(trainLine);
+        lines_.AppendLine(ReferenceRatioLine(train));
+    }
+    void Note(std::string_view line) override { lines_.AppendLine(line); }
+
+private:
+    LineSink& lines_;
+    bool metric_;
+};
+
+} // namespace
+
+std::string ReferenceTrainLine(const Train& train, bool metricThread) {
+    const Extended cut = metricThread ? CheckedDivide(kInchMm, train.tpi) : Extended(train.tpi);
+    const std::string value = CutTo(FormatGeneral(cut), 5);
+    const std::string error = CutTo(FormatGeneral(train.error), 5);
+    std::string line;
+    if (train.compound) {
+        line = "Driven gears  " + FormatGeneral(train.driven1) + "  " +
+               FormatGeneral(train.driven2) + "  Driver gears  " + FormatGeneral(train.driver1) +
+               "  " + FormatGeneral(train.driver2);
+        line += UnitWord(metricThread);
+        line += value + "    error %  " + error;
+    } else {
+        line = "Driven gear  " + FormatGeneral(train.driven1) + "   Driver gear  " +
+               FormatGeneral(train.driver1);
+        line += UnitWord(metricThread);
+        line += value + "    error %  " + error + "  (Simple)";
+    }
+    return CutTo(line, 75);
+}
+
+std::string ReferenceRatioLine(const Train& train) {
+    return CutTo("Gear ratio " + FormatGeneral(train.ratio), 75);
+}
+
+std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink) {
+    std::array<std::int32_t, kGearSlots + 1> gear{};
+    for (int s = 1; s <= kGearSlots; ++s)
+        gear[s] = input.gears[s] < 2 ? 1 : input.gears[s];
+    const auto& A = gear;
+    const auto& B = gear;
+    const auto& C = gear;
+    const auto& D = gear;
+
+    std::array<double, kRatioSlots + 1> ratio = input.ratios.ratio;
+    const int count = input.ratios.count > kRatioSlots ? kRatioSlots : input.ratios.count;
+    const double lead = input.leadTpi;
+    const double required = input.requiredTpi;
+
+    std::int32_t matches = 0;
+    std::array<std::int32_t, kHistory> history{1, 1, 1, 1}; // newest first
+    std::int32_t lastSimpleDriven = 1;
+
+    for (int r = 1; r <= count; ++r) {
+        for (int i = 1; i <= kGearSlots; ++i) {
+            for (int j = 1; j <= kGearSlots; ++j) {
+                for (int k = 1; k <= kGearSlots; ++k) {
+                    for (int l = 1; l <= kGearSlots; ++l) {
+                        if (ratio[r] < kRatioFloorBelow)
+                            ratio[r] = kRatioFloor;
+                        const double compoundTpi = StoreDouble(CheckedDivide(
+                            CheckedDivide(
+                                CheckedDivide(
+                                    CheckedMultiply(CheckedMultiply(Extended(A[i]), lead), B[j]),
+                                    C[k]),
+                                D[l]),
+                            ratio[r]));
+                        const double simpleTpi = StoreDouble(CheckedDivide(
+                            CheckedDivide(CheckedMultiply(Extended(A[i]), lead), D[l]), ratio[r]));
+                        const double compoundError = PercentError(required, compoundTpi);
+                        const double simpleError = PercentError(required, simpleTpi);
+                        const std::int32_t signature = Signature(A[i], B[j], C[k], D[l]);
+
+                        if (compoundError < input.maxError && i != j && i != k && i != l &&
+                            j != k && j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 &&
+                            D[l] != 1 && signature != history[0] && signature != history[1] &&
+                            signature != history[2] && signature != history[3]) {
+                            sink.Listed(Train{true, A[i], B[j], C[k], D[l], r, ratio[r],
+                                              compoundTpi, compoundError});
+                            ++matches;
+                            history = {signature, history[0], history[1], history[2]};
+                        }
+                        if (simpleError < input.maxError && A[i] != 1 && D[l] != 1 &&
+                            A[i] != D[l] && A[i] != lastSimpleDriven) {
+                            sink.Listed(Train{false, A[i], 0, D[l], 0, r, ratio[r], simpleTpi,
+                                              simpleError});
+                            lastSimpleDriven = A[i];
+                            ++matches;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    if (matches == 0 && Extended(input.maxError) < kNoMatchNoteUpTo)
+        sink.Note(kNoMatchNote);
+    if (matches > kTryAgainAbove) {
+        sink.Note(" ");
+        sink.Note(kTryAgainNote);
+    }
+    return matches;
+}
+
+std::int32_t ReferenceFindGearTrains(const TCalcInput& input, LineSink& sink) {
+    ReferenceLineWriter writer(sink, input.metricThread);
+    return ReferenceFindGearTrains(input, writer);
+}
+
+} // namespace morrick::test

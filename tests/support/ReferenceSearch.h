@@ -1,0 +1,23 @@
+// The change-gear search as the plain five nested loops over every ratio and gear slot, each
+// visit computed with checked extended arithmetic: the yardstick the fast search in calc is
+// compared against, result for result and fault for fault.
+#pragma once
+
+#include "GearSearch.h"
+
+#include <cstdint>
+#include <string>
+
+namespace morrick::test {
+
+// Every visit of 40 x 24^4 is made, in the order ratio, driven A, driven B, driver C, driver D.
+std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink);
+
+// The same, written as result lines with the plain number text rules (FormatGeneral, CutTo).
+std::int32_t ReferenceFindGearTrains(const TCalcInput& input, LineSink& sink);
+
+// The two lines of a listed train, built with FormatGeneral and CutTo.
+std::string ReferenceTrainLine(const Train& train, bool metricThread);
+std::string ReferenceRatioLine(const Train& train);
+
+} // namespace morrick::test
