@@ -1,6 +1,9 @@
 // The two data files of a lathe: the gear set "spurlist.txt" and the gearbox ratios
 // "quickbox.txt", in the working directory. Field texts pass through the caller's setters and
-// getters, one per slot; fields are set one at a time as their lines are read.
+// getters, one per slot; fields are set one at a time as their lines are read, so a load that
+// stops on an error keeps the fields already set. Failures throw Failure (IoFailure for the
+// file's own errors: "File not found", "File access denied", "I/O error 112" ...); a save that
+// fails leaves the old file as it was.
 #pragma once
 
 #include "GearSearch.h"
@@ -27,8 +30,10 @@ void LoadRatioFields(const TextSetter& setCount, const SlotSetter& setRatio);
 void SaveGearFields(const SlotGetter& getGear);
 // Writes the ratio file: the count text, 40 ratio texts, a single space, two note lines.
 void SaveRatioFields(const TextGetter& getCount, const SlotGetter& getRatio);
-// The calculation's ratios: the count from the caller's text (at most 40), the values read as
-// numbers from the ratio file's lines after the first.
+// The calculation's ratios: the count from the caller's text (ParseInteger, at most 40; 0 or
+// less reads nothing), the values read as numbers from the ratio file's lines after the first.
+// Blank lines are passed over and missing ratios are 0. "3" on a file "9", "0.5", "", "1", "2"
+// gives 0.5, 1, 2; a ratio "0,5" fails with "Invalid numeric input".
 TRatioSet LoadRatioValues(std::string_view countText);
 
 } // namespace morrick
