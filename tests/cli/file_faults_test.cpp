@@ -1,0 +1,117 @@
+// threadcalc under file faults: every open, read and close of the two data files fails in turn
+// with each of the errors a disk or a system gives. The calculation stops before anything is
+// written, with the error box text on standard error and exit status 1, and no descriptor is
+// left open; the files are only read, so they keep their bytes.
+#include "FileFaults.h"
+#include "GearFiles.h"
+#include "TestSupport.h"
+#include "Threadcalc.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+struct HostError {
+    int error;
+    const char* boxText;
+};
+const HostError kHostErrors[] = {
+    {ENOENT, "File not found.\n"}, {EACCES, "File access denied.\n"},
+    {ENOSPC, "I/O error 112.\n"},  {EMFILE, "Too many open files.\n"},
+    {EIO, "I/O error 1117.\n"},
+};
+
+// Four gears, the other 20 slots unused.
+const std::string kGearSetBytes = [] {
+    std::string bytes = "40\r\n50\r\n20\r\n60\r\n";
+    for (int slot = 5; slot <= kGearSlots; ++slot)
+        bytes += "0\r\n";
+    return bytes;
+}();
+const char* const kRatioBytes = "1\r\n1\r\n";
+
+// The text written to a temporary file behind a descriptor.
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text += static_cast<char>(c);
+    return text;
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult Threadcalc(const std::vector<std::string_view>& args) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    RunResult run{RunThreadcalc(args, fileno(out), fileno(err)), Contents(out), Contents(err)};
+    std::fclose(out);
+    std::fclose(err);
+    return run;
+}
+
+class ThreadcalcFileFaults : public ::testing::Test {
+protected:
+    ThreadcalcFileFaults() {
+        ClearFileFaults();
+        test::WriteBytes(kGearSetFile, kGearSetBytes);
+        test::WriteBytes(kRatioFile, kRatioBytes);
+    }
+    ~ThreadcalcFileFaults() override { ClearFileFaults(); }
+
+    test::TempWorkDir dir_;
+};
+
+TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
+    const std::vector<std::string_view> args = {"--lead", "8", "--thread", "13.33"};
+    const RunResult clean = Threadcalc(args);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_EQ(clean.out, "Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  "
+                         "0.025\nGear ratio 1\n");
+
+    for (const FileOp op : {FileOp::Open, FileOp::Read, FileOp::Close}) {
+        for (const HostError& host : kHostErrors) {
+            // The gear set file, the ratio file's count line, then the ratios: three of each.
+            for (int nth = 1; nth <= 3; ++nth) {
+                SCOPED_TRACE("call " + std::to_string(nth) + " of kind " +
+                             std::to_string(static_cast<int>(op)) + ", errno " +
+                             std::to_string(host.error));
+                const int descriptors = OpenDescriptors();
+                InjectFileFault(op, nth, host.error);
+                const RunResult run = Threadcalc(args);
+                EXPECT_FALSE(FileFaultPending(op));
+                ClearFileFaults();
+                EXPECT_EQ(run.status, kExitFailure);
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.err, host.boxText);
+                EXPECT_EQ(OpenDescriptors(), descriptors);
+            }
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(kGearSetFile), kGearSetBytes);
+    EXPECT_EQ(test::ReadBytes(kRatioFile), kRatioBytes);
+    EXPECT_EQ(Threadcalc(args).out, clean.out);
+}
+
+} // namespace
+} // namespace morrick
