@@ -2,6 +2,12 @@
 
 #include "Extended.h"
 #include "NumberText.h"
+#include "ResultText.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <vector>
 
 namespace morrick {
 
@@ -25,6 +31,13 @@ double PercentError(double required, double cut) {
     return stored < kZeroErrorBelow ? 0.0 : stored;
 }
 
+// The same operations where a fault has been ruled out beforehand.
+double PercentErrorNoFault(double required, double cut) {
+    const Extended e = std::fabs((Extended(required) - cut) / required * 100);
+    const double stored = static_cast<double>(e);
+    return stored < kZeroErrorBelow ? 0.0 : stored;
+}
+
 // Permutations of one train (driven gears swapped, or drivers swapped) share the signature.
 // 32-bit arithmetic that wraps, as the original integer type does.
 std::int32_t Signature(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
@@ -35,20 +48,370 @@ std::int32_t Signature(std::int32_t a, std::int32_t b, std::int32_t c, std::int3
     return static_cast<std::int32_t>(sq(a, 5) + sq(b, 5) + sq(c, 1) + sq(d, 1));
 }
 
+// The result lines of each listed train, one call per line.
 class LineWriter final : public TrainSink {
 public:
-    LineWriter(LineSink& lines, bool metric) : lines_(lines), metric_(metric) {}
+    LineWriter(LineSink& lines, bool metric)
+        : lines_(lines), metric_(metric), separator_(DecimalSeparator()) {}
     void Listed(const Train& train) override {
-        const std::string trainLine = TrainLine(train, metric_);
-        lines_.AppendLine(trainLine);
-        lines_.AppendLine(RatioLine(train));
+        char line[kTrainLineRoom];
+        lines_.AppendLine({line, WriteTrainLine(train, metric_, separator_, line)});
+        lines_.AppendLine({line, WriteRatioLine(train.ratio, separator_, line)});
     }
     void Note(std::string_view line) override { lines_.AppendLine(line); }
 
 private:
     LineSink& lines_;
     bool metric_;
+    char separator_;
 };
+
+// The result lines gathered into blocks of text. The ratio line is the same for every train of
+// a ratio slot, so it is made once per slot.
+class BlockWriter final : public TrainSink {
+public:
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    BlockWriter(TextSink& text, bool metric, std::string_view lineEnd)
+        : text_(text), metric_(metric), separator_(DecimalSeparator()), lineEnd_(lineEnd),
+          room_(kTrainLineRoom + kNumberTextRoom + 16 + 2 * lineEnd.size()),
+          block_(std::max(kBlock, 4 * room_)) {}
+
+    void Listed(const Train& train) override {
+        if (block_.size() - used_ < room_)
+            Flush();
+        char* const start = block_.data() + used_;
+        // Nothing counts as written until the whole pair is: the train line may fail.
+        char* p = start + WriteTrainLine(train, metric_, separator_, start);
+        p = Append(p, lineEnd_);
+        if (train.ratioSlot != ratioSlot_ || train.ratio != ratio_) {
+            ratioSlot_ = train.ratioSlot;
+            ratio_ = train.ratio;
+            ratioLineLength_ = WriteRatioLine(train.ratio, separator_, ratioLine_);
+        }
+        p = Append(p, {ratioLine_, ratioLineLength_});
+        p = Append(p, lineEnd_);
+        used_ = static_cast<std::size_t>(p - block_.data());
+    }
+
+    void Note(std::string_view line) override {
+        if (block_.size() - used_ < line.size() + lineEnd_.size())
+            Flush();
+        if (block_.size() - used_ < line.size() + lineEnd_.size()) {
+            text_.Write(line);
+            text_.Write(lineEnd_);
+            return;
+        }
+        char* p = Append(block_.data() + used_, line);
+        p = Append(p, lineEnd_);
+        used_ = static_cast<std::size_t>(p - block_.data());
+    }
+
+    void Flush() {
+        const std::size_t n = used_;
+        used_ = 0; // a block is handed over once, even when the hand-over fails
+        if (n > 0)
+            text_.Write({block_.data(), n});
+    }
+
+private:
+    static char* Append(char* out, std::string_view text) {
+        std::copy(text.begin(), text.end(), out);
+        return out + text.size();
+    }
+
+    TextSink& text_;
+    bool metric_;
+    char separator_;
+    std::string_view lineEnd_;
+    std::size_t room_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    int ratioSlot_ = -1;
+    double ratio_ = 0;
+    char ratioLine_[kNumberTextRoom + 16];
+    std::size_t ratioLineLength_ = 0;
+};
+
+// The search. It lists exactly what visiting every combination of ratio slot r, driven slots
+// i and j and driver slots k and l in that order would list, with the same faults at the same
+// visit, without visiting them all:
+// - A ratio whose visits cannot fault (checked from the largest and smallest TPI any train can
+//   cut with it) is searched by tooth products. The compound TPI of (i, j, k, l) is close to
+//   lead x A x B / (C x D x ratio), each rounding step being monotone, so for each pair of driven
+//   gears only the driver pairs whose product C x D lies in a slightly widened window can cut a
+//   thread within the error; the pairs are kept sorted by product, each candidate is then
+//   computed exactly as a visit would, and the candidates are replayed in visit order against
+//   the match history.
+// - Within driven slot i every simple train has the driven gear A[i], and the first visits of
+//   the slot (j = k = 1) list no compound train, so at most one simple train is listed per slot,
+//   before its compound trains: the first driver slot l within the error.
+// - A ratio whose visits might fault is searched visit by visit with checked arithmetic.
+class TrainSearch {
+public:
+    TrainSearch(const TCalcInput& input, TrainSink& sink);
+    std::int32_t Run();
+
+private:
+    static constexpr int kPairs = kGearSlots * kGearSlots;
+    static constexpr int kMaskWords = (kPairs + 63) / 64;
+    using PairMask = std::array<std::uint64_t, kMaskWords>;
+
+    static int PairIndex(int k, int l) { return (k - 1) * kGearSlots + (l - 1); }
+    bool Used(int slot) const { return gear_[slot] != 1; }
+
+    void SortDriverPairs();
+    bool CannotFault(double ratio) const;
+    void SearchEveryVisit(int r);
+    void SearchByProducts(int r);
+    void ListCompound(int r, int i, int j, int k, int l, double tpi, double error,
+                      std::int32_t signature);
+    void ListSimple(int r, int i, int l, double tpi, double error);
+
+    TrainSink& sink_;
+    // Unused slots (below 2 teeth) hold 1, so 1 always means "no gear here". The four lists A,
+    // B (driven) and C, D (drivers) hold the same values, so one list serves for all four.
+    std::array<std::int32_t, kGearSlots + 1> gear_{};
+    std::array<double, kRatioSlots + 1> ratio_;
+    int count_;
+    double lead_;
+    double required_;
+    double maxError_;
+
+    std::int32_t matches_ = 0;
+    std::array<std::int32_t, kHistory> history_{1, 1, 1, 1}; // newest first
+    std::int32_t lastSimpleDriven_ = 1;
+
+    // Driver pairs (k, l) that can take part in a compound train (different slots, both used),
+    // sorted by their tooth product; prefix_[n] marks the first n of them.
+    std::vector<std::uint64_t> product_;
+    std::vector<std::uint16_t> pair_;
+    std::vector<PairMask> prefix_;
+    std::array<PairMask, kGearSlots + 1> touching_{}; // the pairs with k or l equal to the slot
+    bool sorted_ = false;
+};
+
+TrainSearch::TrainSearch(const TCalcInput& input, TrainSink& sink)
+    : sink_(sink), ratio_(input.ratios.ratio), count_(std::min(input.ratios.count, kRatioSlots)),
+      lead_(input.leadTpi), required_(input.requiredTpi), maxError_(input.maxError) {
+    for (int s = 1; s <= kGearSlots; ++s)
+        gear_[s] = input.gears[s] < 2 ? 1 : input.gears[s];
+}
+
+std::int32_t TrainSearch::Run() {
+    for (int r = 1; r <= count_; ++r) {
+        // A ratio below 0.001 would make the division blow up; the floor keeps it finite and
+        // makes every train with it miss by far.
+        if (ratio_[r] < kRatioFloorBelow)
+            ratio_[r] = kRatioFloor;
+        if (CannotFault(ratio_[r]))
+            SearchByProducts(r);
+        else
+            SearchEveryVisit(r);
+    }
+
+    if (matches_ == 0 && Extended(maxError_) < kNoMatchNoteUpTo)
+        sink_.Note(kNoMatchNote);
+    if (matches_ > kTryAgainAbove) {
+        sink_.Note(" ");
+        sink_.Note(kTryAgainNote);
+    }
+    return matches_;
+}
+
+// No visit with this ratio can divide by zero or overflow, and every TPI it computes is a normal
+// 64-bit value (so its rounding errors are relative, which the window search relies on).
+bool TrainSearch::CannotFault(double ratio) const {
+    if (!std::isfinite(lead_) || !std::isfinite(required_) || !std::isfinite(maxError_) ||
+        lead_ == 0 || required_ == 0 || !std::isfinite(ratio) || !(ratio > 0))
+        return false;
+    const auto [least, most] = std::minmax_element(gear_.begin() + 1, gear_.end());
+    const Extended spread = Extended(*most) / *least;
+    const Extended lead = std::fabs(Extended(lead_));
+    const Extended required = std::fabs(Extended(required_));
+    const Extended largestTpi = lead * spread * spread / ratio;
+    const Extended smallestTpi = lead / (spread * spread) / ratio;
+    const Extended largestError = (required + largestTpi) / required * 100;
+    constexpr Extended kSafeAbove = 0x1p-1000L;
+    constexpr Extended kSafeBelow = DBL_MAX / 2;
+    return largestTpi < kSafeBelow && smallestTpi > kSafeAbove && largestError < kSafeBelow;
+}
+
+void TrainSearch::ListCompound(int r, int i, int j, int k, int l, double tpi, double error,
+                               std::int32_t signature) {
+    sink_.Listed(Train{true, gear_[i], gear_[j], gear_[k], gear_[l], r, ratio_[r], tpi, error});
+    ++matches_;
+    history_ = {signature, history_[0], history_[1], history_[2]};
+}
+
+void TrainSearch::ListSimple(int r, int i, int l, double tpi, double error) {
+    sink_.Listed(Train{false, gear_[i], 0, gear_[l], 0, r, ratio_[r], tpi, error});
+    lastSimpleDriven_ = gear_[i];
+    ++matches_;
+}
+
+void TrainSearch::SearchEveryVisit(int r) {
+    const auto& A = gear_;
+    const auto& B = gear_;
+    const auto& C = gear_;
+    const auto& D = gear_;
+    const double ratio = ratio_[r];
+    for (int i = 1; i <= kGearSlots; ++i) {
+        for (int j = 1; j <= kGearSlots; ++j) {
+            for (int k = 1; k <= kGearSlots; ++k) {
+                for (int l = 1; l <= kGearSlots; ++l) {
+                    const double compoundTpi = StoreDouble(CheckedDivide(
+                        CheckedDivide(
+                            CheckedDivide(
+                                CheckedMultiply(CheckedMultiply(Extended(A[i]), lead_), B[j]),
+                                C[k]),
+                            D[l]),
+                        ratio));
+                    const double simpleTpi = StoreDouble(CheckedDivide(
+                        CheckedDivide(CheckedMultiply(Extended(A[i]), lead_), D[l]), ratio));
+                    const double compoundError = PercentError(required_, compoundTpi);
+                    const double simpleError = PercentError(required_, simpleTpi);
+                    const std::int32_t signature = Signature(A[i], B[j], C[k], D[l]);
+
+                    if (compoundError < maxError_ && i != j && i != k && i != l && j != k &&
+                        j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 && D[l] != 1 &&
+                        signature != history_[0] && signature != history_[1] &&
+                        signature != history_[2] && signature != history_[3])
+                        ListCompound(r, i, j, k, l, compoundTpi, compoundError, signature);
+                    if (simpleError < maxError_ && A[i] != 1 && D[l] != 1 && A[i] != D[l] &&
+                        A[i] != lastSimpleDriven_)
+                        ListSimple(r, i, l, simpleTpi, simpleError);
+                }
+            }
+        }
+    }
+}
+
+void TrainSearch::SortDriverPairs() {
+    sorted_ = true;
+    for (int k = 1; k <= kGearSlots; ++k)
+        for (int l = 1; l <= kGearSlots; ++l)
+            if (k != l && Used(k) && Used(l))
+                pair_.push_back(static_cast<std::uint16_t>(PairIndex(k, l)));
+    const auto product = [this](std::uint16_t p) {
+        return static_cast<std::uint64_t>(gear_[p / kGearSlots + 1]) *
+               static_cast<std::uint64_t>(gear_[p % kGearSlots + 1]);
+    };
+    std::stable_sort(pair_.begin(), pair_.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return product(a) < product(b); });
+    for (std::uint16_t p : pair_)
+        product_.push_back(product(p));
+
+    prefix_.assign(pair_.size() + 1, PairMask{});
+    for (std::size_t n = 0; n < pair_.size(); ++n) {
+        prefix_[n + 1] = prefix_[n];
+        prefix_[n + 1][pair_[n] / 64] |= std::uint64_t(1) << (pair_[n] % 64);
+    }
+    for (int s = 1; s <= kGearSlots; ++s)
+        for (int other = 1; other <= kGearSlots; ++other)
+            for (int p : {PairIndex(s, other), PairIndex(other, s)})
+                touching_[s][p / 64] |= std::uint64_t(1) << (p % 64);
+}
+
+void TrainSearch::SearchByProducts(int r) {
+    // A train is listed only when its error is below max error, or below 0.00001 (which counts
+    // as 0): then its TPI lies within `window` of the required TPI. TPIs have the sign of the
+    // lead, so the window is taken on |TPI|. The margin covers every rounding on the way (a few
+    // parts in 10^16) many times over; what it lets through is computed exactly below.
+    if (!(maxError_ > 0))
+        return;
+    constexpr Extended kMargin = 1E-9L;
+    const Extended wanted = lead_ > 0 ? Extended(required_) : -Extended(required_);
+    const Extended window = std::max(Extended(maxError_), kZeroErrorBelow) *
+                            std::fabs(Extended(required_)) / 100 * (1 + kMargin);
+    const Extended highest = wanted + window;
+    const Extended lowest = wanted - window;
+    if (!(highest > 0))
+        return;
+    const bool bounded = lowest > 0;
+    // |TPI| is about teeth x perTooth / divisor, so the divisor lies between teeth x below and
+    // teeth x above.
+    const Extended perTooth = std::fabs(Extended(lead_)) / ratio_[r];
+    const Extended below = perTooth * (1 - kMargin) / highest;
+    const Extended above = bounded ? perTooth * (1 + kMargin) / lowest : 0;
+    const Extended ratio = ratio_[r];
+
+    if (!sorted_)
+        SortDriverPairs();
+    const std::size_t pairs = pair_.size();
+
+    for (int i = 1; i <= kGearSlots; ++i) {
+        if (!Used(i))
+            continue;
+        const std::int32_t a = gear_[i];
+        const Extended drivenLead = Extended(a) * lead_;
+
+        if (a != lastSimpleDriven_) {
+            const Extended least = a * below;
+            const Extended most = a * above;
+            for (int l = 1; l <= kGearSlots; ++l) {
+                const std::int32_t d = gear_[l];
+                if (!Used(l) || d == a || d < least || (bounded && d > most))
+                    continue;
+                const double tpi = static_cast<double>(drivenLead / d / ratio);
+                const double error = PercentErrorNoFault(required_, tpi);
+                if (error < maxError_) {
+                    ListSimple(r, i, l, tpi, error);
+                    break;
+                }
+            }
+        }
+
+        for (int j = 1; j <= kGearSlots; ++j) {
+            if (j == i || !Used(j))
+                continue;
+            const Extended teeth =
+                Extended(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(gear_[j]));
+            const Extended least = teeth * below;
+            const std::size_t first = static_cast<std::size_t>(
+                std::partition_point(product_.begin(), product_.end(),
+                                     [&](std::uint64_t q) { return Extended(q) < least; }) -
+                product_.begin());
+            std::size_t last = pairs;
+            if (bounded) {
+                const Extended most = teeth * above;
+                last = static_cast<std::size_t>(
+                    std::partition_point(product_.begin() + static_cast<std::ptrdiff_t>(first),
+                                         product_.end(),
+                                         [&](std::uint64_t q) { return Extended(q) <= most; }) -
+                    product_.begin());
+            }
+            if (first >= last)
+                continue;
+
+            const Extended driven = drivenLead * gear_[j];
+            int dividedBy = 0;
+            Extended quotient = 0;
+            for (int w = 0; w < kMaskWords; ++w) {
+                std::uint64_t bits =
+                    prefix_[last][w] & ~prefix_[first][w] & ~touching_[i][w] & ~touching_[j][w];
+                while (bits != 0) {
+                    const int p = w * 64 + std::countr_zero(bits);
+                    bits &= bits - 1;
+                    const int k = p / kGearSlots + 1;
+                    const int l = p % kGearSlots + 1;
+                    if (k != dividedBy) {
+                        quotient = driven / gear_[k];
+                        dividedBy = k;
+                    }
+                    const double tpi = static_cast<double>(quotient / gear_[l] / ratio);
+                    const double error = PercentErrorNoFault(required_, tpi);
+                    if (!(error < maxError_))
+                        continue;
+                    const std::int32_t signature = Signature(a, gear_[j], gear_[k], gear_[l]);
+                    if (signature != history_[0] && signature != history_[1] &&
+                        signature != history_[2] && signature != history_[3])
+                        ListCompound(r, i, j, k, l, tpi, error, signature);
+                }
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -61,104 +424,36 @@ long double CutValue(const Train& train, bool metricThread) {
 }
 
 std::string TrainLine(const Train& train, bool metricThread) {
-    const std::string value = CutTo(FormatGeneral(CutValue(train, metricThread)), 5);
-    const std::string error = CutTo(FormatGeneral(train.error), 5);
-    std::string line;
-    if (train.compound) {
-        line = "Driven gears  " + FormatGeneral(train.driven1) + "  " +
-               FormatGeneral(train.driven2) + "  Driver gears  " + FormatGeneral(train.driver1) +
-               "  " + FormatGeneral(train.driver2);
-        line += UnitWord(metricThread);
-        line += value + "    error %  " + error;
-    } else {
-        line = "Driven gear  " + FormatGeneral(train.driven1) + "   Driver gear  " +
-               FormatGeneral(train.driver1);
-        line += UnitWord(metricThread);
-        line += value + "    error %  " + error + "  (Simple)";
-    }
-    return CutTo(line, 75);
+    char line[kTrainLineRoom];
+    return std::string(line, WriteTrainLine(train, metricThread, DecimalSeparator(), line));
 }
 
 std::string RatioLine(const Train& train) {
-    return CutTo("Gear ratio " + FormatGeneral(train.ratio), 75);
+    char line[kNumberTextRoom + 16];
+    return std::string(line, WriteRatioLine(train.ratio, DecimalSeparator(), line));
 }
 
 std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink) {
-    // Unused slots (below 2 teeth) hold 1, so 1 always means "no gear here". The four lists
-    // A, B (driven) and C, D (drivers) hold the same values.
-    std::array<std::int32_t, kGearSlots + 1> gear{};
-    for (int s = 1; s <= kGearSlots; ++s)
-        gear[s] = input.gears[s] < 2 ? 1 : input.gears[s];
-    const auto& A = gear;
-    const auto& B = gear;
-    const auto& C = gear;
-    const auto& D = gear;
-
-    std::array<double, kRatioSlots + 1> ratio = input.ratios.ratio;
-    const int count = input.ratios.count > kRatioSlots ? kRatioSlots : input.ratios.count;
-    const double lead = input.leadTpi;
-    const double required = input.requiredTpi;
-
-    std::int32_t matches = 0;
-    std::array<std::int32_t, kHistory> history{1, 1, 1, 1}; // newest first
-    std::int32_t lastSimpleDriven = 1;
-
-    for (int r = 1; r <= count; ++r) {
-        for (int i = 1; i <= kGearSlots; ++i) {
-            for (int j = 1; j <= kGearSlots; ++j) {
-                for (int k = 1; k <= kGearSlots; ++k) {
-                    for (int l = 1; l <= kGearSlots; ++l) {
-                        // A ratio below 0.001 would make the division blow up; the floor
-                        // keeps it finite and makes every train with it miss by far.
-                        if (ratio[r] < kRatioFloorBelow)
-                            ratio[r] = kRatioFloor;
-                        const double compoundTpi = StoreDouble(CheckedDivide(
-                            CheckedDivide(
-                                CheckedDivide(
-                                    CheckedMultiply(CheckedMultiply(Extended(A[i]), lead), B[j]),
-                                    C[k]),
-                                D[l]),
-                            ratio[r]));
-                        const double simpleTpi = StoreDouble(CheckedDivide(
-                            CheckedDivide(CheckedMultiply(Extended(A[i]), lead), D[l]), ratio[r]));
-                        const double compoundError = PercentError(required, compoundTpi);
-                        const double simpleError = PercentError(required, simpleTpi);
-                        const std::int32_t signature = Signature(A[i], B[j], C[k], D[l]);
-
-                        if (compoundError < input.maxError && i != j && i != k && i != l &&
-                            j != k && j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 &&
-                            D[l] != 1 && signature != history[0] && signature != history[1] &&
-                            signature != history[2] && signature != history[3]) {
-                            sink.Listed(Train{true, A[i], B[j], C[k], D[l], r, ratio[r],
-                                              compoundTpi, compoundError});
-                            ++matches;
-                            history = {signature, history[0], history[1], history[2]};
-                        }
-                        if (simpleError < input.maxError && A[i] != 1 && D[l] != 1 &&
-                            A[i] != D[l] && A[i] != lastSimpleDriven) {
-                            sink.Listed(Train{false, A[i], 0, D[l], 0, r, ratio[r], simpleTpi,
-                                              simpleError});
-                            lastSimpleDriven = A[i];
-                            ++matches;
-                        }
-                    }
-                }
-            }
-        }
-    }
-
-    if (matches == 0 && Extended(input.maxError) < kNoMatchNoteUpTo)
-        sink.Note(kNoMatchNote);
-    if (matches > kTryAgainAbove) {
-        sink.Note(" ");
-        sink.Note(kTryAgainNote);
-    }
-    return matches;
+    TrainSearch search(input, sink);
+    return search.Run();
 }
 
 std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink) {
     LineWriter writer(sink, input.metricThread);
     return FindGearTrains(input, writer);
+}
+
+std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd) {
+    BlockWriter writer(sink, input.metricThread, lineEnd);
+    std::int32_t matches = 0;
+    try {
+        matches = FindGearTrains(input, writer);
+    } catch (const Failure&) {
+        writer.Flush(); // the lines found before the fault stay written
+        throw;
+    }
+    writer.Flush();
+    return matches;
 }
 
 } // namespace morrick

@@ -60,12 +60,25 @@ public:
     virtual void AppendLine(std::string_view line) = 0;
 };
 
+// Receives result lines as blocks of text, each a run of whole lines with their line ends: for
+// listings of millions of lines, where a call per line costs too much.
+class TextSink {
+public:
+    virtual ~TextSink() = default;
+    virtual void Write(std::string_view text) = 0;
+};
+
 // Runs the search, reporting each listed train as it is found; returns the match count. A
 // floating-point fault throws Failure after everything found before it has been reported.
 std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink);
 
 // The same, written as result lines: two per listed train, then the end notes.
 std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink);
+
+// The same result lines, each followed by lineEnd ("\n", say), handed over in blocks of about
+// 64 KiB as they fill up and at the end. On a fault the lines found so far are handed over
+// before Failure is thrown.
+std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd);
 
 // The unit word of a run: "   Pitch " for a metric thread, else "    TPI   ".
 std::string_view UnitWord(bool metricThread);

@@ -1,0 +1,321 @@
+#include "ResultText.h"
+
+#include "NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace morrick {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr std::uint64_t kTen10 = 10000000000ULL;
+constexpr std::uint64_t kTen14 = 100000000000000ULL;
+constexpr std::uint64_t kTen15 = 1000000000000000ULL;
+constexpr std::uint64_t kTen17 = 100000000000000000ULL;
+constexpr std::uint64_t kTen18 = 1000000000000000000ULL;
+
+// 5^0 .. 5^27; 5^27 is below 2^63, so a 64-bit mantissa times any of them fits in 128 bits.
+constexpr int kMaxPow5 = 27;
+constexpr auto kPow5 = [] {
+    std::array<std::uint64_t, kMaxPow5 + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= kMaxPow5; ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}();
+
+// The 15 significant digits of a value, as FormatGeneral rounds them: value = digits x
+// 10^(exponent - 15), with 10^14 <= digits < 10^15 (trailing zeros not yet dropped).
+struct Rounded {
+    std::uint64_t digits;
+    int exponent;
+};
+
+// Rounds a positive value, mantissa x 2^(binary - 63) with the mantissa's top bit set, the way
+// RoundTo15Digits does (to 18 digits with ties to even, then half up at the 16th), exactly, with
+// integer arithmetic. Only values from about 1E-10 to 5E17 are taken; false for the rest, which
+// the C library's printing handles.
+bool RoundFast(std::uint64_t mantissa, int binary, Rounded& rounded) {
+    if (binary < -33 || binary > 58)
+        return false;
+    // Decimal exponent e with 10^(e-1) <= value < 10^e: floor(binary x log10 2) + 1 is either e
+    // or one less.
+    int exponent = ((binary * 78913) >> 18) + 1;
+    int power = 18 - exponent; // value x 10^power has 18 digits before the point
+    Wide scaled = Wide(mantissa) * kPow5[power];
+    int shift = 63 - binary - power;
+    std::uint64_t eighteen = static_cast<std::uint64_t>(scaled >> shift);
+    if (eighteen >= kTen18) {
+        ++exponent;
+        --power;
+        scaled = Wide(mantissa) * kPow5[power];
+        ++shift;
+        eighteen = static_cast<std::uint64_t>(scaled >> shift);
+    }
+    if (eighteen < kTen17 || eighteen >= kTen18 || shift <= 0 || shift >= 128)
+        return false; // cannot happen in the range above; kept as a guard
+    const Wide rest = scaled & ((Wide(1) << shift) - 1);
+    const Wide half = Wide(1) << (shift - 1);
+    if (rest > half || (rest == half && (eighteen & 1) != 0))
+        ++eighteen;
+    if (eighteen == kTen18) {
+        eighteen = kTen17;
+        ++exponent;
+    }
+
+    std::uint64_t fifteen = eighteen / 1000;
+    if (eighteen % 1000 >= 500)
+        ++fifteen;
+    if (fifteen == kTen15) {
+        fifteen = kTen14;
+        ++exponent;
+    }
+    rounded = {fifteen, exponent};
+    return true;
+}
+
+// A positive normal extended value as mantissa and binary exponent; false for zero, denormals,
+// pseudo-denormals, unnormals, infinities and NaNs.
+bool Split(Extended magnitude, std::uint64_t& mantissa, int& binary) {
+    unsigned char bytes[sizeof(Extended)];
+    std::memcpy(bytes, &magnitude, sizeof bytes);
+    std::uint16_t signExponent;
+    std::memcpy(&mantissa, bytes, sizeof mantissa);
+    std::memcpy(&signExponent, bytes + 8, sizeof signExponent);
+    binary = (signExponent & 0x7FFF) - 16383;
+    return (mantissa >> 63) != 0 && (signExponent & 0x7FFF) != 0x7FFF;
+}
+
+// The same for a 64-bit real, whose 53-bit mantissa is widened to 64 bits.
+bool Split(double magnitude, std::uint64_t& mantissa, int& binary) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    mantissa = ((bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52)) << 11;
+    binary = biased - 1023;
+    return biased != 0 && biased != 0x7FF;
+}
+
+template <class Real> bool RoundFast(Real magnitude, Rounded& rounded) {
+    std::uint64_t mantissa;
+    int binary;
+    return Split(magnitude, mantissa, binary) && RoundFast(mantissa, binary, rounded);
+}
+
+void PutFiveDigits(std::uint64_t value, char* out) {
+    for (int i = 4; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+int TrailingZeros(std::uint64_t value, int digits) {
+    int zeros = 0;
+    while (zeros < digits && value % 10 == 0) {
+        value /= 10;
+        ++zeros;
+    }
+    return zeros;
+}
+
+// Writes at most `limit` characters: what CutTo leaves of the text.
+class CutText {
+public:
+    CutText(char* out, std::size_t limit) : out_(out), limit_(limit) {}
+    void Put(char c) {
+        if (length_ < limit_)
+            out_[length_++] = c;
+    }
+    void Put(const char* text, std::size_t n) {
+        n = std::min(n, limit_ - length_);
+        std::memcpy(out_ + length_, text, n);
+        length_ += n;
+    }
+    void Zeros(std::size_t n) {
+        n = std::min(n, limit_ - length_);
+        std::memset(out_ + length_, '0', n);
+        length_ += n;
+    }
+    std::size_t Length() const { return length_; }
+
+private:
+    char* out_;
+    std::size_t limit_;
+    std::size_t length_ = 0;
+};
+
+// The general format's layout of n digits d1..dn with |x| = 0.d1..dn x 10^e: fixed notation
+// from 0.0001 up to below 10^15, scientific outside. Only the digits that fit within the limit
+// are read.
+std::size_t Layout(bool negative, const char* digits, int n, int e, char separator, char* out,
+                   std::size_t limit) {
+    CutText text(out, limit);
+    if (negative)
+        text.Put('-');
+    const auto count = [](int v) { return static_cast<std::size_t>(v); };
+    if (e >= -3 && e <= 15) {
+        if (e <= 0) {
+            text.Put('0');
+            text.Put(separator);
+            text.Zeros(count(-e));
+            text.Put(digits, count(n));
+        } else if (n <= e) {
+            text.Put(digits, count(n));
+            text.Zeros(count(e - n));
+        } else {
+            text.Put(digits, count(e));
+            text.Put(separator);
+            text.Put(digits + e, count(n - e));
+        }
+    } else {
+        text.Put(digits[0]);
+        if (n > 1) {
+            text.Put(separator);
+            text.Put(digits + 1, count(n - 1));
+        }
+        text.Put('E');
+        char exponent[16];
+        const std::size_t length = WriteWholeNumber(e - 1, exponent);
+        text.Put(exponent, length);
+    }
+    return text.Length();
+}
+
+std::size_t WriteThroughFormatGeneral(Extended x, char separator, char* out, std::size_t limit) {
+    const std::string text = FormatGeneral(x, separator);
+    const std::size_t n = std::min({text.size(), limit, kNumberTextRoom});
+    std::memcpy(out, text.data(), n);
+    return n;
+}
+
+char* Append(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+} // namespace
+
+std::size_t WriteWholeNumber(std::int64_t value, char* out) {
+    // Tooth counts are nearly always two or three digits.
+    if (value >= 10 && value < 1000) {
+        const auto v = static_cast<unsigned>(value);
+        if (v < 100) {
+            out[0] = static_cast<char>('0' + v / 10);
+            out[1] = static_cast<char>('0' + v % 10);
+            return 2;
+        }
+        out[0] = static_cast<char>('0' + v / 100);
+        out[1] = static_cast<char>('0' + v / 10 % 10);
+        out[2] = static_cast<char>('0' + v % 10);
+        return 3;
+    }
+    char reversed[24];
+    std::size_t n = 0;
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        reversed[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::size_t length = 0;
+    if (value < 0)
+        out[length++] = '-';
+    while (n > 0)
+        out[length++] = reversed[--n];
+    return length;
+}
+
+namespace {
+
+template <class Real> std::size_t General(Real x, char separator, char* out) {
+    if (x == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    Rounded r;
+    if (!RoundFast(std::fabs(x), r))
+        return WriteThroughFormatGeneral(x, separator, out, kNumberTextRoom);
+    char digits[15];
+    const std::uint64_t low = r.digits % kTen10;
+    PutFiveDigits(r.digits / kTen10, digits);
+    PutFiveDigits(low / 100000, digits + 5);
+    PutFiveDigits(low % 100000, digits + 10);
+    const int n = 15 - TrailingZeros(r.digits, 14);
+    return Layout(x < 0, digits, n, r.exponent, separator, out, kNumberTextRoom);
+}
+
+template <class Real> std::size_t GeneralCut5(Real x, char separator, char* out) {
+    if (x == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    Rounded r;
+    if (!RoundFast(std::fabs(x), r))
+        return WriteThroughFormatGeneral(x, separator, out, 5);
+    // Five characters show at most the first five digits; of the rest only whether any is
+    // other than zero matters (it decides whether a separator follows the whole part).
+    char digits[5];
+    const std::uint64_t leading = r.digits / kTen10;
+    PutFiveDigits(leading, digits);
+    const int n = r.digits % kTen10 != 0 ? 15 : 5 - TrailingZeros(leading, 4);
+    return Layout(x < 0, digits, n, r.exponent, separator, out, 5);
+}
+
+} // namespace
+
+std::size_t WriteGeneral(Extended x, char separator, char* out) {
+    return General(x, separator, out);
+}
+std::size_t WriteGeneral(double x, char separator, char* out) {
+    return General(x, separator, out);
+}
+std::size_t WriteGeneralCut5(Extended x, char separator, char* out) {
+    return GeneralCut5(x, separator, out);
+}
+std::size_t WriteGeneralCut5(double x, char separator, char* out) {
+    return GeneralCut5(x, separator, out);
+}
+
+std::size_t WriteTrainLine(const Train& train, bool metricThread, char separator, char* out) {
+    // The value comes first: a metric pitch of a train cutting 0 TPI fails here.
+    char value[kNumberTextRoom];
+    const std::size_t valueLength = metricThread
+                                        ? WriteGeneralCut5(CutValue(train, true), separator, value)
+                                        : WriteGeneralCut5(train.tpi, separator, value);
+    char* p = out;
+    if (train.compound) {
+        p = Append(p, "Driven gears  ");
+        p += WriteWholeNumber(train.driven1, p);
+        p = Append(p, "  ");
+        p += WriteWholeNumber(train.driven2, p);
+        p = Append(p, "  Driver gears  ");
+        p += WriteWholeNumber(train.driver1, p);
+        p = Append(p, "  ");
+        p += WriteWholeNumber(train.driver2, p);
+    } else {
+        p = Append(p, "Driven gear  ");
+        p += WriteWholeNumber(train.driven1, p);
+        p = Append(p, "   Driver gear  ");
+        p += WriteWholeNumber(train.driver1, p);
+    }
+    p = Append(p, UnitWord(metricThread));
+    p = Append(p, std::string_view(value, valueLength));
+    p = Append(p, "    error %  ");
+    p += WriteGeneralCut5(train.error, separator, p);
+    if (!train.compound)
+        p = Append(p, "  (Simple)");
+    return std::min(static_cast<std::size_t>(p - out), kResultLineLength);
+}
+
+std::size_t WriteRatioLine(double ratio, char separator, char* out) {
+    char* p = Append(out, "Gear ratio ");
+    p += WriteGeneral(ratio, separator, p);
+    return std::min(static_cast<std::size_t>(p - out), kResultLineLength);
+}
+
+} // namespace morrick
