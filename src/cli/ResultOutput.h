@@ -61,6 +61,17 @@ private:
     OutputBuffer& out_;
 };
 
+// The same result lines taken in blocks of whole lines, as the search gathers them for long
+// listings (FindGearTrains with a TextSink and "\n" as line end).
+class ResultTextWriter final : public TextSink {
+public:
+    explicit ResultTextWriter(OutputBuffer& out) : out_(out) {}
+    void Write(std::string_view text) override { out_.Write(text); }
+
+private:
+    OutputBuffer& out_;
+};
+
 // The listed trains as CSV (RFC 4180: CRLF record ends, a header row): kind, the gears, the unit,
 // the TPI or pitch cut, the error in percent and the gearbox ratio. Numbers are written in full
 // with

@@ -73,8 +73,8 @@ void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
         rows.WriteHeader();
         FindGearTrains(input, rows);
     } else {
-        ResultLineWriter lines(out);
-        FindGearTrains(input, lines);
+        ResultTextWriter text(out);
+        FindGearTrains(input, text, "\n");
     }
 }
 
