@@ -132,6 +132,7 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
         chain(next);
     for (int slot = 19; slot <= kGearSlots; ++slot)
         chain(gearFields_[slot]);
+    ldst_->setFocus(); // the first stop of the focus order has it when shown
 
     connect(bt1, &QPushButton::clicked, this, &TINPT::Bt1Click);
     connect(bt2, &QPushButton::clicked, this, &TINPT::bt2Click);

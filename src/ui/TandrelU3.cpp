@@ -89,6 +89,7 @@ TQBratios::TQBratios(ResultsArea& results, QWidget* parent) : QWidget(parent), r
     chain(qbtext_);
     chain(help);
     chain(samples);
+    ratioFields_[2]->setFocus(); // the first stop of the focus order has it when shown
 
     connect(help, &QPushButton::clicked, this, &TQBratios::QboxhelpbuttonClick);
     connect(samples, &QPushButton::clicked, this, &TQBratios::QboxsamplesClick);

@@ -445,6 +445,9 @@ void WindowsTest::focusOrders() {
         return visited;
     };
 
+    // Each window opens with the focus on the first stop of its order.
+    QCOMPARE(inpt_->focusWidget()->objectName(), QString("Ldst"));
+
     // Only the chosen radio button takes part; the round ends where it began.
     QStringList main = {"Ldst", "errormax", "Reqd"};
     for (int slot = 1; slot <= 18; ++slot)
@@ -465,6 +468,7 @@ void WindowsTest::focusOrders() {
 
     Click("Loadgearset");
     QVERIFY(QTest::qWaitForWindowActive(qbratios_.get()));
+    QCOMPARE(qbratios_->focusWidget()->objectName(), QString("r2"));
     QStringList ratio;
     for (int slot = 2; slot <= 10; ++slot)
         ratio << QString("r%1").arg(slot);
