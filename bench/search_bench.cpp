@@ -1,0 +1,151 @@
+// The change-gear search and its result text, against the straightforward five-loop search.
+//
+// S: the Boxford Imperial gearbox (40 ratios) with its 24 change gears, 8 TPI leadscrew, thread
+//    11.5 TPI within 0.01 %: about 1,700 lines, so the search itself is timed.
+// L: the same with thread 10 TPI within 1000 %: about 19 million lines, so the result text is
+//    timed.
+//
+//   search-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "GearSearch.h"
+#include "ReferenceSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace morrick {
+namespace {
+
+constexpr std::int32_t kBoxfordGears[] = {20, 24, 25, 28, 30, 32, 35, 36, 38, 40, 42, 44,
+                                          45, 46, 48, 50, 52, 54, 55, 56, 57, 60, 63, 127};
+constexpr double kBoxfordRatios[] = {2.8,   2.4889,  2.24, 2.0364,  1.9478,  1.8666,  1.7231,  1.6,
+                                     1.4,   1.244,   1.12, 1.0182,  0.9739,  0.9333,  0.8615,  0.8,
+                                     0.7,   0.6222,  0.56, 0.5091,  0.48696, 0.46667, 0.43077, 0.4,
+                                     0.35,  0.3111,  0.28, 0.25455, 0.2435,  0.2333,  0.2154,  0.2,
+                                     0.175, 0.15556, 0.14, 0.1273,  0.1217,  0.11667, 0.1077,  0.1};
+
+TCalcInput Boxford(double requiredTpi, double maxError) {
+    TCalcInput in;
+    in.leadTpi = 8;
+    in.requiredTpi = requiredTpi;
+    in.maxError = maxError;
+    for (int s = 1; s <= kGearSlots; ++s)
+        in.gears[s] = kBoxfordGears[s - 1];
+    in.ratios.count = kRatioSlots;
+    for (int r = 1; r <= kRatioSlots; ++r)
+        in.ratios.ratio[r] = kBoxfordRatios[r - 1];
+    return in;
+}
+
+const TCalcInput kCaseS = Boxford(11.5, 0.01);
+const TCalcInput kCaseL = Boxford(10, 1000);
+
+// Counts what the search reports and nothing more.
+class CountingSink final : public TrainSink {
+public:
+    void Listed(const Train& train) override {
+        ++trains;
+        benchmark::DoNotOptimize(train.tpi);
+    }
+    void Note(std::string_view) override {}
+    std::int64_t trains = 0;
+};
+
+// Takes the result text and throws it away, as /dev/null would.
+class DiscardingText final : public TextSink {
+public:
+    void Write(std::string_view text) override {
+        bytes += static_cast<std::int64_t>(text.size());
+        benchmark::DoNotOptimize(text.data());
+    }
+    std::int64_t bytes = 0;
+};
+
+void ReportTrains(benchmark::State& state, std::int64_t trainsPerRun) {
+    state.counters["trains"] = static_cast<double>(trainsPerRun);
+    // Two result lines per train.
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(2 * trainsPerRun),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SearchS_Reference(benchmark::State& state) {
+    std::int64_t trains = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        test::ReferenceFindGearTrains(kCaseS, sink);
+        trains = sink.trains;
+    }
+    ReportTrains(state, trains);
+}
+BENCHMARK(BM_SearchS_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SearchS_Fast(benchmark::State& state) {
+    std::int64_t trains = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        FindGearTrains(kCaseS, sink);
+        trains = sink.trains;
+    }
+    ReportTrains(state, trains);
+}
+BENCHMARK(BM_SearchS_Fast)->Unit(benchmark::kMillisecond);
+
+void BM_TextS_Fast(benchmark::State& state) {
+    std::int64_t trains = 0;
+    for (auto _ : state) {
+        DiscardingText text;
+        trains = FindGearTrains(kCaseS, text, "\n");
+    }
+    ReportTrains(state, trains);
+}
+BENCHMARK(BM_TextS_Fast)->Unit(benchmark::kMillisecond);
+
+void BM_SearchL_Fast(benchmark::State& state) {
+    std::int64_t trains = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        FindGearTrains(kCaseL, sink);
+        trains = sink.trains;
+    }
+    ReportTrains(state, trains);
+}
+BENCHMARK(BM_SearchL_Fast)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TextL_Fast(benchmark::State& state) {
+    std::int64_t trains = 0;
+    for (auto _ : state) {
+        DiscardingText text;
+        trains = FindGearTrains(kCaseL, text, "\n");
+    }
+    ReportTrains(state, trains);
+}
+BENCHMARK(BM_TextL_Fast)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The straightforward result lines (FormatGeneral through the C library, one string per line)
+// for the first 200,000 trains of L.
+void BM_TextL_ReferenceLines(benchmark::State& state) {
+    class FirstTrains final : public TrainSink {
+    public:
+        void Listed(const Train& train) override {
+            if (trains.size() < 200000)
+                trains.push_back(train);
+        }
+        void Note(std::string_view) override {}
+        std::vector<Train> trains;
+    } first;
+    FindGearTrains(kCaseL, first);
+    for (auto _ : state) {
+        for (const Train& train : first.trains) {
+            benchmark::DoNotOptimize(test::ReferenceTrainLine(train, false));
+            benchmark::DoNotOptimize(test::ReferenceRatioLine(train));
+        }
+    }
+    ReportTrains(state, static_cast<std::int64_t>(first.trains.size()));
+}
+BENCHMARK(BM_TextL_ReferenceLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace morrick
+
+BENCHMARK_MAIN();
