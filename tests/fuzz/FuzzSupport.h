@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace morrick::fuzz {
 
@@ -69,8 +70,15 @@ public:
 
 private:
     ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "morrick-fuzz-XXXXXX").string();
+        // A file system in memory where there is one: on a disk, rewriting the same small files
+        // thousands of times a second costs more than the fuzzing itself.
+        std::error_code error;
+        const std::filesystem::path memory = "/dev/shm";
+        const std::filesystem::path base =
+            std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0
+                ? memory
+                : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "morrick-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a scratch folder");
         path_ = pattern;
