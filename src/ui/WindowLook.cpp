@@ -17,7 +17,7 @@ namespace {
 
 // The window sizes are those of the whole window, frame included, but Qt sizes the client area
 // and learns the frame only once the window manager has decorated the window. This filter sizes
-// the client area again whenever the frame becomes known or changes.
+// the client area once the frame is known; after that the size is the user's.
 class OuterSizeKeeper final : public QObject {
 public:
     OuterSizeKeeper(QWidget* window, QSize outerSize)
@@ -26,12 +26,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ &&
             (event->type() == QEvent::Show || event->type() == QEvent::Move) &&
-            window_->windowHandle() != nullptr) {
+            window_->windowHandle() != nullptr && window_->windowState() == Qt::WindowNoState) {
             const QMargins frame = window_->windowHandle()->frameMargins();
-            if (frame != applied_) {
-                applied_ = frame;
+            if (!frame.isNull()) {
                 window_->resize(outerSize_.width() - frame.left() - frame.right(),
                                 outerSize_.height() - frame.top() - frame.bottom());
+                window_->removeEventFilter(this);
             }
         }
         return false;
@@ -40,7 +40,6 @@ public:
 private:
     QWidget* window_;
     QSize outerSize_;
-    QMargins applied_;
 };
 
 // The captions of the tick box and the radio buttons fit their fixed widths only with the
