@@ -189,6 +189,14 @@ private:
     std::vector<PairMask> prefix_;
     std::array<PairMask, kGearSlots + 1> touching_{}; // the pairs with k or l equal to the slot
     bool sorted_ = false;
+
+    // The driver pairs of one pair of driven gears whose trains are within the error.
+    struct Candidate {
+        std::uint16_t pair;
+        double tpi;
+        double error;
+    };
+    std::array<Candidate, kPairs> candidates_;
 };
 
 TrainSearch::TrainSearch(const TCalcInput& input, TrainSink& sink)
@@ -384,9 +392,12 @@ void TrainSearch::SearchByProducts(int r) {
             if (first >= last)
                 continue;
 
+            // First every candidate within the error, computed exactly (the divisions of
+            // different candidates overlap), then the history decides, in visit order.
             const Extended driven = drivenLead * gear_[j];
             int dividedBy = 0;
             Extended quotient = 0;
+            std::size_t within = 0;
             for (int w = 0; w < kMaskWords; ++w) {
                 std::uint64_t bits =
                     prefix_[last][w] & ~prefix_[first][w] & ~touching_[i][w] & ~touching_[j][w];
@@ -394,20 +405,25 @@ void TrainSearch::SearchByProducts(int r) {
                     const int p = w * 64 + std::countr_zero(bits);
                     bits &= bits - 1;
                     const int k = p / kGearSlots + 1;
-                    const int l = p % kGearSlots + 1;
                     if (k != dividedBy) {
                         quotient = driven / gear_[k];
                         dividedBy = k;
                     }
-                    const double tpi = static_cast<double>(quotient / gear_[l] / ratio);
+                    const double tpi =
+                        static_cast<double>(quotient / gear_[p % kGearSlots + 1] / ratio);
                     const double error = PercentErrorNoFault(required_, tpi);
-                    if (!(error < maxError_))
-                        continue;
-                    const std::int32_t signature = Signature(a, gear_[j], gear_[k], gear_[l]);
-                    if (signature != history_[0] && signature != history_[1] &&
-                        signature != history_[2] && signature != history_[3])
-                        ListCompound(r, i, j, k, l, tpi, error, signature);
+                    if (error < maxError_)
+                        candidates_[within++] = {static_cast<std::uint16_t>(p), tpi, error};
                 }
+            }
+            for (std::size_t c = 0; c < within; ++c) {
+                const int k = candidates_[c].pair / kGearSlots + 1;
+                const int l = candidates_[c].pair % kGearSlots + 1;
+                const std::int32_t signature = Signature(a, gear_[j], gear_[k], gear_[l]);
+                if (signature != history_[0] && signature != history_[1] &&
+                    signature != history_[2] && signature != history_[3])
+                    ListCompound(r, i, j, k, l, candidates_[c].tpi, candidates_[c].error,
+                                 signature);
             }
         }
     }

@@ -107,11 +107,23 @@ template <class Real> bool RoundFast(Real magnitude, Rounded& rounded) {
     return Split(magnitude, mantissa, binary) && RoundFast(mantissa, binary, rounded);
 }
 
-void PutFiveDigits(std::uint64_t value, char* out) {
-    for (int i = 4; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
+    return pairs;
+}();
+
+// Five decimal digits of a value below 100000, leading zeros included.
+void PutFiveDigits(std::uint64_t value, char* out) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const std::uint32_t top = v / 1000;
+    const std::uint32_t rest = v % 1000;
+    std::memcpy(out, &kDigitPairs[2 * top], 2);
+    out[2] = static_cast<char>('0' + rest / 100);
+    std::memcpy(out + 3, &kDigitPairs[2 * (rest % 100)], 2);
 }
 
 int TrailingZeros(std::uint64_t value, int digits) {
