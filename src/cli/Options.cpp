@@ -1,5 +1,8 @@
 #include "Options.h"
 
+#include "Failure.h"
+#include "NumberText.h"
+
 #include <algorithm>
 
 namespace morrick {
@@ -40,21 +43,22 @@ std::vector<std::string> SplitList(std::string_view list) {
     }
 }
 
-CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
-    CalcOptions o;
-    std::optional<std::string> count;
+namespace {
+
+// The options that say what the lathe is and how close a thread must be, shared by the
+// calculation and the charts. A --count is kept aside until all options are read, since
+// --ratios sets the count only when no --count is given.
+std::vector<OptionSpec> InputOptions(CalcOptions& o, std::optional<std::string>& count) {
     const auto text = [](std::string& field) {
         return [&field](std::string_view value) { field = value; };
     };
     const auto flag = [](bool& set) { return [&set](std::string_view) { set = true; }; };
-    const OptionSpec options[] = {
+    return {
         {"lead", true, text(o.fields.lead)},
         {"metric-lead", false, flag(o.fields.metricLead)},
-        {"thread", true, text(o.fields.required)},
-        {"metric-thread", false, flag(o.fields.metricThread)},
         {"max-error", true, text(o.fields.maxError)},
         {"gears", true,
-         [&](std::string_view list) {
+         [&o](std::string_view list) {
              const std::vector<std::string> gears = SplitList(list);
              if (gears.size() > kGearSlots)
                  throw UsageError("--gears lists " + std::to_string(gears.size()) +
@@ -65,9 +69,9 @@ CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
                      static_cast<std::size_t>(slot) <= gears.size() ? gears[slot - 1] : "0";
              o.gearsGiven = true;
          }},
-        {"count", true, [&](std::string_view value) { count = value; }},
+        {"count", true, [&count](std::string_view value) { count = value; }},
         {"ratios", true,
-         [&](std::string_view list) {
+         [&o](std::string_view list) {
              std::vector<std::string> ratios = SplitList(list);
              if (ratios.size() > kRatioSlots)
                  throw UsageError("--ratios lists " + std::to_string(ratios.size()) +
@@ -75,21 +79,70 @@ CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
              o.ratios = std::move(ratios);
          }},
         {"csv", false, flag(o.csv)},
-        {"help", false, [&](std::string_view) { o.action = Action::Help; }},
-        {"version", false,
-         [&](std::string_view) {
-             if (o.action != Action::Help)
-                 o.action = Action::Version;
-         }},
+        {"help", false, [&o](std::string_view) { o.action = Action::Help; }},
     };
-    ParseOptions(args, options);
+}
 
+void SetRatioCount(CalcOptions& o, const std::optional<std::string>& count) {
     if (count) {
         o.fields.ratioCount = *count;
         o.countGiven = true;
     } else if (o.ratios) {
         o.fields.ratioCount = std::to_string(o.ratios->size());
     }
+}
+
+// "FROM..TO", each read as a gear field is.
+void ReadTeethRange(std::string_view range, std::int32_t& fewest, std::int32_t& most) {
+    const std::string bad = "--teeth '" + std::string(range) + "': ";
+    const std::size_t dots = range.find("..");
+    if (dots == range.npos)
+        throw UsageError(bad + "give the range as FROM..TO, as in 12..127");
+    try {
+        fewest = ParseInteger(range.substr(0, dots));
+        most = ParseInteger(range.substr(dots + 2));
+    } catch (const Failure& failure) {
+        throw UsageError(bad + failure.what());
+    }
+    if (fewest < 2)
+        throw UsageError(bad + "a gear has at least 2 teeth");
+    if (fewest > most)
+        throw UsageError(bad + "FROM is above TO");
+    if (most > kMostTeethTried)
+        throw UsageError(bad + "gears of more than " + std::to_string(kMostTeethTried) +
+                         " teeth are not tried");
+}
+
+} // namespace
+
+CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
+    CalcOptions o;
+    std::optional<std::string> count;
+    std::vector<OptionSpec> options = InputOptions(o, count);
+    options.push_back({"thread", true, [&](std::string_view value) { o.fields.required = value; }});
+    options.push_back(
+        {"metric-thread", false, [&](std::string_view) { o.fields.metricThread = true; }});
+    options.push_back({"version", false, [&](std::string_view) {
+                           if (o.action != Action::Help)
+                               o.action = Action::Version;
+                       }});
+    ParseOptions(args, options);
+    SetRatioCount(o, count);
+    return o;
+}
+
+ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth) {
+    ChartOptions o;
+    std::optional<std::string> count;
+    std::vector<OptionSpec> options = InputOptions(o.inputs, count);
+    options.push_back(
+        {"threads", true, [&](std::string_view list) { o.threads = ParseThreadList(list); }});
+    if (teeth)
+        options.push_back({"teeth", true, [&](std::string_view range) {
+                               ReadTeethRange(range, o.fewestTeeth, o.mostTeeth);
+                           }});
+    ParseOptions(args, options);
+    SetRatioCount(o.inputs, count);
     return o;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Calculation.h"
+#include "ThreadSeries.h"
 
 #include <functional>
 #include <optional>
@@ -54,5 +55,23 @@ struct CalcOptions {
 
 // Reads the options of the calculation (the arguments after the program name).
 CalcOptions ParseCalcOptions(std::span<const std::string_view> args);
+
+// What "threadcalc chart" and "threadcalc suggest" read: the calculation's inputs except the
+// thread, which comes from the thread list, one search per thread.
+struct ChartOptions {
+    CalcOptions inputs; // the thread fields are not used; action is Calculate or Help
+    std::vector<ChartThread> threads = AllThreads();
+    // suggest: the tooth counts tried, each in turn added to the gear set
+    std::int32_t fewestTeeth = 12;
+    std::int32_t mostTeeth = 127;
+};
+
+// The largest gear suggest tries: a range up to it takes a few minutes, not days.
+inline constexpr std::int32_t kMostTeethTried = 1000;
+
+// Reads the options of "threadcalc chart", or with teeth of "threadcalc suggest" (the arguments
+// after the subcommand). --teeth FROM..TO: two numbers read as gear fields, 2 <= FROM <= TO <=
+// 1000.
+ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth);
 
 } // namespace morrick

@@ -1,5 +1,6 @@
 #include "Threadcalc.h"
 
+#include "ChartCommands.h"
 #include "DataFile.h"
 #include "Failure.h"
 #include "GearFiles.h"
@@ -39,6 +40,10 @@ constexpr std::string_view kHelp =
     "\n"
     "Example: threadcalc --lead 8 --thread 13.33 --gears 40,50,20,60 --ratios 1\n"
     "\n"
+    "  threadcalc chart [options]     the best train for each standard thread, one per row\n"
+    "  threadcalc suggest [options]   the one extra change gear that cuts the most threads\n"
+    "                                 more; each has its own --help\n"
+    "\n"
     "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard error\n"
     "after the lines found so far; 2 the command line was not understood.\n";
 
@@ -56,7 +61,7 @@ RatioLoader RatioListLoader(std::vector<std::string> ratioTexts) {
     };
 }
 
-void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
+TCalcInput ReadCalcInput(const CalcOptions& options) {
     CalcFields fields = options.fields;
     if (!options.gearsGiven)
         LoadGearFields([&](int slot, std::string_view text) { fields.gears[slot] = text; });
@@ -65,9 +70,13 @@ void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
                         [](int, std::string_view) {});
 
     // Nothing is on the output yet, so the results area's clearing has nothing to do.
-    const TCalcInput input = options.ratios ? CollectCalcInput(
-                                                  fields, [] {}, RatioListLoader(*options.ratios))
-                                            : CollectCalcInput(fields, [] {});
+    return options.ratios ? CollectCalcInput(
+                                fields, [] {}, RatioListLoader(*options.ratios))
+                          : CollectCalcInput(fields, [] {});
+}
+
+void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
+    const TCalcInput input = ReadCalcInput(options);
     if (options.csv) {
         CsvTrainWriter rows(out, input.metricThread);
         rows.WriteHeader();
@@ -79,6 +88,9 @@ void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
 }
 
 int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) {
+    if (!args.empty() && (args[0] == "chart" || args[0] == "suggest"))
+        return RunChartCommand(args[0], args.subspan(1), outFd, errFd);
+
     CalcOptions options;
     try {
         options = ParseCalcOptions(args);

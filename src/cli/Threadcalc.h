@@ -22,6 +22,11 @@ inline constexpr int kExitUsage = 2;   // the command line was not understood
 // so far on outFd, then writes the error box text on errFd.
 int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd);
 
+// The search's inputs from the options, read as the calculation reads them: the gear set file and
+// the ratio file's count line first, where no option replaces them, then the fields converted in
+// the windows' order (the thread fields included). Throws Failure.
+TCalcInput ReadCalcInput(const CalcOptions& options);
+
 // Runs the calculation of the options, in the windows' order: the gear set file and the ratio
 // file's count line are read first, as the main window loads them at start-up, then the fields
 // are converted and the search writes to out. Throws Failure.

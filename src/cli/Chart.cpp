@@ -1,0 +1,164 @@
+#include "Chart.h"
+
+#include "Failure.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morrick {
+
+namespace {
+
+// Columns of the text chart, in order.
+enum Column { kThread, kDriven, kDriver, kSlot, kRatio, kCuts, kError, kColumns };
+constexpr std::array<std::string_view, kColumns> kHeadings = {"Thread", "Driven", "Driver", "Slot",
+                                                              "Ratio",  "Cuts",   "Error %"};
+constexpr std::string_view kGap = "  ";
+
+using Cells = std::array<std::string, kColumns>;
+
+std::string GearText(std::int32_t teeth, char separator) {
+    return FormatGeneral(teeth, separator);
+}
+
+// The cells of a row with a train; a row without one has only its thread cell.
+Cells RowCells(const ChartRow& row) {
+    const char separator = DecimalSeparator();
+    Cells cells;
+    cells[kThread] = ThreadText(row.thread, separator);
+    if (!row.best)
+        return cells;
+    const Train& t = *row.best;
+    cells[kDriven] = GearText(t.driven1, separator);
+    cells[kDriver] = GearText(t.driver1, separator);
+    if (t.compound) {
+        cells[kDriven] += ' ' + GearText(t.driven2, separator);
+        cells[kDriver] += ' ' + GearText(t.driver2, separator);
+    }
+    cells[kSlot] = std::to_string(t.ratioSlot);
+    cells[kRatio] = FormatGeneral(t.ratio, separator);
+    cells[kCuts] = CutTo(FormatGeneral(CutValue(t, row.thread.metric), separator), 5) +
+                   (row.thread.metric ? " mm" : " TPI");
+    cells[kError] = CutTo(FormatGeneral(t.error, separator), 5);
+    return cells;
+}
+
+// Writes the cells left-aligned in columns of the widths, without trailing spaces.
+void WriteCells(const Cells& cells, const std::array<std::size_t, kColumns>& width,
+                OutputBuffer& out) {
+    std::string line;
+    for (int c = 0; c < kColumns; ++c) {
+        if (c > 0)
+            line += kGap;
+        line += cells[c];
+        line.append(width[c] - cells[c].size(), ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.WriteLine(line);
+}
+
+} // namespace
+
+TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
+    input.metricThread = thread.metric;
+    input.requiredTpi = thread.metric ? MetricToTpi(thread.size) : thread.size;
+    return input;
+}
+
+bool BetterTrain(const Train& candidate, const Train& best) {
+    if (candidate.error != best.error)
+        return candidate.error < best.error;
+    return !candidate.compound && best.compound;
+}
+
+void BestTrainSink::Listed(const Train& train) {
+    if (metricThread_)
+        CutValue(train, true);
+    if (!best_ || BetterTrain(train, *best_))
+        best_ = train;
+}
+
+std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads) {
+    std::vector<ChartRow> rows;
+    for (const ChartThread& thread : threads) {
+        ChartRow& row = rows.emplace_back(ChartRow{thread, std::nullopt, {}});
+        try {
+            BestTrainSink sink(thread.metric);
+            FindGearTrains(ThreadInput(input, thread), sink);
+            row.best = sink.best();
+        } catch (const Failure& failure) {
+            row.fault = ErrorBoxText(failure.what());
+        }
+    }
+    return rows;
+}
+
+std::string NoneWithin(std::string_view maxErrorText) {
+    return "none within " + std::string(maxErrorText) + " %";
+}
+
+void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText,
+                    OutputBuffer& out) {
+    std::vector<Cells> cells;
+    std::array<std::size_t, kColumns> width{};
+    for (int c = 0; c < kColumns; ++c)
+        width[c] = kHeadings[c].size();
+    for (const ChartRow& row : rows) {
+        cells.push_back(RowCells(row));
+        for (int c = 0; c < kColumns; ++c)
+            width[c] = std::max(width[c], cells.back()[c].size());
+    }
+
+    Cells headings;
+    std::copy(kHeadings.begin(), kHeadings.end(), headings.begin());
+    WriteCells(headings, width, out);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].best) {
+            WriteCells(cells[r], width, out);
+            continue;
+        }
+        std::string line = cells[r][kThread];
+        line.append(width[kThread] - line.size(), ' ');
+        line += kGap;
+        line += rows[r].fault.empty() ? NoneWithin(maxErrorText) : rows[r].fault;
+        out.WriteLine(line);
+    }
+}
+
+void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText,
+                   OutputBuffer& out) {
+    out.Write(kChartCsvHeader);
+    out.Write("\r\n");
+    std::string line;
+    for (const ChartRow& row : rows) {
+        const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
+        std::array<std::string, 12> fields;
+        fields[0] = number(row.thread.size);
+        fields[1] = row.thread.metric ? "mm" : "TPI";
+        if (row.best) {
+            const Train& t = *row.best;
+            fields[2] = t.compound ? "compound" : "simple";
+            fields[3] = number(t.driven1);
+            fields[4] = t.compound ? number(t.driven2) : "";
+            fields[5] = number(t.driver1);
+            fields[6] = t.compound ? number(t.driver2) : "";
+            fields[7] = std::to_string(t.ratioSlot);
+            fields[8] = number(t.ratio);
+            fields[9] = number(CutValue(t, row.thread.metric));
+            fields[10] = number(t.error);
+        } else {
+            fields[11] = row.fault.empty() ? NoneWithin(maxErrorText) : row.fault;
+        }
+        line.clear();
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0)
+                line += ',';
+            AppendCsvField(line, fields[f]);
+        }
+        line += "\r\n";
+        out.Write(line);
+    }
+}
+
+} // namespace morrick

@@ -1,0 +1,73 @@
+// The threading chart of a lathe: for each thread of a list, the one train worth mounting, from
+// the same search as "Press to calculate", so that one sheet beside the lathe says which change
+// gears and which gearbox position cut each standard thread.
+#pragma once
+
+#include "GearSearch.h"
+#include "ResultOutput.h"
+#include "ThreadSeries.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morrick {
+
+// The search's inputs for one thread of a chart, as the calculation converts the thread field:
+// a metric pitch becomes 25.4 / pitch TPI and selects metric output. Throws Failure (a pitch so
+// small that its TPI overflows).
+TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread);
+
+// Whether a listed train is a better choice than another: a smaller error, or the same error
+// with fewer gears to mount (a simple train before a compound one). Neither being better, the
+// one listed first is kept.
+bool BetterTrain(const Train& candidate, const Train& best);
+
+// Keeps the best of the trains a search lists. For a metric thread the pitch of each listed
+// train is worked out as the listing would, so that a search the calculation would stop (a train
+// cutting 0 TPI) stops here too.
+class BestTrainSink final : public TrainSink {
+public:
+    explicit BestTrainSink(bool metricThread) : metricThread_(metricThread) {}
+    void Listed(const Train& train) override;
+    void Note(std::string_view) override {}
+    const std::optional<Train>& best() const { return best_; }
+
+private:
+    bool metricThread_;
+    std::optional<Train> best_;
+};
+
+// One row of a chart: the best listed train, none, or the fault that stopped the thread's
+// search (its error box text).
+struct ChartRow {
+    ChartThread thread;
+    std::optional<Train> best;
+    std::string fault;
+};
+
+// Searches each thread in turn. A floating-point fault stops only that thread's search: its row
+// carries the fault and the other threads are still searched.
+std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads);
+
+// The chart as aligned columns: thread, driven gears, driver gears, gearbox ratio slot and ratio,
+// the value cut and its error as the result lines show them (cut to 5 characters); "none within
+// 1 %" (the max error as typed) where no train is listed, the fault's text where the search
+// stopped. Numbers with the locale's separator.
+void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText,
+                    OutputBuffer& out);
+
+// The chart as CSV (RFC 4180, a header row), numbers in full with ".". A row without a train
+// has an empty kind and gives in its note "none within N %" or the fault's text.
+void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText,
+                   OutputBuffer& out);
+
+inline constexpr std::string_view kChartCsvHeader =
+    "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,cut,error %,note";
+
+// "none within 1 %": the text of a row without a train, the max error as typed.
+std::string NoneWithin(std::string_view maxErrorText);
+
+} // namespace morrick

@@ -1,0 +1,147 @@
+#include "ChartCommands.h"
+
+#include "Chart.h"
+#include "Failure.h"
+#include "Options.h"
+#include "ResultOutput.h"
+#include "Suggest.h"
+#include "Threadcalc.h"
+
+#include <string>
+#include <unistd.h>
+
+namespace morrick {
+
+namespace {
+
+constexpr std::string_view kInputOptions =
+    "  --lead TEXT        leadscrew, turns per inch (default 8)\n"
+    "  --metric-lead      the leadscrew is given as its pitch in mm\n"
+    "  --max-error TEXT   largest pitch error accepted, in percent (default 1)\n"
+    "  --gears LIST       teeth of the change gears, comma separated, up to 24; 0 for none\n"
+    "                     (default: the gear set in spurlist.txt)\n"
+    "  --count TEXT       how many gearbox ratios to use (default: the first line of\n"
+    "                     quickbox.txt, or how many --ratios lists)\n"
+    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with \".\"\n"
+    "                     (default: the ratios in quickbox.txt; with this no file is read)\n"
+    "  --threads LIST     metric: the ISO pitches from 0.2 to 6 mm; inch: the unified,\n"
+    "                     Whitworth and pipe TPIs from 4 to 80; all: both (the default); or\n"
+    "                     entries such as 1.25mm,11tpi (an entry ends with its unit, so under\n"
+    "                     a locale with decimal commas 1,25mm,11tpi is 1.25 mm and 11 TPI)\n";
+
+constexpr std::string_view kChartHelp =
+    "Usage: threadcalc chart [options]\n"
+    "For each thread of the list, the best train \"Press to calculate\" lists for it: the\n"
+    "smallest error, then a simple train before a compound one, then the first listed. One row\n"
+    "per thread: driven and driver gears, gearbox ratio slot and ratio, the value cut and its\n"
+    "error (cut to 5 characters, as the result lines show them), or \"none within N %\".\n"
+    "Numbers are typed as in the windows' fields, with the locale's decimal separator.\n"
+    "\n";
+
+constexpr std::string_view kChartOptionsTail =
+    "  --csv              CSV rows instead of the text chart, numbers in full with \".\"\n"
+    "  --help             show this help\n"
+    "\n"
+    "Example: threadcalc chart --threads metric > chart.txt\n"
+    "\n"
+    "Exit status: 0 done; 1 an input could not be read (error on standard error), or a\n"
+    "thread's search stopped on an arithmetic fault: its row shows the fault, the other rows\n"
+    "are still worked out; 2 the command line was not understood.\n";
+
+constexpr std::string_view kSuggestHelp =
+    "Usage: threadcalc suggest [options]\n"
+    "Which one extra change gear would cut the most threads of the chart that the gear set\n"
+    "cannot cut within the error. Each tooth count is tried in turn in the first unused gear\n"
+    "slot; the ten best are shown, ranked by threads gained, then by threads gained that are\n"
+    "cut exactly, then by fewer teeth, each with the threads it adds (* those cut exactly).\n"
+    "\n";
+
+constexpr std::string_view kSuggestOptionsTail =
+    "  --teeth FROM..TO   the tooth counts tried (default 12..127)\n"
+    "  --csv              CSV rows instead of the text, thread lists as --threads entries\n"
+    "  --help             show this help\n"
+    "\n"
+    "Example: threadcalc suggest --threads metric --teeth 20..130\n"
+    "\n"
+    "Exit status: 0 done; 1 an input could not be read, every gear slot holds a gear or a\n"
+    "search stopped on an arithmetic fault (error on standard error); 2 the command line was\n"
+    "not understood.\n";
+
+std::string Usage(std::string_view command) {
+    return "Usage: threadcalc " + std::string(command) + " [options]\nTry 'threadcalc " +
+           std::string(command) + " --help' for the options.\n";
+}
+
+// The chart's rows on out; returns the first fault's error box text, or "".
+std::string RunChart(const ChartOptions& options, const TCalcInput& input, OutputBuffer& out) {
+    const std::vector<ChartRow> rows = MakeChart(input, options.threads);
+    const std::string& maxError = options.inputs.fields.maxError;
+    if (options.inputs.csv)
+        WriteChartCsv(rows, maxError, out);
+    else
+        WriteChartText(rows, maxError, out);
+    for (const ChartRow& row : rows)
+        if (!row.fault.empty())
+            return row.fault;
+    return {};
+}
+
+void RunSuggest(const ChartOptions& options, const TCalcInput& input, OutputBuffer& out,
+                int errFd) {
+    ProgressLine progress(errFd, ::isatty(errFd) == 1);
+    const Suggestion suggestion =
+        SuggestGear(input, options.threads, options.fewestTeeth, options.mostTeeth,
+                    [&](int tried, int total) { progress.Update(tried, total); });
+    progress.Finish();
+    if (options.inputs.csv)
+        WriteSuggestionCsv(suggestion, options.threads, out);
+    else
+        WriteSuggestionText(suggestion, options.threads, options.inputs.fields.maxError,
+                            options.fewestTeeth, options.mostTeeth, out);
+}
+
+} // namespace
+
+int RunChartCommand(std::string_view command, std::span<const std::string_view> args, int outFd,
+                    int errFd) {
+    const bool suggest = command == "suggest";
+    ChartOptions options;
+    try {
+        options = ParseChartOptions(args, suggest);
+    } catch (const UsageError& error) {
+        WriteAll(errFd, "threadcalc " + std::string(command) + ": " + error.what() + "\n" +
+                            Usage(command));
+        return kExitUsage;
+    }
+
+    OutputBuffer out(outFd);
+    std::string fault;
+    try {
+        if (options.inputs.action == Action::Help) {
+            out.Write(suggest ? kSuggestHelp : kChartHelp);
+            out.Write(kInputOptions);
+            out.Write(suggest ? kSuggestOptionsTail : kChartOptionsTail);
+        } else {
+            try {
+                const TCalcInput input = ReadCalcInput(options.inputs);
+                if (suggest)
+                    RunSuggest(options, input, out, errFd);
+                else
+                    fault = RunChart(options, input, out);
+            } catch (const Failure& failure) {
+                fault = ErrorBoxText(failure.what());
+            }
+        }
+        out.Flush();
+    } catch (const OutputError& error) {
+        WriteAll(errFd,
+                 "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
+        return kExitFailure;
+    }
+    if (fault.empty())
+        return kExitDone;
+    WriteAll(errFd, fault + "\n");
+    return kExitFailure;
+}
+
+} // namespace morrick

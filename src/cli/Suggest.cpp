@@ -1,0 +1,342 @@
+#include "Suggest.h"
+
+#include "Chart.h"
+#include "Failure.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace morrick {
+
+namespace {
+
+constexpr std::size_t kPageWidth = 78;
+
+std::string Signed(int n) {
+    return n > 0 ? "+" + std::to_string(n) : std::to_string(n);
+}
+
+std::string RightAligned(std::string text, std::size_t width) {
+    if (text.size() < width)
+        text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// Words (each kept whole, spaces and all: "0.2 mm*,") joined by spaces and wrapped to lines of
+// at most width characters; a longer word stands alone.
+std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::size_t width) {
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words) {
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+            lines.emplace_back();
+        if (!lines.back().empty())
+            lines.back() += ' ';
+        lines.back() += word;
+    }
+    return lines;
+}
+
+std::string EntryList(const std::vector<std::size_t>& which, std::span<const ChartThread> threads) {
+    std::string list;
+    for (std::size_t t : which) {
+        if (!list.empty())
+            list += ',';
+        list += ThreadEntry(threads[t]);
+    }
+    return list;
+}
+
+// Ends a search from its sink once the search has shown what is asked of it.
+struct SearchEnded {};
+
+// Ends the search at the first listed train, or with exactOnly at the first exact one.
+class FirstTrainSink final : public TrainSink {
+public:
+    explicit FirstTrainSink(bool exactOnly) : exactOnly_(exactOnly) {}
+    void Listed(const Train& train) override {
+        listed = true;
+        exact = train.error == 0;
+        if (exact || !exactOnly_)
+            throw SearchEnded{};
+    }
+    void Note(std::string_view) override {}
+    bool listed = false;
+    bool exact = false;
+
+private:
+    bool exactOnly_;
+};
+
+FirstTrainSink SearchUntilFirst(const TCalcInput& input, bool exactOnly) {
+    FirstTrainSink sink(exactOnly);
+    try {
+        FindGearTrains(input, sink);
+    } catch (const SearchEnded&) {
+    }
+    return sink;
+}
+
+// Whether an exact train passes the search's tests of error and slots. A search listing only
+// exact trains (max error below every error but 0) lists one exactly then, since until a train is
+// listed the match history and the last simple driven gear hold only 1, which no train matches.
+bool ExactTrainPasses(const TCalcInput& input) {
+    TCalcInput exactOnly = input;
+    exactOnly.maxError = std::min(input.maxError, std::numeric_limits<double>::denorm_min());
+    return SearchUntilFirst(exactOnly, false).listed;
+}
+
+// What a thread's searches without the added gear showed.
+struct Without {
+    ThreadReach reach;
+    bool exactPasses = false;
+};
+
+// The reach of a thread with a gear added in an unused slot, knowing the thread without the
+// gear; for inputs where no search can fault (NoSearchCanFault), since the searches end early.
+// It equals the whole search's answer: the visits that take in the gear's slot come in addition
+// to the others, which find what they found before until some train is listed, so a thread
+// listed without the gear is listed with it, and an exact train that passes the tests without
+// the gear passes them with it.
+ThreadReach ReachWithGear(const TCalcInput& input, const Without& without) {
+    if (without.exactPasses || ExactTrainPasses(input)) {
+        // A train is listed; whether an exact one is depends on the trains listed before it.
+        return {true, SearchUntilFirst(input, true).exact};
+    }
+    if (without.reach.listed)
+        return {true, false};
+    return {SearchUntilFirst(input, false).listed, false};
+}
+
+// Whether no search of the suggestion can stop on a fault, whatever gear from fewest to most
+// teeth is added: no cut TPI and no error can overflow or come to 0 (with a slot still unused,
+// the teeth of a train range from 1 to the largest gear). Then a search may end as soon as it has
+// shown what is needed, since nothing later in it could have stopped the run.
+bool NoSearchCanFault(const TCalcInput& input, std::span<const ChartThread> threads,
+                      std::int32_t most) {
+    const Extended lead = std::fabs(Extended(input.leadTpi));
+    if (!std::isfinite(input.leadTpi) || lead == 0 || !std::isfinite(input.maxError))
+        return false;
+    Extended largestGear = most;
+    for (int s = 1; s <= kGearSlots; ++s)
+        largestGear = std::max(largestGear, Extended(input.gears[s]));
+    Extended leastRatio = 0;
+    Extended largestRatio = 0;
+    const int count = std::min(input.ratios.count, kRatioSlots);
+    for (int r = 1; r <= count; ++r) {
+        // The search's ratio floor: anything below 0.001 becomes 1E-11.
+        const Extended ratio = input.ratios.ratio[r] < 0.001L ? 1E-11L : input.ratios.ratio[r];
+        if (!std::isfinite(ratio))
+            return false;
+        leastRatio = r == 1 ? ratio : std::min(leastRatio, ratio);
+        largestRatio = std::max(largestRatio, ratio);
+    }
+    if (count < 1)
+        return true; // no search at all
+    const Extended spread = largestGear * largestGear;
+    const Extended largestTpi = lead * spread / leastRatio;
+    const Extended smallestTpi = lead / spread / largestRatio;
+    constexpr Extended kSafeAbove = 0x1p-1000L;
+    constexpr Extended kSafeBelow = DBL_MAX / 2;
+    if (!(largestTpi < kSafeBelow && smallestTpi > kSafeAbove))
+        return false;
+    for (const ChartThread& thread : threads) {
+        const Extended required = std::fabs(Extended(ThreadInput(input, thread).requiredTpi));
+        if (!(required > 0) || !((required + largestTpi) / required * 100 < kSafeBelow))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads) {
+    std::vector<ThreadReach> reach;
+    reach.reserve(threads.size());
+    for (const ChartThread& thread : threads) {
+        BestTrainSink sink(thread.metric);
+        FindGearTrains(ThreadInput(input, thread), sink);
+        const std::optional<Train>& best = sink.best();
+        reach.push_back({best.has_value(), best && best->error == 0});
+    }
+    return reach;
+}
+
+Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
+                       std::int32_t fewest, std::int32_t most, const SuggestProgress& progress,
+                       bool wholeSearches) {
+    Suggestion s;
+    for (int slot = kGearSlots; slot >= 1; --slot)
+        if (input.gears[slot] < 2)
+            s.freeSlot = slot;
+    if (s.freeSlot == 0)
+        throw Failure(kNoFreeSlot);
+
+    s.asItIs = ReachOf(input, threads);
+    const bool endEarly = !wholeSearches && NoSearchCanFault(input, threads, most);
+    std::vector<Without> without;
+    if (endEarly)
+        for (std::size_t t = 0; t < threads.size(); ++t)
+            without.push_back({s.asItIs[t], ExactTrainPasses(ThreadInput(input, threads[t]))});
+
+    TCalcInput tried = input;
+    const int total = most - fewest + 1;
+    for (std::int32_t teeth = fewest; teeth <= most; ++teeth) {
+        tried.gears[s.freeSlot] = teeth;
+        std::vector<ThreadReach> reach;
+        if (endEarly) {
+            for (std::size_t t = 0; t < threads.size(); ++t)
+                reach.push_back(ReachWithGear(ThreadInput(tried, threads[t]), without[t]));
+        } else {
+            reach = ReachOf(tried, threads);
+        }
+        GearGain gain;
+        gain.teeth = teeth;
+        for (std::size_t t = 0; t < threads.size(); ++t) {
+            const ThreadReach& was = s.asItIs[t];
+            gain.threads += int(reach[t].listed) - int(was.listed);
+            gain.exact += int(reach[t].exact) - int(was.exact);
+            if (reach[t].listed && !was.listed)
+                gain.added.push_back(t);
+            else if (reach[t].exact && !was.exact)
+                gain.nowExact.push_back(t);
+            gain.exactWith.push_back(reach[t].exact);
+        }
+        if (gain.threads > 0 || gain.exact > 0)
+            s.ranked.push_back(std::move(gain));
+        if (progress)
+            progress(teeth - fewest + 1, total);
+    }
+    std::stable_sort(s.ranked.begin(), s.ranked.end(), [](const GearGain& a, const GearGain& b) {
+        if (a.threads != b.threads)
+            return a.threads > b.threads;
+        if (a.exact != b.exact)
+            return a.exact > b.exact;
+        return a.teeth < b.teeth;
+    });
+    return s;
+}
+
+void WriteSuggestionText(const Suggestion& suggestion, std::span<const ChartThread> threads,
+                         std::string_view maxErrorText, std::int32_t fewest, std::int32_t most,
+                         OutputBuffer& out) {
+    const auto count = [&](bool ThreadReach::*what) {
+        return std::count_if(suggestion.asItIs.begin(), suggestion.asItIs.end(),
+                             [&](const ThreadReach& r) { return r.*what; });
+    };
+    out.WriteLine("The gear set as it is cuts " + std::to_string(count(&ThreadReach::listed)) +
+                  " of " + std::to_string(threads.size()) + " threads within " +
+                  std::string(maxErrorText) + " %, " + std::to_string(count(&ThreadReach::exact)) +
+                  " of them exactly.");
+    out.WriteLine("Each gear from " + std::to_string(fewest) + " to " + std::to_string(most) +
+                  " teeth tried in gear slot " + std::to_string(suggestion.freeSlot) + ".");
+    out.WriteLine("");
+    if (suggestion.ranked.empty()) {
+        out.WriteLine("No gear from " + std::to_string(fewest) + " to " + std::to_string(most) +
+                      " teeth adds a thread or cuts one exactly.");
+        return;
+    }
+
+    const std::string head = "Teeth  Threads  Exact  ";
+    out.WriteLine(head + "Threads it adds (* cut exactly)");
+    const char separator = DecimalSeparator();
+    const std::size_t shown = std::min(kSuggestionsShown, suggestion.ranked.size());
+    for (std::size_t n = 0; n < shown; ++n) {
+        const GearGain& g = suggestion.ranked[n];
+        std::vector<std::string> words;
+        for (std::size_t a = 0; a < g.added.size(); ++a) {
+            std::string word = ThreadText(threads[g.added[a]], separator);
+            if (g.exactWith[g.added[a]])
+                word += '*';
+            if (a + 1 < g.added.size())
+                word += ',';
+            else if (!g.nowExact.empty())
+                word += ';';
+            words.push_back(word);
+        }
+        if (!g.nowExact.empty()) {
+            words.push_back("now");
+            words.push_back("exact:");
+        }
+        for (std::size_t e = 0; e < g.nowExact.size(); ++e) {
+            std::string word = ThreadText(threads[g.nowExact[e]], separator);
+            if (e + 1 < g.nowExact.size())
+                word += ',';
+            words.push_back(word);
+        }
+        std::vector<std::string> lines = Wrapped(words, kPageWidth - head.size());
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            std::string line = l == 0 ? RightAligned(std::to_string(g.teeth), 5) + "  " +
+                                            RightAligned(Signed(g.threads), 7) + "  " +
+                                            RightAligned(Signed(g.exact), 5) + "  "
+                                      : std::string(head.size(), ' ');
+            line += lines[l];
+            line.erase(line.find_last_not_of(' ') + 1);
+            out.WriteLine(line);
+        }
+    }
+}
+
+void WriteSuggestionCsv(const Suggestion& suggestion, std::span<const ChartThread> threads,
+                        OutputBuffer& out) {
+    out.Write(kSuggestCsvHeader);
+    out.Write("\r\n");
+    const std::size_t shown = std::min(kSuggestionsShown, suggestion.ranked.size());
+    std::string row;
+    for (std::size_t n = 0; n < shown; ++n) {
+        const GearGain& g = suggestion.ranked[n];
+        std::vector<std::size_t> madeExact;
+        for (std::size_t t = 0; t < threads.size(); ++t)
+            if (g.exactWith[t] && !suggestion.asItIs[t].exact)
+                madeExact.push_back(t);
+        row = std::to_string(g.teeth) + ',' + std::to_string(g.threads) + ',' +
+              std::to_string(g.exact) + ',';
+        AppendCsvField(row, EntryList(g.added, threads));
+        row += ',';
+        AppendCsvField(row, EntryList(madeExact, threads));
+        row += "\r\n";
+        out.Write(row);
+    }
+}
+
+ProgressLine::ProgressLine(int fd, bool shown, Clock now)
+    : fd_(fd), shown_(shown), now_(std::move(now)), start_(now_()), last_(start_) {}
+
+ProgressLine::~ProgressLine() {
+    Finish();
+}
+
+void ProgressLine::Update(int tried, int total) {
+    using namespace std::chrono_literals;
+    if (!shown_)
+        return;
+    const auto now = now_();
+    if (now - start_ < 1s || (written_ > 0 && now - last_ < 100ms && tried < total))
+        return;
+    last_ = now;
+    std::string line = "threadcalc suggest: " + std::to_string(tried) + " of " +
+                       std::to_string(total) + " gears tried";
+    const std::size_t length = line.size();
+    if (length < written_)
+        line.append(written_ - length, ' ');
+    try {
+        WriteAll(fd_, '\r' + line);
+        written_ = std::max(written_, length);
+    } catch (const OutputError&) {
+        shown_ = false; // the progress is a courtesy; the run goes on without it
+    }
+}
+
+void ProgressLine::Finish() {
+    if (written_ == 0)
+        return;
+    try {
+        WriteAll(fd_, '\r' + std::string(written_, ' ') + '\r');
+    } catch (const OutputError&) {
+    }
+    written_ = 0;
+}
+
+} // namespace morrick

@@ -1,0 +1,104 @@
+// The gear worth buying: which one extra change gear would cut the most threads of a chart that
+// the gear set as it is cannot cut within the error.
+#pragma once
+
+#include "GearSearch.h"
+#include "ResultOutput.h"
+#include "ThreadSeries.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace morrick {
+
+// What a chart row of a thread would show: a listed train, and whether the best one is exact
+// (an error of 0, that is below 0.00001 %).
+struct ThreadReach {
+    bool listed = false;
+    bool exact = false;
+};
+
+// The reach of each thread with the gear set of the input. Throws Failure when a thread's
+// search stops on a fault.
+std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads);
+
+// What one extra gear changes against the set as it is.
+struct GearGain {
+    std::int32_t teeth = 0;
+    int threads = 0;                   // threads listed with the gear, less those listed without it
+    int exact = 0;                     // threads cut exactly with the gear, less those without it
+    std::vector<std::size_t> added;    // threads (indexes) listed only with the gear
+    std::vector<std::size_t> nowExact; // threads listed either way, exact only with the gear
+    std::vector<bool> exactWith;       // for each thread, exact with the gear
+};
+
+struct Suggestion {
+    int freeSlot = 0; // the gear slot each gear is tried in
+    std::vector<ThreadReach> asItIs;
+    // Every tooth count that gains a thread or an exact thread, best first: the most threads
+    // gained, then the most exact threads gained, then the fewer teeth.
+    std::vector<GearGain> ranked;
+};
+
+// Reports the tooth counts tried so far out of all of them.
+using SuggestProgress = std::function<void(int tried, int total)>;
+
+// Tries a gear of each tooth count from fewest to most in the first unused gear slot (one below
+// 2 teeth). Throws Failure when every slot holds a gear, and when a search stops on a fault.
+// Where no search can fault, the searches with a gear added end as soon as they have shown
+// whether a thread is listed and whether exactly, which gives the same answers much sooner;
+// wholeSearches runs every search to its end instead (to compare against).
+Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
+                       std::int32_t fewest, std::int32_t most, const SuggestProgress& progress = {},
+                       bool wholeSearches = false);
+
+// The message when no slot is free.
+inline constexpr const char* kNoFreeSlot =
+    "Every one of the 24 gear slots holds a gear; set one to 0 to try another gear there";
+
+// How many suggestions are shown.
+inline constexpr std::size_t kSuggestionsShown = 10;
+
+// The set as it is, then the best ten gears: teeth, threads and exact threads gained, and the
+// threads each one adds ("*" after those it cuts exactly) and those it makes exact.
+void WriteSuggestionText(const Suggestion& suggestion, std::span<const ChartThread> threads,
+                         std::string_view maxErrorText, std::int32_t fewest, std::int32_t most,
+                         OutputBuffer& out);
+
+// The best ten as CSV (RFC 4180, a header row); the thread lists are --threads entries.
+void WriteSuggestionCsv(const Suggestion& suggestion, std::span<const ChartThread> threads,
+                        OutputBuffer& out);
+
+inline constexpr std::string_view kSuggestCsvHeader =
+    "teeth,threads gained,exact gained,threads added,made exact";
+
+// A progress line on a terminal for a run that takes longer than a second: written over itself
+// with a carriage return, at most ten times a second, and wiped at the end.
+class ProgressLine {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // Shows nothing unless shown (standard error is a terminal, say).
+    ProgressLine(int fd, bool shown, Clock now = std::chrono::steady_clock::now);
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine(); // Finish()
+
+    void Update(int tried, int total);
+    // Wipes the line when one was written.
+    void Finish();
+
+private:
+    int fd_;
+    bool shown_;
+    Clock now_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point last_;
+    std::size_t written_ = 0; // length of the line on the terminal
+};
+
+} // namespace morrick

@@ -1,0 +1,149 @@
+#include "ThreadSeries.h"
+
+#include "Failure.h"
+#include "NumberText.h"
+#include "Options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <span>
+
+namespace morrick {
+
+namespace {
+
+// ISO 261 coarse pitches and ISO 262 fine pitches up to 6 mm, in one list.
+constexpr double kMetricPitches[] = {0.2, 0.25, 0.3, 0.35, 0.4,  0.45, 0.5,  0.6,
+                                     0.7, 0.75, 0.8, 1,    1.25, 1.5,  1.75, 2,
+                                     2.5, 3,    3.5, 4,    4.5,  5,    5.5,  6};
+
+// The TPIs of each series within 4..80; most of them recur across series.
+constexpr double kUnc[] = {4,  4.5, 5,  6,  7,  8,  9,  10, 11, 12, 13,
+                           14, 16,  18, 20, 24, 32, 40, 48, 56, 64};
+constexpr double kUnf[] = {12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 44, 48, 56, 64, 72, 80};
+constexpr double kUnef[] = {18, 20, 24, 28, 32};
+constexpr double kConstantPitchUn[] = {4, 6, 8, 12, 16, 20, 28, 32};
+constexpr double kBsw[] = {4, 4.5, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 32, 40, 48, 60};
+constexpr double kBsf[] = {4.5, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 26, 28, 32};
+constexpr double kBsp[] = {11, 14, 19, 28};
+constexpr double kNpt[] = {8, 11.5, 14, 18, 27};
+
+bool EndsWithUnit(std::string_view entry, std::string_view unit) {
+    if (entry.size() < unit.size())
+        return false;
+    const std::string_view end = entry.substr(entry.size() - unit.size());
+    return std::equal(end.begin(), end.end(), unit.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+std::string_view TrimTrailingSpaces(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The unit's length when the entry ends with "mm" or "tpi" (spaces after it allowed), else 0.
+std::size_t UnitLength(std::string_view entry, bool& metric) {
+    entry = TrimTrailingSpaces(entry);
+    if (EndsWithUnit(entry, "mm")) {
+        metric = true;
+        return 2;
+    }
+    if (EndsWithUnit(entry, "tpi")) {
+        metric = false;
+        return 3;
+    }
+    return 0;
+}
+
+ChartThread ReadEntry(std::string_view entry) {
+    bool metric = false;
+    const std::size_t unit = UnitLength(entry, metric);
+    if (unit == 0)
+        throw UsageError("--threads entry '" + std::string(entry) +
+                         "' needs its unit: mm or tpi, as in 1.25mm or 11tpi");
+    const std::string_view number =
+        TrimTrailingSpaces(entry).substr(0, TrimTrailingSpaces(entry).size() - unit);
+    double size = 0;
+    try {
+        size = ParseReal(number);
+    } catch (const Failure& failure) {
+        throw UsageError("--threads entry '" + std::string(entry) + "': " + failure.what());
+    }
+    if (!(size > 0))
+        throw UsageError("--threads entry '" + std::string(entry) +
+                         "': a thread's pitch or TPI must be above 0");
+    return {size, metric};
+}
+
+} // namespace
+
+std::vector<ChartThread> MetricThreads() {
+    std::vector<ChartThread> threads;
+    for (double pitch : kMetricPitches)
+        threads.push_back({pitch, true});
+    return threads;
+}
+
+std::vector<ChartThread> InchThreads() {
+    std::vector<double> tpis;
+    for (const auto& series :
+         {std::span<const double>(kUnc), std::span<const double>(kUnf),
+          std::span<const double>(kUnef), std::span<const double>(kConstantPitchUn),
+          std::span<const double>(kBsw), std::span<const double>(kBsf),
+          std::span<const double>(kBsp), std::span<const double>(kNpt)})
+        tpis.insert(tpis.end(), series.begin(), series.end());
+    std::sort(tpis.begin(), tpis.end());
+    tpis.erase(std::unique(tpis.begin(), tpis.end()), tpis.end());
+
+    std::vector<ChartThread> threads;
+    for (double tpi : tpis)
+        threads.push_back({tpi, false});
+    return threads;
+}
+
+std::vector<ChartThread> AllThreads() {
+    std::vector<ChartThread> threads = MetricThreads();
+    const std::vector<ChartThread> inch = InchThreads();
+    threads.insert(threads.end(), inch.begin(), inch.end());
+    return threads;
+}
+
+std::vector<ChartThread> ParseThreadList(std::string_view list) {
+    if (list == "metric")
+        return MetricThreads();
+    if (list == "inch")
+        return InchThreads();
+    if (list == "all")
+        return AllThreads();
+
+    std::vector<ChartThread> threads;
+    std::string entry;
+    bool open = false; // entry holds the start of an entry still waiting for its unit
+    for (const std::string& piece : SplitList(list)) {
+        if (open)
+            entry += ',';
+        else
+            entry.clear();
+        entry += piece;
+        bool metric = false;
+        open = UnitLength(entry, metric) == 0;
+        if (!open)
+            threads.push_back(ReadEntry(entry));
+    }
+    if (open)
+        ReadEntry(entry); // throws: no unit
+    return threads;
+}
+
+std::string ThreadText(const ChartThread& thread, char separator) {
+    return FormatGeneral(thread.size, separator) + (thread.metric ? " mm" : " TPI");
+}
+
+std::string ThreadEntry(const ChartThread& thread) {
+    return FormatGeneral(thread.size, '.') + (thread.metric ? "mm" : "tpi");
+}
+
+} // namespace morrick

@@ -1,0 +1,44 @@
+// The threads a threading chart lists: the standard metric and inch series, or the user's own
+// list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morrick {
+
+// One thread of a chart: a metric pitch in mm, or turns per inch.
+struct ChartThread {
+    double size = 0; // pitch in mm when metric, else TPI
+    bool metric = false;
+
+    friend bool operator==(const ChartThread&, const ChartThread&) = default;
+};
+
+// The ISO metric coarse and fine pitches from 0.2 to 6 mm (ISO 261 and 262), finest first.
+std::vector<ChartThread> MetricThreads();
+
+// The TPIs from 4 to 80 of the unified series (UNC, UNF, UNEF and the constant-pitch UN
+// series), of Whitworth (BSW, BSF) and of the pipe threads (BSP, NPT), each TPI once, coarsest
+// first.
+std::vector<ChartThread> InchThreads();
+
+// The metric series, then the inch series.
+std::vector<ChartThread> AllThreads();
+
+// Reads the thread list of a chart: "metric", "inch", "all", or comma-separated entries, each a
+// number read by the field rules (ParseReal, the locale's separator) followed by its unit, "mm"
+// or "tpi" in either case: "1.25mm,11tpi". An entry ends with its unit, so a comma that does not
+// follow a unit belongs to the number: under a locale writing decimal commas "1,25mm,11tpi" is
+// 1.25 mm and 11 TPI. Throws UsageError for an entry without a unit, a number that cannot be
+// read, and a size of 0 or less.
+std::vector<ChartThread> ParseThreadList(std::string_view list);
+
+// The thread as a chart shows it, numbers with the given separator: "1.25 mm", "11 TPI".
+std::string ThreadText(const ChartThread& thread, char separator);
+
+// The thread as a --threads entry, always with ".": "1.25mm", "11tpi".
+std::string ThreadEntry(const ChartThread& thread);
+
+} // namespace morrick
