@@ -467,7 +467,7 @@ TEST_F(ThreadcalcTest, RefusesCommandLinesItCannotReadWithUsage) {
         {{"--colour"}, "threadcalc: unknown option '--colour'\n"},
         {{"--colour=red"}, "threadcalc: unknown option '--colour'\n"},
         {{"-h"}, "threadcalc: unexpected argument '-h'\n"},
-        {{"chart"}, "threadcalc: unexpected argument 'chart'\n"},
+        {{"charts"}, "threadcalc: unexpected argument 'charts'\n"},
         {{"--lead", "8", "12"}, "threadcalc: unexpected argument '12'\n"},
         {{"--"}, "threadcalc: unexpected argument '--'\n"},
         {{"--lead"}, "threadcalc: option '--lead' needs a value\n"},

@@ -1,0 +1,592 @@
+// "threadcalc chart" and "threadcalc suggest" run through the command's entry point: arguments,
+// a working folder with or without the lathe's data files, and what comes back on standard
+// output, standard error and as the exit status. The gear sets are small enough that every
+// listed train, and so the best one, can be worked out by hand.
+#include "TestSupport.h"
+#include "Threadcalc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
+}
+
+Outcome Threadcalc(const std::vector<std::string>& args) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    Outcome outcome;
+    outcome.status = RunThreadcalc(views, fileno(out), fileno(err));
+    outcome.out = Contents(out);
+    outcome.err = Contents(err);
+    return outcome;
+}
+
+// The lines, each ended by an LF.
+std::string Lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+// The rows, each ended by CR LF.
+std::string Rows(std::initializer_list<std::string_view> rows) {
+    std::string text;
+    for (std::string_view row : rows) {
+        text += row;
+        text += "\r\n";
+    }
+    return text;
+}
+
+struct Case {
+    std::vector<std::string> args;
+    std::string out;
+};
+
+// Each test in an empty working folder of its own: no data file unless the test writes one.
+class ChartTest : public ::testing::Test {
+protected:
+    test::TempWorkDir folder_;
+};
+
+constexpr std::string_view kHeading = "Thread    Driven  Driver  Slot  Ratio  Cuts      Error %";
+
+TEST_F(ChartTest, ListsTheBestTrainOfEachThreadOrNoneWithinTheMaxErrorAsTyped) {
+    const Case cases[] = {
+        // 8 TPI leadscrew, gears 40 and 32: only simple trains (a compound needs four gears).
+        // 20 and 12.8 TPI are reached only through the gearbox's second ratio, 0.5.
+        {{"chart", "--gears", "40,32", "--ratios", "1,0.5", "--threads",
+          "10tpi,20tpi,6.4tpi,12.8tpi,13tpi"},
+         Lines({kHeading, "10 TPI    40      32      1     1      10 TPI    0",
+                "20 TPI    40      32      2     0.5    20 TPI    0",
+                "6.4 TPI   32      40      1     1      6.4 TPI   0",
+                "12.8 TPI  32      40      2     0.5    12.8 TPI  0",
+                "13 TPI    none within 1 %"})},
+        // The max error as typed.
+        {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0.50", "--threads",
+          "13tpi,10tpi"},
+         Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts    Error %",
+                "13 TPI  none within 0.50 %", "10 TPI  40      32      1     1      10 TPI  0"})},
+        {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0", "--threads", "10tpi"},
+         Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts  Error %", "10 TPI  none within 0 %"})},
+        // Metric threads on the inch leadscrew through the 127-tooth gear: 8 x 127 / 40 cuts
+        // 25.4 TPI, a pitch of 1 mm.
+        {{"chart", "--gears", "127,40", "--ratios", "1", "--threads", "1mm,25.4tpi,1.5mm"},
+         Lines({kHeading, "1 mm      127     40      1     1      1 mm      0",
+                "25.4 TPI  127     40      1     1      25.4 TPI  0",
+                "1.5 mm    none within 1 %"})},
+        // A 2 mm leadscrew: 40 x 50 / (20 x 30) cuts 0.6 mm.
+        {{"chart", "--metric-lead", "--lead", "2", "--gears", "40,50,20,30", "--ratios", "1",
+          "--threads", "0.6mm,12.7tpi"},
+         Lines({"Thread    Driven  Driver  Slot  Ratio  Cuts    Error %",
+                "0.6 mm    40 50   20 30   1     1      0.6 mm  0", "12.7 TPI  none within 1 %"})},
+        // Values cut to five characters, as the result lines show them. 13.33 TPI: the
+        // compound 40 x 50 / (20 x 60) with ratio 1 and the simple 50/60 with ratio 0.5 cut the
+        // same 40/3 TPI, and the simple train wins though listed later.
+        {{"chart", "--gears", "40,50,20,60", "--ratios", "1,0.5", "--threads", "13.33tpi,26.6tpi"},
+         Lines({"Thread     Driven  Driver  Slot  Ratio  Cuts       Error %",
+                "13.33 TPI  50      60      2     0.5    13.33 TPI  0.025",
+                "26.6 TPI   40 50   20 60   2     0.5    26.66 TPI  0.250"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Threadcalc(c.args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(ChartTest, ChoosesTheSmallestErrorThenASimpleTrainThenTheFirstListed) {
+    const char* const heading = "Thread  Driven  Driver  Slot  Ratio  Cuts    Error %";
+    const Case cases[] = {
+        // Listed: 41/32 (10.25 TPI, 2.5 %), then 40/32 (exact).
+        {{"--gears", "41,40,32", "--max-error", "5"},
+         Lines({heading, "10 TPI  40      32      1     1      10 TPI  0"})},
+        // Listed: 32/25 (10.24 TPI, 2.4 %), then the compound 25 x 48 / (32 x 30) (exact),
+        // then 30/25 (9.6 TPI, 4 %).
+        {{"--gears", "32,25,48,30", "--max-error", "5"},
+         Lines({heading, "10 TPI  25 48   32 30   1     1      10 TPI  0"})},
+        // Listed: the compound 25 x 32 / (16 x 40), then 40/32, both exact: fewer gears win.
+        {{"--gears", "25,32,16,40"},
+         Lines({heading, "10 TPI  40      32      1     1      10 TPI  0"})},
+        // Listed: 40/32 and 50/40, both exact and simple: the first.
+        {{"--gears", "40,32,50"},
+         Lines({heading, "10 TPI  40      32      1     1      10 TPI  0"})},
+        // Listed: 40/33 (9.697 TPI, 3.03 %) only. The exact 40/32 comes in a later visit with
+        // the same driven gear, which the search never lists twice in a row.
+        {{"--gears", "40,33,32", "--max-error", "5"},
+         Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts       Error %",
+                "10 TPI  40      33      1     1      9.696 TPI  3.030"})},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"chart", "--ratios", "1", "--threads", "10tpi"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome run = Threadcalc(args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, 0);
+    }
+
+    // Errors that are equal but not 0: the compound 40 x 50 / (20 x 60) and the simple 50/30
+    // both cut 40/3 TPI; and two compounds cutting it, of which the first is kept.
+    const Case ties[] = {
+        {{"--gears", "40,50,20,60,30"},
+         Lines({"Thread     Driven  Driver  Slot  Ratio  Cuts       Error %",
+                "13.33 TPI  50      30      1     1      13.33 TPI  0.025"})},
+        {{"--gears", "40,50,20,60,25,80"},
+         Lines({"Thread     Driven  Driver  Slot  Ratio  Cuts       Error %",
+                "13.33 TPI  40 50   20 60   1     1      13.33 TPI  0.025"})},
+    };
+    for (const Case& c : ties) {
+        std::vector<std::string> args{"chart", "--ratios", "1", "--threads", "13.33tpi"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(Threadcalc(args).out, c.out);
+    }
+}
+
+TEST_F(ChartTest, WritesCsvWithNumbersInFull) {
+    const Outcome run =
+        Threadcalc({"chart", "--csv", "--gears", "40,50,20,60,30", "--ratios", "1,0.5",
+                    "--max-error", "0.5", "--threads", "13.33tpi,1.5mm,20tpi,26.66tpi"});
+    EXPECT_EQ(run.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,"
+                    "gear ratio,cut,error %,note",
+                    "13.33,TPI,simple,50,,30,,1,1,13.3333333333333,0.0250062515628946,",
+                    "1.5,mm,,,,,,,,,,none within 0.5 %", "20,TPI,simple,50,,20,,1,1,20,0,",
+                    "26.66,TPI,simple,50,,30,,2,0.5,26.6666666666667,0.0250062515628946,"}));
+    EXPECT_EQ(run.status, 0);
+
+    const Outcome metric = Threadcalc(
+        {"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1", "--threads", "0.8mm"});
+    EXPECT_EQ(metric.out, Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,"
+                                "gear ratio,cut,error %,note",
+                                "0.8,mm,compound,127,25,40,20,1,1,0.8,0,"}));
+}
+
+TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
+    // A leadscrew of 0 TPI: every train cuts 0 TPI, 100 % off, within a max error of 101. The
+    // pitch of such a train divides by zero, so the calculation of a metric thread stops there;
+    // the inch thread lists it.
+    const std::vector<std::string> args{"chart", "--lead",    "0",        "--max-error",
+                                        "101",   "--gears",   "40,32",    "--ratios",
+                                        "1",     "--threads", "1mm,10tpi"};
+    const Outcome text = Threadcalc(args);
+    EXPECT_EQ(text.out, Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts   Error %",
+                               "1 mm    Floating point division by zero.",
+                               "10 TPI  40      32      1     1      0 TPI  100"}));
+    EXPECT_EQ(text.err, "Floating point division by zero.\n");
+    EXPECT_EQ(text.status, 1);
+
+    std::vector<std::string> csvArgs = args;
+    csvArgs.push_back("--csv");
+    const Outcome csv = Threadcalc(csvArgs);
+    EXPECT_EQ(csv.out, Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,"
+                             "gear ratio,cut,error %,note",
+                             "1,mm,,,,,,,,,,Floating point division by zero.",
+                             "10,TPI,simple,40,,32,,1,1,0,100,"}));
+    EXPECT_EQ(csv.err, "Floating point division by zero.\n");
+    EXPECT_EQ(csv.status, 1);
+
+    // Overflow in every thread's search: the first fault is the one reported.
+    const Outcome overflow = Threadcalc({"chart", "--lead", "1E308", "--gears", "40,32", "--ratios",
+                                         "1", "--threads", "10tpi,1mm"});
+    EXPECT_EQ(overflow.out,
+              Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts  Error %",
+                     "10 TPI  Floating point overflow.", "1 mm    Floating point overflow."}));
+    EXPECT_EQ(overflow.err, "Floating point overflow.\n");
+    EXPECT_EQ(overflow.status, 1);
+}
+
+// The gear set and ratio files as the windows save them.
+void WriteLatheFiles(const std::string& gears, const std::string& ratios) {
+    test::WriteBytes(kGearSetFile, gears);
+    test::WriteBytes(kRatioFile, ratios);
+}
+
+TEST_F(ChartTest, ReadsTheLathesFilesAsTheCalculationDoes) {
+    std::string gears = "40\r\n50\r\n20\r\n60\r\n";
+    for (int slot = 5; slot <= kGearSlots; ++slot)
+        gears += "0\r\n";
+    // Count line 1: the second ratio, 0.5, takes part only with --count 2.
+    WriteLatheFiles(gears, "1\r\n1\r\n0.5\r\n");
+    const Case cases[] = {
+        {{"chart", "--threads", "26.6tpi"},
+         Lines({"Thread    Driven  Driver  Slot  Ratio  Cuts  Error %",
+                "26.6 TPI  none within 1 %"})},
+        {{"chart", "--threads", "26.6tpi", "--count", "2"},
+         Lines({"Thread    Driven  Driver  Slot  Ratio  Cuts       Error %",
+                "26.6 TPI  40 50   20 60   2     0.5    26.66 TPI  0.250"})},
+        {{"chart", "--threads", "26.6tpi", "--ratios", "0.5"},
+         Lines({"Thread    Driven  Driver  Slot  Ratio  Cuts       Error %",
+                "26.6 TPI  40 50   20 60   1     0.5    26.66 TPI  0.250"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Threadcalc(c.args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(ChartTest, StopsOnInputsItCannotRead) {
+    struct Failing {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    // No data files in the folder.
+    const Failing cases[] = {
+        {{"chart"}, "File not found.\n"},
+        {{"chart", "--gears", "40"}, "File not found.\n"},
+        {{"suggest", "--ratios", "1"}, "File not found.\n"},
+        {{"chart", "--gears", "40", "--ratios", "1", "--lead", "8x"},
+         "'8x' is not a valid floating point value.\n"},
+        {{"suggest", "--gears", "40,x", "--ratios", "1"}, "'x' is not a valid integer value.\n"},
+        {{"chart", "--gears", "40", "--ratios", "1", "--max-error", ""},
+         "'' is not a valid floating point value.\n"},
+        {{"chart", "--gears", "40", "--ratios", "1,x"}, "Invalid numeric input.\n"},
+        {{"chart", "--gears", "40", "--ratios", "1", "--metric-lead", "--lead", "0"},
+         "Floating point division by zero.\n"},
+        // A pitch so fine that its TPI overflows: the row shows the fault.
+        {{"chart", "--csv", "--gears", "40", "--ratios", "1", "--threads", "1e-308mm"},
+         "Floating point overflow.\n"},
+    };
+    for (const Failing& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Threadcalc(c.args);
+        if (c.args.back() == "1e-308mm")
+            EXPECT_EQ(run.out, Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,"
+                                     "ratio slot,gear ratio,cut,error %,note",
+                                     "1E-308,mm,,,,,,,,,,Floating point overflow."}));
+        else
+            EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// The thread column of a chart: the first word and unit of every row after the heading.
+std::vector<std::string> ThreadColumn(const std::string& chart) {
+    std::vector<std::string> threads;
+    std::size_t at = chart.find('\n') + 1;
+    while (at < chart.size()) {
+        const std::size_t end = chart.find('\n', at);
+        const std::string line = chart.substr(at, end - at);
+        const std::size_t unitEnd = line.find(' ', line.find(' ') + 1);
+        threads.push_back(line.substr(0, unitEnd));
+        at = end + 1;
+    }
+    return threads;
+}
+
+const std::vector<std::string> kMetricColumn = {
+    "0.2 mm", "0.25 mm", "0.3 mm", "0.35 mm", "0.4 mm",  "0.45 mm", "0.5 mm",  "0.6 mm",
+    "0.7 mm", "0.75 mm", "0.8 mm", "1 mm",    "1.25 mm", "1.5 mm",  "1.75 mm", "2 mm",
+    "2.5 mm", "3 mm",    "3.5 mm", "4 mm",    "4.5 mm",  "5 mm",    "5.5 mm",  "6 mm"};
+const std::vector<std::string> kInchColumn = {
+    "4 TPI",  "4.5 TPI",  "5 TPI",  "6 TPI",  "7 TPI",  "8 TPI",  "9 TPI",  "10 TPI",
+    "11 TPI", "11.5 TPI", "12 TPI", "13 TPI", "14 TPI", "16 TPI", "18 TPI", "19 TPI",
+    "20 TPI", "22 TPI",   "24 TPI", "26 TPI", "27 TPI", "28 TPI", "32 TPI", "36 TPI",
+    "40 TPI", "44 TPI",   "48 TPI", "56 TPI", "60 TPI", "64 TPI", "72 TPI", "80 TPI"};
+
+TEST_F(ChartTest, ListsTheStandardSeriesByDefault) {
+    const std::vector<std::string> base{"chart", "--gears", "40", "--ratios", "1"};
+    std::vector<std::string> all = kMetricColumn;
+    all.insert(all.end(), kInchColumn.begin(), kInchColumn.end());
+    const struct {
+        std::vector<std::string> extra;
+        std::vector<std::string> threads;
+    } cases[] = {
+        {{}, all},
+        {{"--threads", "all"}, all},
+        {{"--threads", "metric"}, kMetricColumn},
+        {{"--threads", "inch"}, kInchColumn},
+        // A later --threads replaces an earlier one.
+        {{"--threads", "inch", "--threads", "1.25MM, 11 TPI ,0.3mm"},
+         {"1.25 mm", "11 TPI", "0.3 mm"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome run = Threadcalc(args);
+        EXPECT_EQ(ThreadColumn(run.out), c.threads);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(ChartTest, ReadsAndWritesTheLocaleDecimalSeparator) {
+    test::SeparatorScope comma(',');
+    // An entry ends with its unit, so the comma before "25mm" is the number's.
+    const Outcome text = Threadcalc({"chart", "--gears", "127,40,50,20,25", "--ratios", "1",
+                                     "--max-error", "0,5", "--threads", "1,25mm,0,8mm,11tpi"});
+    EXPECT_EQ(text.out, Lines({"Thread   Driven  Driver  Slot  Ratio  Cuts     Error %",
+                               "1,25 mm  127     50      1     1      1,25 mm  0",
+                               "0,8 mm   127 25  40 20   1     1      0,8 mm   0",
+                               "11 TPI   none within 0,5 %"}));
+    EXPECT_EQ(text.status, 0);
+
+    const Outcome csv = Threadcalc({"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1",
+                                    "--max-error", "0,5", "--threads", "1,25mm,11tpi"});
+    EXPECT_EQ(csv.out, Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,"
+                             "gear ratio,cut,error %,note",
+                             "1.25,mm,simple,127,,50,,1,1,1.25,0,",
+                             "11,TPI,,,,,,,,,,\"none within 0,5 %\""}));
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
+    const UsageCase cases[] = {
+        {{"chart", "--thread", "12"}, "threadcalc chart: unknown option '--thread'\n"},
+        {{"chart", "--teeth", "12..20"}, "threadcalc chart: unknown option '--teeth'\n"},
+        {{"chart", "--version"}, "threadcalc chart: unknown option '--version'\n"},
+        {{"chart", "metric"}, "threadcalc chart: unexpected argument 'metric'\n"},
+        {{"chart", "--threads"}, "threadcalc chart: option '--threads' needs a value\n"},
+        {{"chart", "--threads", "1.25"},
+         "threadcalc chart: --threads entry '1.25' needs its unit: mm or tpi, as in 1.25mm or "
+         "11tpi\n"},
+        {{"chart", "--threads", "1.25in"},
+         "threadcalc chart: --threads entry '1.25in' needs its unit: mm or tpi, as in 1.25mm or "
+         "11tpi\n"},
+        {{"chart", "--threads", ""},
+         "threadcalc chart: --threads entry '' needs its unit: mm or tpi, as in 1.25mm or 11tpi\n"},
+        {{"chart", "--threads", "Metric"},
+         "threadcalc chart: --threads entry 'Metric' needs its unit: mm or tpi, as in 1.25mm or "
+         "11tpi\n"},
+        // Under the C locale "," is no decimal separator.
+        {{"chart", "--threads", "1,25mm"},
+         "threadcalc chart: --threads entry '1,25mm': '1,25' is not a valid floating point "
+         "value\n"},
+        {{"chart", "--threads", "1.25mm,,11tpi"},
+         "threadcalc chart: --threads entry ',11tpi': ',11' is not a valid floating point value\n"},
+        {{"chart", "--threads", "mm"},
+         "threadcalc chart: --threads entry 'mm': '' is not a valid floating point value\n"},
+        {{"chart", "--threads", "1e400mm"},
+         "threadcalc chart: --threads entry '1e400mm': Floating point overflow\n"},
+        {{"chart", "--threads", "0mm"},
+         "threadcalc chart: --threads entry '0mm': a thread's pitch or TPI must be above 0\n"},
+        {{"chart", "--threads", "11tpi,-8tpi"},
+         "threadcalc chart: --threads entry '-8tpi': a thread's pitch or TPI must be above 0\n"},
+        {{"suggest", "--teeth", "12"},
+         "threadcalc suggest: --teeth '12': give the range as FROM..TO, as in 12..127\n"},
+        {{"suggest", "--teeth", "12.."},
+         "threadcalc suggest: --teeth '12..': '' is not a valid integer value\n"},
+        {{"suggest", "--teeth", "a..127"},
+         "threadcalc suggest: --teeth 'a..127': 'a' is not a valid integer value\n"},
+        {{"suggest", "--teeth", "12...20"},
+         "threadcalc suggest: --teeth '12...20': '.20' is not a valid integer value\n"},
+        {{"suggest", "--teeth", "40..20"},
+         "threadcalc suggest: --teeth '40..20': FROM is above TO\n"},
+        {{"suggest", "--teeth", "1..20"},
+         "threadcalc suggest: --teeth '1..20': a gear has at least 2 teeth\n"},
+        {{"suggest", "--teeth", "-5..20"},
+         "threadcalc suggest: --teeth '-5..20': a gear has at least 2 teeth\n"},
+        {{"suggest", "--teeth", "12..1001"},
+         "threadcalc suggest: --teeth '12..1001': gears of more than 1000 teeth are not tried\n"},
+        {{"suggest", "--threads", "x"},
+         "threadcalc suggest: --threads entry 'x' needs its unit: mm or tpi, as in 1.25mm or "
+         "11tpi\n"},
+        {{"suggest", "--thread", "12"}, "threadcalc suggest: unknown option '--thread'\n"},
+        // Usage comes before everything else, --help included.
+        {{"suggest", "--help", "--teeth", "9..8"},
+         "threadcalc suggest: --teeth '9..8': FROM is above TO\n"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Threadcalc(c.args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message + "Usage: threadcalc " + c.args[0] +
+                               " [options]\nTry 'threadcalc " + c.args[0] +
+                               " --help' for the options.\n");
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
+TEST_F(ChartTest, ShowsHelp) {
+    const Outcome chart = Threadcalc({"chart", "--help"});
+    EXPECT_TRUE(chart.out.starts_with("Usage: threadcalc chart [options]\n")) << chart.out;
+    EXPECT_NE(chart.out.find("--threads LIST"), std::string::npos);
+    EXPECT_EQ(chart.out.find("--teeth"), std::string::npos);
+    EXPECT_EQ(chart.status, 0);
+
+    const Outcome suggest = Threadcalc({"suggest", "--gears", "40", "--help"});
+    EXPECT_TRUE(suggest.out.starts_with("Usage: threadcalc suggest [options]\n")) << suggest.out;
+    EXPECT_NE(suggest.out.find("--teeth FROM..TO"), std::string::npos);
+    EXPECT_EQ(suggest.status, 0);
+
+    const Outcome main = Threadcalc({"--help"});
+    EXPECT_NE(main.out.find("threadcalc chart [options]"), std::string::npos);
+    EXPECT_NE(main.out.find("threadcalc suggest [options]"), std::string::npos);
+}
+
+using SuggestTest = ChartTest;
+
+TEST_F(SuggestTest, Ranks127FirstForMetricThreadsOnAnInchLeadscrew) {
+    // Without a 127-tooth gear no metric pitch comes within 0.001 % on 8 TPI. With it, a train
+    // cuts pitch p when 127 / (40 p) is a product of the others: 1 mm is 127/40, 0.25 mm is
+    // 127 x 60 / (20 x 30), 2 mm is 127 x 30 / (40 x 60)...
+    const Outcome run = Threadcalc({"suggest", "--gears", "20,30,40,50,60", "--ratios", "1",
+                                    "--threads", "metric", "--max-error", "0.001"});
+    EXPECT_EQ(
+        run.out,
+        Lines({"The gear set as it is cuts 0 of 24 threads within 0.001 %, 0 of them exactly.",
+               "Each gear from 12 to 127 teeth tried in gear slot 6.", "",
+               "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
+               "  127      +12    +12  0.25 mm*, 0.3 mm*, 0.4 mm*, 0.5 mm*, 0.6 mm*, 0.75 mm*,",
+               "                       1 mm*, 1.25 mm*, 1.5 mm*, 2 mm*, 2.5 mm*, 3 mm*"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(SuggestTest, RanksByThreadsThenExactThreadsThenFewerTeeth) {
+    // One gear of 40 teeth on 8 TPI: a gear of t teeth adds the simple trains 40/t (320 / t
+    // TPI) and t/40 (t / 5 TPI). Within 0.9 %: 10 TPI needs 32 or 50 teeth, 6.4 TPI 50 or 32,
+    // 16 TPI 20 or 80, 20 TPI 16 or 100, 12.5 TPI 62 or 63 (12.4 and 12.6, 0.8 % off); 8 TPI
+    // needs 40, and a train of two equal gears is none.
+    const std::vector<std::string> args{
+        "suggest",  "--gears",   "40",
+        "--ratios", "1",         "--max-error",
+        "0.9",      "--threads", "10tpi,16tpi,20tpi,6.4tpi,12.5tpi,8tpi"};
+    const Outcome text = Threadcalc(args);
+    EXPECT_EQ(text.out,
+              Lines({"The gear set as it is cuts 0 of 6 threads within 0.9 %, 0 of them exactly.",
+                     "Each gear from 12 to 127 teeth tried in gear slot 2.", "",
+                     "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
+                     "   32       +2     +2  10 TPI*, 6.4 TPI*",
+                     "   50       +2     +2  10 TPI*, 6.4 TPI*", "   16       +1     +1  20 TPI*",
+                     "   20       +1     +1  16 TPI*", "   80       +1     +1  16 TPI*",
+                     "  100       +1     +1  20 TPI*", "   62       +1      0  12.5 TPI",
+                     "   63       +1      0  12.5 TPI"}));
+    EXPECT_EQ(text.status, 0);
+
+    std::vector<std::string> csvArgs = args;
+    csvArgs.push_back("--csv");
+    const Outcome csv = Threadcalc(csvArgs);
+    EXPECT_EQ(csv.out, Rows({"teeth,threads gained,exact gained,threads added,made exact",
+                             "32,2,2,\"10tpi,6.4tpi\",\"10tpi,6.4tpi\"",
+                             "50,2,2,\"10tpi,6.4tpi\",\"10tpi,6.4tpi\"", "16,1,1,20tpi,20tpi",
+                             "20,1,1,16tpi,16tpi", "80,1,1,16tpi,16tpi", "100,1,1,20tpi,20tpi",
+                             "62,1,0,12.5tpi,", "63,1,0,12.5tpi,"}));
+    EXPECT_EQ(csv.status, 0);
+}
+
+TEST_F(SuggestTest, ShowsTheBestTenAndTheThreadsMadeExact) {
+    // The inch series on one gear of 40 teeth: a gear of 20 or 80 adds 4 and 16 TPI; then each
+    // of 16, 25, 30, 32, 35, 45, 50, 55 (and more) adds one thread exactly.
+    const Outcome ten =
+        Threadcalc({"suggest", "--gears", "40", "--ratios", "1", "--threads", "inch"});
+    EXPECT_EQ(
+        ten.out,
+        Lines({"The gear set as it is cuts 0 of 32 threads within 1 %, 0 of them exactly.",
+               "Each gear from 12 to 127 teeth tried in gear slot 2.", "",
+               "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
+               "   20       +2     +2  4 TPI*, 16 TPI*", "   80       +2     +2  4 TPI*, 16 TPI*",
+               "   16       +1     +1  20 TPI*", "   25       +1     +1  5 TPI*",
+               "   30       +1     +1  6 TPI*", "   32       +1     +1  10 TPI*",
+               "   35       +1     +1  7 TPI*", "   45       +1     +1  9 TPI*",
+               "   50       +1     +1  10 TPI*", "   55       +1     +1  11 TPI*"}));
+
+    // Gears 41 and 32 cut 10 TPI only as 41/32, 10.25 TPI, 2.5 % off. A gear of 40 teeth makes
+    // it exact (40/32); one of 20 or 21 adds 16 TPI as 41/20 (16.4 TPI) or 41/21 (15.62 TPI),
+    // and a thread gained counts before an exact one.
+    const Outcome exact = Threadcalc({"suggest", "--gears", "41,32", "--ratios", "1", "--max-error",
+                                      "3", "--threads", "10tpi,16tpi", "--teeth", "20..50"});
+    EXPECT_EQ(exact.out,
+              Lines({"The gear set as it is cuts 1 of 2 threads within 3 %, 0 of them exactly.",
+                     "Each gear from 20 to 50 teeth tried in gear slot 3.", "",
+                     "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
+                     "   20       +1      0  16 TPI", "   21       +1      0  16 TPI",
+                     "   40        0     +1  now exact: 10 TPI"}));
+}
+
+TEST_F(SuggestTest, SaysWhenNoGearHelps) {
+    // 40/33 is listed before the exact 40/32 with the same driven gear, which is then never
+    // listed (see the chart test): a gear of 32 teeth gains nothing.
+    const Outcome run = Threadcalc({"suggest", "--gears", "40,33", "--ratios", "1", "--max-error",
+                                    "5", "--threads", "10tpi", "--teeth", "30..34"});
+    EXPECT_EQ(run.out,
+              Lines({"The gear set as it is cuts 1 of 1 threads within 5 %, 0 of them exactly.",
+                     "Each gear from 30 to 34 teeth tried in gear slot 3.", "",
+                     "No gear from 30 to 34 teeth adds a thread or cuts one exactly."}));
+    EXPECT_EQ(run.status, 0);
+
+    const Outcome csv = Threadcalc({"suggest", "--csv", "--gears", "40,33", "--ratios", "1",
+                                    "--max-error", "5", "--threads", "10tpi", "--teeth", "30..34"});
+    EXPECT_EQ(csv.out, Rows({"teeth,threads gained,exact gained,threads added,made exact"}));
+}
+
+TEST_F(SuggestTest, TriesTheGearInTheFirstUnusedSlot) {
+    // Slots 2 and 3 hold 1 and -5, which count as unused.
+    const Outcome run = Threadcalc({"suggest", "--gears", "40,1,-5,32", "--ratios", "1",
+                                    "--threads", "16tpi", "--teeth", "20..20"});
+    EXPECT_EQ(run.out,
+              Lines({"The gear set as it is cuts 0 of 1 threads within 1 %, 0 of them exactly.",
+                     "Each gear from 20 to 20 teeth tried in gear slot 2.", "",
+                     "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
+                     "   20       +1     +1  16 TPI*"}));
+
+    const std::string full = "40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,40,"
+                             "40,40";
+    const Outcome noSlot = Threadcalc({"suggest", "--gears", full, "--ratios", "1"});
+    EXPECT_EQ(noSlot.out, "");
+    EXPECT_EQ(noSlot.err,
+              "Every one of the 24 gear slots holds a gear; set one to 0 to try another gear "
+              "there.\n");
+    EXPECT_EQ(noSlot.status, 1);
+}
+
+TEST_F(SuggestTest, StopsOnAFault) {
+    const Outcome run = Threadcalc({"suggest", "--lead", "0", "--max-error", "101", "--gears",
+                                    "40,32", "--ratios", "1", "--threads", "10tpi,1mm"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Floating point division by zero.\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(SuggestTest, ReadsTheLathesFiles) {
+    std::string gears = "40\r\n";
+    for (int slot = 2; slot <= kGearSlots; ++slot)
+        gears += "0\r\n";
+    WriteLatheFiles(gears, "1\r\n1\r\n");
+    const Outcome run = Threadcalc({"suggest", "--threads", "16tpi", "--teeth", "20..20"});
+    EXPECT_EQ(run.out,
+              Lines({"The gear set as it is cuts 0 of 1 threads within 1 %, 0 of them exactly.",
+                     "Each gear from 20 to 20 teeth tried in gear slot 2.", "",
+                     "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
+                     "   20       +1     +1  16 TPI*"}));
+    EXPECT_EQ(run.status, 0);
+}
+
+} // namespace
+} // namespace morrick
