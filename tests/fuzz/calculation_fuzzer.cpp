@@ -2,7 +2,8 @@
 // file: the field texts through CollectCalcInput (the ratios from "quickbox.txt" in a scratch
 // folder), then FindGearTrains. Only the specified messages may stop it; every listed train must
 // be one the search's rules accept; and the result lines, the match count and the failure that
-// stops a run must be exactly those of the plain reference search.
+// stops a run must be exactly those of the plain reference search, whether the lines are taken
+// one at a time or in blocks.
 #include "Calculation.h"
 #include "Failure.h"
 #include "FuzzSupport.h"
@@ -132,6 +133,34 @@ private:
     Listing& listing_;
 };
 
+// Result lines handed over in blocks, as threadcalc takes them: each block must hold whole
+// lines, each ended by an LF.
+class Blocks final : public morrick::TextSink {
+public:
+    explicit Blocks(Listing& listing) : listing_(listing) {}
+    void Write(std::string_view text) override {
+        FUZZ_REQUIRE(text.ends_with('\n'), "a block that ends inside a line: " + Printable(text));
+        for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+            listing_.lines.emplace_back(text.substr(0, end));
+            text.remove_prefix(end + 1);
+        }
+    }
+
+private:
+    Listing& listing_;
+};
+
+Listing RunInBlocks(const morrick::TCalcInput& input) {
+    Listing listing;
+    Blocks sink(listing);
+    try {
+        listing.matches = morrick::FindGearTrains(input, sink, "\n");
+    } catch (const morrick::Failure& failure) {
+        listing.failure = failure.what();
+    }
+    return listing;
+}
+
 template <typename Search> Listing Run(Search&& search) {
     Listing listing;
     Lines sink(listing);
@@ -181,6 +210,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     morrick::SetDecimalSeparator(in.ConsumeBool() ? ',' : '.');
+    const bool inBlocks = in.ConsumeBool();
     morrick::CalcFields fields;
     fields.metricLead = in.ConsumeBool();
     fields.metricThread = in.ConsumeBool();
@@ -207,8 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(input.ratios.count <= kMostRatios,
                  "ratio count " + std::to_string(input.ratios.count));
 
-    const Listing fast =
-        Run([&](morrick::LineSink& sink) { return morrick::FindGearTrains(input, sink); });
+    // The lines one call each, as the results area takes them, or in blocks.
+    const Listing fast = inBlocks ? RunInBlocks(input) : Run([&](morrick::LineSink& sink) {
+        return morrick::FindGearTrains(input, sink);
+    });
     const Listing reference = Run([&](morrick::LineSink& sink) {
         return morrick::test::ReferenceFindGearTrains(input, sink);
     });
