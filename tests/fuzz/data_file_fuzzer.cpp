@@ -1,9 +1,10 @@
 // The data file readers on any bytes. The input's tail is a script of reader calls
-// (ReadFieldLine, SkipLine, ReadRealToken with and without its SkipLine), the rest the file. Each
-// call must give what a plain model of the line rules gives on the same bytes: a field line of
-// at most 10 characters, nothing from beyond a Ctrl-Z or the end of the file, ratio numbers as a
-// separate decimal reading gives them, and only the specified messages. The same bytes then go
-// through the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt".
+// (ReadFieldLine, SkipLine, ReadRealToken with and without its SkipLine), the rest the file,
+// behind a filler that moves it across the file buffer's chunk boundaries. Each call must give
+// what a plain model of the line rules gives on the same bytes: a field line of at most 10
+// characters, nothing from beyond a Ctrl-Z or the end of the file, ratio numbers as a separate
+// decimal reading gives them, and only the specified messages. The same bytes then go through
+// the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt".
 #include "DataFile.h"
 #include "Failure.h"
 #include "FuzzSupport.h"
@@ -298,7 +299,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<int> script(input.ConsumeIntegralInRange<std::size_t>(0, 48));
     for (int& op : script)
         op = input.ConsumeIntegralInRange<int>(0, kOpCount - 1);
-    const std::string bytes = input.ConsumeRemainingBytesAsString();
+    // Filler in front moves the input across the file buffer's chunk boundaries, so that line
+    // ends, Ctrl-Z and tokens fall on either side of one.
+    const std::size_t filler =
+        input.ConsumeBool()
+            ? input.ConsumeIntegralInRange<std::size_t>(0, 2 * morrick::kDataFileBuffer)
+            : 0;
+    const std::string bytes = std::string(filler, 'f') + input.ConsumeRemainingBytesAsString();
 
     CheckPrimitives(script, bytes);
     CheckLoaders(bytes);
