@@ -1,6 +1,7 @@
 #include "MorrickU.h"
 
 #include "Calculation.h"
+#include "CalculationRun.h"
 #include "ErrorBox.h"
 #include "GearFiles.h"
 #include "NumberText.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 namespace morrick {
@@ -105,8 +107,7 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
 
     auto* bt1 = AddButton(this, "Bt1", {296, 16, 97, 25}, "Press to calculate",
                           "Calculate each time a change is made");
-    auto* bt2 =
-        AddButton(this, "bt2", {296, 56, 97, 25}, "Press to stop", "Click to Quit application");
+    bt2_ = AddButton(this, "bt2", {296, 56, 97, 25}, "Press to stop", "Click to Quit application");
     auto* bt3 = AddButton(this, "Bt3", {296, 96, 97, 25}, "Help", "Click for help notes");
     auto* bt4 = AddButton(this, "Bt4", {296, 136, 97, 25}, "About", "Find out more");
     auto* loadgearset = AddButton(this, "Loadgearset", {296, 176, 97, 25}, "Edit quickbox",
@@ -125,7 +126,7 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
     for (int slot = 1; slot <= 18; ++slot)
         chain(gearFields_[slot]);
     for (QWidget* next :
-         {static_cast<QWidget*>(bt1), static_cast<QWidget*>(bt2), static_cast<QWidget*>(bt3),
+         {static_cast<QWidget*>(bt1), static_cast<QWidget*>(bt2_), static_cast<QWidget*>(bt3),
           static_cast<QWidget*>(radioButton2_), static_cast<QWidget*>(radioButton1_),
           static_cast<QWidget*>(bt4), static_cast<QWidget*>(checkBox1_), results_->Widget(),
           static_cast<QWidget*>(loadgearset), static_cast<QWidget*>(savegearset)})
@@ -135,7 +136,7 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
     ldst_->setFocus(); // the first stop of the focus order has it when shown
 
     connect(bt1, &QPushButton::clicked, this, &TINPT::Bt1Click);
-    connect(bt2, &QPushButton::clicked, this, &TINPT::bt2Click);
+    connect(bt2_, &QPushButton::clicked, this, &TINPT::bt2Click);
     connect(bt3, &QPushButton::clicked, this, &TINPT::Bt3Click);
     connect(bt4, &QPushButton::clicked, this, &TINPT::Bt4Click);
     connect(loadgearset, &QPushButton::clicked, this, &TINPT::LoadgearsetClick);
@@ -170,6 +171,8 @@ void TINPT::FormActivate() {
 }
 
 void TINPT::Bt1Click() {
+    if (run_ != nullptr)
+        return;
     RunCommand(this, [this] {
         CalcFields fields;
         fields.lead = ToNumberText(ldst_->text());
@@ -182,24 +185,37 @@ void TINPT::Bt1Click() {
         fields.ratioCount = ToNumberText(ratioWindow_->CountText());
 
         const TCalcInput input = CollectCalcInput(fields, [this] { results_->Clear(); });
-        ResultsWriter writer(*results_);
-        FindGearTrains(input, writer);
+        CalculationRun run(*results_, bt2_);
+        const QScopedValueRollback<CalculationRun*> current(run_, &run);
+        try {
+            FindGearTrains(input, run, "\n");
+        } catch (const RunStopped&) {
+            // Stopped by the user: the lines found so far stay.
+        }
     });
 }
 
 void TINPT::bt2Click() {
+    if (run_ != nullptr)
+        run_->Stop();
     EndProgram();
 }
 
 void TINPT::Bt3Click() {
+    if (run_ != nullptr)
+        return;
     RunCommand(this, [this] { results_->Replace(kHelpText); });
 }
 
 void TINPT::Bt4Click() {
+    if (run_ != nullptr)
+        return;
     RunCommand(this, [this] { results_->Replace(AboutText()); });
 }
 
 void TINPT::Label3DblClick() {
+    if (run_ != nullptr)
+        return;
     RunCommand(this, [this] { results_->Replace(kMaxErrorExplanation); });
 }
 
@@ -219,6 +235,8 @@ void TINPT::RadioButton2Click() {
 }
 
 void TINPT::LoadgearsetClick() {
+    if (run_ != nullptr)
+        return;
     RunCommand(this, [this] {
         ratioWindow_->ShowForEditing();
         LoadGearFields();
@@ -228,6 +246,8 @@ void TINPT::LoadgearsetClick() {
 }
 
 void TINPT::SavegearsetClick() {
+    if (run_ != nullptr)
+        return;
     RunCommand(this, [this] {
         SaveGearFields();
         ratioWindow_->SaveFields();
@@ -251,6 +271,8 @@ bool TINPT::eventFilter(QObject* watched, QEvent* event) {
 
 void TINPT::closeEvent(QCloseEvent* event) {
     event->accept();
+    if (run_ != nullptr)
+        run_->Stop();
     EndProgram();
 }
 

@@ -15,11 +15,13 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWindow;
 
 namespace morrick {
 
+class CalculationRun;
 class TQBratios;
 
 // Where the about text sends the user; one place for each until the project has its own.
@@ -73,7 +75,11 @@ private:
     QLineEdit* errormax_;
     QLabel* label3_;
     std::array<QLineEdit*, kGearSlots + 1> gearFields_{}; // g1..g24; slot 0 unused
+    QPushButton* bt2_;
     std::unique_ptr<ResultsArea> results_;
+    // The calculation under way, while "Press to calculate" runs; no other command starts
+    // meanwhile.
+    CalculationRun* run_ = nullptr;
 
     QPointer<TQBratios> ratioWindow_;
     // Counts the activations that matter: the first at start-up, then each return from the

@@ -1,20 +1,21 @@
 // The results area RESULTS: every command's output, as lines the user reads, edits and copies.
-// The rest of the windows talk only to this class, never to the widget behind it, so that the
-// widget can change (a listing may run to millions of lines).
+// The rest of the windows talk only to this class, never to the control behind it. A listing
+// may run to millions of lines, so the control is a view of its own over a compact line store
+// (ResultsView, ResultsDocument).
 #pragma once
-
-#include "GearSearch.h"
 
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string_view>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace morrick {
+
+class ResultsView;
 
 class ResultsArea {
 public:
@@ -24,39 +25,23 @@ public:
 
     // The control itself, for the window's focus order.
     QWidget* Widget() const;
+    ResultsView& View() const { return *view_; }
 
     void Clear();
-    // Appends a batch of lines at the end, each as it stands.
+    // Appends lines at the end, each as it stands.
     void Append(const QStringList& lines);
+    // Appends whole lines given as UTF-8 text, each ended by an LF: the blocks of a listing.
+    void AppendText(std::string_view wholeLines);
     // Clears, then appends the lines.
     void Replace(const QStringList& lines);
 
     // The whole text, lines separated by "\n".
     QString Text() const;
+    // Lines held; an empty area holds none.
+    std::int64_t LineCount() const;
 
 private:
-    QPlainTextEdit* edit_;
-    qsizetype lineCount_ = 0;
-};
-
-// Result lines of a calculation on their way to the results area, gathered into batches: one
-// widget call per line would make a long listing take minutes. Lines still pending when the
-// writer goes away (also when the calculation stopped on an error) are appended then.
-class ResultsWriter final : public LineSink {
-public:
-    static constexpr qsizetype kBatchLines = 8192;
-
-    explicit ResultsWriter(ResultsArea& area);
-    ~ResultsWriter() override;
-    ResultsWriter(const ResultsWriter&) = delete;
-    ResultsWriter& operator=(const ResultsWriter&) = delete;
-
-    void AppendLine(std::string_view line) override;
-    void Flush();
-
-private:
-    ResultsArea& area_;
-    QStringList pending_;
+    ResultsView* view_;
 };
 
 } // namespace morrick

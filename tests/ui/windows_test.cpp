@@ -1,11 +1,13 @@
 // The two windows driven as a user drives them: controls found by name, clicked and typed into,
 // each test in a working folder of its own with the data files it needs. The error box and the
 // end of the program are intercepted, so nothing waits for a click and the test program lives on.
+#include "CalculationRun.h"
 #include "ErrorBox.h"
 #include "MorrickU.h"
 #include "NumberText.h"
 #include "ProgramEnd.h"
 #include "ResultsArea.h"
+#include "ResultsView.h"
 #include "TandrelU3.h"
 
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -87,8 +88,8 @@ QString ControlText(QWidget* control) {
         return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         return button->text();
-    if (auto* area = qobject_cast<QPlainTextEdit*>(control))
-        return area->toPlainText();
+    if (auto* area = qobject_cast<ResultsView*>(control))
+        return area->Document().Text();
     return "(no text)";
 }
 
@@ -139,7 +140,7 @@ private slots:
     void localeChangeSetsTheSeparator_data();
     void localeChangeSetsTheSeparator();
     void startUpTakesTheLocaleSeparator();
-    void writerAppendsInBatchesAndOnUnwinding();
+    void runAppendsBlocksAndKeepsLinesBeforeAFault();
 
 private:
     // Start-up as the program makes it: the main window, then the hidden ratio window; the
@@ -357,7 +358,7 @@ void WindowsTest::layoutAndDefaults_data() {
         "View / Edit quick change gearbox ratios");
     row(m, "Savegearset", "QPushButton", {296, 216, 97, 25}, "Save current data",
         "Save ratio & gearsets user to restart");
-    row(m, "RESULTS", "QPlainTextEdit", {8, 304, 393, 217}, "RESULTS",
+    row(m, "RESULTS", "morrick::ResultsView", {8, 304, 393, 217}, "RESULTS",
         "Cut & paste results from here for printing ");
 
     const char* q = "QBratios";
@@ -484,9 +485,8 @@ void WindowsTest::focusOrders() {
 
 void WindowsTest::resultsAreaWrapsAndScrollsWithoutBars() {
     Start();
-    auto* area = Find<QPlainTextEdit>(inpt_.get(), "RESULTS");
-    QVERIFY(!area->isReadOnly());
-    QCOMPARE(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    auto* area = Find<ResultsView>(inpt_.get(), "RESULTS");
+    QVERIFY(!area->IsReadOnly());
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
@@ -1041,29 +1041,24 @@ void WindowsTest::startUpTakesTheLocaleSeparator() {
         QCOMPARE(DecimalSeparator(), ',');
 }
 
-void WindowsTest::writerAppendsInBatchesAndOnUnwinding() {
+void WindowsTest::runAppendsBlocksAndKeepsLinesBeforeAFault() {
     QWidget form;
     ResultsArea area(&form, {0, 0, 300, 200});
     area.Clear();
     {
-        ResultsWriter writer(area);
-        for (int i = 1; i <= ResultsWriter::kBatchLines + 5; ++i)
-            writer.AppendLine(QString("line %1").arg(i).toStdString());
-        // A full batch is in the area, the rest waits.
-        QCOMPARE(area.Text().count('\n'), ResultsWriter::kBatchLines - 1);
+        CalculationRun run(area, nullptr);
+        run.Write("line 1\nline 2\n");
+        QCOMPARE(area.Text(), QString("line 1\nline 2")); // a block is in the area at once
+        run.Write("line 3\n");
     }
-    const QStringList lines = area.Text().split('\n');
-    QCOMPARE(lines.size(), ResultsWriter::kBatchLines + 5);
-    QCOMPARE(lines.first(), QString("line 1"));
-    QCOMPARE(lines.last(), QString("line %1").arg(ResultsWriter::kBatchLines + 5));
+    QCOMPARE(area.Text(), QString("line 1\nline 2\nline 3"));
 
     // A calculation stopping on an error keeps the lines found before it.
     area.Replace({"old"});
     area.Clear();
     try {
-        ResultsWriter writer(area);
-        writer.AppendLine("found");
-        writer.AppendLine("");
+        CalculationRun run(area, nullptr);
+        run.Write("found\n\n");
         throw Failure("Floating point division by zero");
     } catch (const Failure&) {
     }

@@ -1,0 +1,65 @@
+// A calculation's run on the window thread. Its result lines reach the results area in blocks
+// as the search finds them; a long run (twenty million lines take seconds) keeps the windows
+// alive between blocks: they repaint, the cursor shows the program is busy and the results
+// area counts the lines so far. Meanwhile no other command can start: the user's input is
+// ignored, except in the results area (read only then: scroll, select, copy), a click on
+// "Press to stop", which still ends the program, and Esc, which stops the run and keeps the
+// lines found so far.
+#pragma once
+
+#include "GearSearch.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <string_view>
+
+class QWidget;
+
+namespace morrick {
+
+class ResultsArea;
+
+// Thrown out of the search when the run is stopped; deliberately no std::exception, so that
+// no error box reports it.
+struct RunStopped {};
+
+class CalculationRun final : public QObject, public TextSink {
+public:
+    // A run shorter than this never yields to the windows: a short listing behaves exactly as
+    // one written in a single go.
+    static constexpr std::int64_t kQuietMs = 100;
+    // How often a long run lets the windows take their events.
+    static constexpr std::int64_t kBreakEveryMs = 50;
+    static constexpr int kLongestBreakMs = 20;
+
+    CalculationRun(ResultsArea& results, QWidget* stopButton);
+    ~CalculationRun() override;
+    CalculationRun(const CalculationRun&) = delete;
+    CalculationRun& operator=(const CalculationRun&) = delete;
+
+    // A block of whole result lines, each ended by an LF. Throws RunStopped once Stop() was
+    // called, after the block is in the area.
+    void Write(std::string_view text) override;
+    // The run ends at its next block.
+    void Stop() { stopped_ = true; }
+    bool Busy() const { return busy_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void KeepWindowsAlive();
+    bool ForResults(QObject* watched) const;
+
+    ResultsArea& results_;
+    QPointer<QWidget> stopButton_;
+    QElapsedTimer clock_;
+    std::int64_t nextBreakMs_ = kQuietMs;
+    bool busy_ = false;
+    bool stopped_ = false;
+};
+
+} // namespace morrick

@@ -1,0 +1,119 @@
+#include "LineStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace morrick {
+
+namespace {
+
+constexpr std::size_t kLargePage = 2 << 20;
+
+} // namespace
+
+void ChunkMapping::operator()(char* bytes) const {
+    ::munmap(bytes, size);
+}
+
+// Memory aligned to the large page size, so that the system can back it with large pages. Its
+// pages cost memory only once lines are written there.
+std::unique_ptr<char[], ChunkMapping> LineStore::Map(std::size_t size) {
+    const std::size_t mapped = size + kLargePage;
+    void* const start =
+        ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t aligned = (address + kLargePage - 1) / kLargePage * kLargePage;
+    if (aligned > address)
+        ::munmap(start, aligned - address);
+    if (const std::size_t tail = address + mapped - (aligned + size); tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    return {reinterpret_cast<char*>(aligned), ChunkMapping{size}};
+}
+
+std::string_view LineStore::Line(std::int64_t n) const {
+    const Chunk& chunk = chunks_[ChunkOf(n)];
+    const std::int64_t inChunk = n - chunk.firstLine;
+    const std::size_t begin = Start(chunk, inChunk);
+    const std::size_t end = chunk.ends[static_cast<std::size_t>(inChunk)] - 1;
+    return {chunk.bytes.get() + begin, end - begin};
+}
+
+std::size_t LineStore::ChunkOf(std::int64_t line) const {
+    const auto after =
+        std::upper_bound(chunks_.begin(), chunks_.end(), line,
+                         [](std::int64_t n, const Chunk& chunk) { return n < chunk.firstLine; });
+    return static_cast<std::size_t>(after - chunks_.begin()) - 1;
+}
+
+LineStore::Chunk& LineStore::ChunkWithRoom(std::size_t bytes) {
+    if (!chunks_.empty()) {
+        Chunk& last = chunks_.back();
+        if (last.capacity - last.used >= bytes)
+            return last;
+        last.ends.shrink_to_fit();
+    }
+    Chunk chunk;
+    chunk.capacity = (std::max(bytes, kChunkBytes) + kLargePage - 1) / kLargePage * kLargePage;
+    chunk.bytes = Map(chunk.capacity);
+    chunk.ends.reserve(chunk.capacity / 40);
+    chunk.firstLine = lines_;
+    chunks_.push_back(std::move(chunk));
+    return chunks_.back();
+}
+
+void LineStore::AppendLines(std::string_view text) {
+    // Offsets within a chunk are 32-bit: a huge paste goes in as several chunks.
+    constexpr std::size_t kMostPerChunk = std::size_t(1) << 30;
+    while (text.size() > kMostPerChunk) {
+        std::size_t cut = text.rfind('\n', kMostPerChunk - 1);
+        if (cut == text.npos)
+            cut = text.find('\n', kMostPerChunk);
+        if (cut == text.npos || cut >= 0xFFFFFFF0u)
+            throw std::bad_alloc(); // one line of four gigabytes
+        AppendLines(text.substr(0, cut + 1));
+        text.remove_prefix(cut + 1);
+    }
+    if (text.empty())
+        return;
+    const bool ended = text.back() == '\n';
+    Chunk& chunk = ChunkWithRoom(text.size() + (ended ? 0 : 1));
+    char* const base = chunk.bytes.get();
+    std::memcpy(base + chunk.used, text.data(), text.size());
+    const std::size_t start = chunk.used;
+    chunk.used += text.size();
+    if (!ended)
+        base[chunk.used++] = '\n';
+
+    const char* p = base + start;
+    const char* const end = base + chunk.used;
+    const std::size_t before = chunk.ends.size();
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        chunk.ends.push_back(static_cast<std::uint32_t>(lf + 1 - base));
+        p = lf + 1;
+    }
+    lines_ += static_cast<std::int64_t>(chunk.ends.size() - before);
+}
+
+void LineStore::Clear() {
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    lines_ = 0;
+}
+
+std::size_t LineStore::BytesReserved() const {
+    std::size_t bytes = 0;
+    for (const Chunk& chunk : chunks_)
+        bytes += chunk.used + chunk.ends.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+} // namespace morrick

@@ -1,0 +1,276 @@
+#include "ResultsDocument.h"
+
+#include <algorithm>
+
+namespace morrick {
+
+namespace {
+
+QString FromUtf8(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Every line break a paste may bring (CR LF from other systems, a lone CR, the Unicode
+// paragraph and line separators) becomes an LF.
+QString WithLineFeeds(const QString& text) {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QChar::ParagraphSeparator) &&
+        !text.contains(QChar::LineSeparator))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1Char('\n');
+        } else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            out += QLatin1Char('\n');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString ResultsDocument::Line(std::int64_t n) const {
+    if (n < 0 || n >= lines_)
+        return {};
+    const std::size_t p = PieceOf(n);
+    const Piece& piece = pieces_[p];
+    const std::int64_t index = piece.first + (n - starts_[p]);
+    if (piece.own)
+        return own_[static_cast<std::size_t>(index)];
+    return FromUtf8(store_.Line(index));
+}
+
+TextPosition ResultsDocument::End() const {
+    const std::int64_t last = LineCount() - 1;
+    return {last, Line(last).size()};
+}
+
+TextPosition ResultsDocument::Clamped(TextPosition position) const {
+    position.line = std::clamp<std::int64_t>(position.line, 0, LineCount() - 1);
+    position.column = std::clamp<qsizetype>(position.column, 0, Line(position.line).size());
+    return position;
+}
+
+std::size_t ResultsDocument::PieceOf(std::int64_t line) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), line);
+    return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
+void ResultsDocument::Clear() {
+    store_.Clear();
+    own_.clear();
+    own_.shrink_to_fit();
+    SetPieces({});
+    ForgetSteps();
+}
+
+void ResultsDocument::AppendLines(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    AppendText((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().toStdString());
+}
+
+void ResultsDocument::AppendText(std::string_view wholeLines) {
+    ForgetSteps();
+    const std::int64_t first = store_.LineCount();
+    store_.AppendLines(wholeLines);
+    const std::int64_t added = store_.LineCount() - first;
+    if (added == 0)
+        return;
+    // Output follows output: the last piece grows, so a listing stays one piece.
+    if (!pieces_.empty() && !pieces_.back().own &&
+        pieces_.back().first + pieces_.back().count == first) {
+        pieces_.back().count += added;
+    } else {
+        starts_.push_back(lines_);
+        pieces_.push_back({false, first, added});
+    }
+    lines_ += added;
+}
+
+TextPosition ResultsDocument::Replace(TextPosition from, TextPosition to, const QString& text,
+                                      bool typing) {
+    from = Clamped(from);
+    to = Clamped(to);
+    if (to < from)
+        std::swap(from, to);
+    const QString head = Line(from.line).left(from.column);
+    const QString tail = Line(to.line).mid(to.column);
+    const QString body = WithLineFeeds(text);
+
+    const bool goesOn = typing && typingEnd_ == from && from == to && !undo_.empty();
+    if (!goesOn) {
+        undo_.push_back({pieces_, from, from});
+        redo_.clear();
+    }
+
+    const qsizetype lastBreak = body.lastIndexOf(QLatin1Char('\n'));
+    const std::int64_t newLines = body.count(QLatin1Char('\n')) + 1;
+    Piece piece;
+    if (newLines <= kOwnLinesAtMost) {
+        piece = {true, static_cast<std::int64_t>(own_.size()), newLines};
+        const QString all = head + body + tail;
+        for (qsizetype start = 0;;) {
+            const qsizetype lf = all.indexOf(QLatin1Char('\n'), start);
+            own_.push_back(all.mid(start, lf < 0 ? -1 : lf - start));
+            if (lf < 0)
+                break;
+            start = lf + 1;
+        }
+    } else {
+        piece = {false, store_.LineCount(), newLines};
+        const QByteArray bytes = (head + body + tail).toUtf8() + '\n';
+        store_.AppendLines({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+    }
+    Splice(from.line, IsEmpty() ? 0 : to.line - from.line + 1, piece);
+
+    const TextPosition after{from.line + newLines - 1, lastBreak < 0 ? head.size() + body.size()
+                                                                     : body.size() - lastBreak - 1};
+    undo_.back().after = after;
+    typingEnd_ = typing ? std::optional(after) : std::nullopt;
+    return after;
+}
+
+void ResultsDocument::Push(std::vector<Piece>& pieces, Piece piece) {
+    if (piece.count <= 0)
+        return;
+    if (!pieces.empty()) {
+        Piece& last = pieces.back();
+        if (last.own == piece.own && last.first + last.count == piece.first) {
+            last.count += piece.count;
+            return;
+        }
+    }
+    pieces.push_back(piece);
+}
+
+// Lines firstLine .. firstLine + removed - 1 give way to the inserted piece.
+void ResultsDocument::Splice(std::int64_t firstLine, std::int64_t removed, Piece inserted) {
+    const std::int64_t cutEnd = firstLine + removed;
+    std::vector<Piece> out;
+    out.reserve(pieces_.size() + 2);
+    bool placed = false;
+    std::int64_t start = 0;
+    for (const Piece& piece : pieces_) {
+        const std::int64_t end = start + piece.count;
+        if (start < firstLine)
+            Push(out, {piece.own, piece.first, std::min(end, firstLine) - start});
+        if (end > cutEnd) {
+            if (!placed) {
+                Push(out, inserted);
+                placed = true;
+            }
+            const std::int64_t keep = std::max(start, cutEnd);
+            Push(out, {piece.own, piece.first + (keep - start), end - keep});
+        }
+        start = end;
+    }
+    if (!placed)
+        Push(out, inserted);
+    SetPieces(std::move(out));
+}
+
+void ResultsDocument::SetPieces(std::vector<Piece> pieces) {
+    pieces_ = std::move(pieces);
+    starts_.clear();
+    starts_.reserve(pieces_.size());
+    lines_ = 0;
+    for (const Piece& piece : pieces_) {
+        starts_.push_back(lines_);
+        lines_ += piece.count;
+    }
+}
+
+void ResultsDocument::ForgetSteps() {
+    undo_.clear();
+    redo_.clear();
+    typingEnd_.reset();
+}
+
+std::optional<TextPosition> ResultsDocument::Undo() {
+    if (undo_.empty())
+        return std::nullopt;
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    std::swap(step.pieces, pieces_);
+    SetPieces(std::move(pieces_));
+    const TextPosition cursor = step.before;
+    redo_.push_back(std::move(step));
+    typingEnd_.reset();
+    return cursor;
+}
+
+std::optional<TextPosition> ResultsDocument::Redo() {
+    if (redo_.empty())
+        return std::nullopt;
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    std::swap(step.pieces, pieces_);
+    SetPieces(std::move(pieces_));
+    const TextPosition cursor = step.after;
+    undo_.push_back(std::move(step));
+    typingEnd_.reset();
+    return cursor;
+}
+
+QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
+    from = Clamped(from);
+    to = Clamped(to);
+    if (to < from)
+        std::swap(from, to);
+    if (from.line == to.line)
+        return Line(from.line).mid(from.column, to.column - from.column).toUtf8();
+
+    // Whole lines between the first and the last, piece by piece; runs of stored lines are
+    // copied as they lie, line ends included.
+    const std::int64_t first = from.line + 1;
+    const std::int64_t count = to.line - first;
+    const auto eachRun = [&](auto&& takeStored, auto&& takeOwn) {
+        std::int64_t line = first;
+        std::int64_t left = count;
+        while (left > 0) {
+            const std::size_t p = PieceOf(line);
+            const Piece& piece = pieces_[p];
+            const std::int64_t offset = line - starts_[p];
+            const std::int64_t n = std::min(left, piece.count - offset);
+            if (piece.own) {
+                for (std::int64_t i = 0; i < n; ++i)
+                    takeOwn(own_[static_cast<std::size_t>(piece.first + offset + i)]);
+            } else {
+                store_.ForEachRun(piece.first + offset, n, takeStored);
+            }
+            line += n;
+            left -= n;
+        }
+    };
+
+    qsizetype size = 0;
+    eachRun([&](std::string_view run) { size += static_cast<qsizetype>(run.size()); },
+            [&](const QString& line) { size += 3 * line.size() + 1; });
+    const QByteArray firstPart = Line(from.line).mid(from.column).toUtf8();
+    const QByteArray lastPart = Line(to.line).left(to.column).toUtf8();
+    QByteArray out;
+    out.reserve(firstPart.size() + 1 + size + lastPart.size());
+    out += firstPart;
+    out += '\n';
+    eachRun(
+        [&](std::string_view run) { out.append(run.data(), static_cast<qsizetype>(run.size())); },
+        [&](const QString& line) {
+            out += line.toUtf8();
+            out += '\n';
+        });
+    out += lastPart;
+    return out;
+}
+
+QString ResultsDocument::Text(TextPosition from, TextPosition to) const {
+    return QString::fromUtf8(Utf8(from, to));
+}
+
+} // namespace morrick

@@ -1,0 +1,133 @@
+// The results area's control: a text view and editor over a ResultsDocument that stays quick
+// with millions of lines. Only the lines on screen are laid out, so the place shown is a line
+// and a wrapped row within it rather than a pixel offset; there are no scroll bars (the wheel
+// and the keys scroll), and the hidden vertical bar follows the top line.
+#pragma once
+
+#include "ResultsDocument.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QHash>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QTextLayout;
+
+namespace morrick {
+
+class ResultsView final : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit ResultsView(QWidget* parent = nullptr);
+    ~ResultsView() override;
+
+    // The text. After changing it directly, call TextReplaced() or LinesAppended().
+    ResultsDocument& Document() { return document_; }
+    const ResultsDocument& Document() const { return document_; }
+    // New contents: cursor and view back at the start.
+    void TextReplaced();
+    // Lines added at the end: cursor, selection and view stay.
+    void LinesAppended();
+
+    // Read only, the user can still scroll, select and copy (while a run writes its lines).
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return readOnly_; }
+    // While a run writes: how many lines it has listed, shown in a corner; nothing: not shown.
+    void ShowRunCount(std::optional<std::int64_t> lines);
+
+    TextPosition Cursor() const { return cursor_; }
+    TextPosition Anchor() const { return anchor_; }
+    void SetCursor(TextPosition position, bool keepAnchor = false);
+    bool HasSelection() const { return cursor_ != anchor_; }
+    QString SelectedText() const;
+    // The line at the top of the view and the wrapped row of it shown first.
+    std::int64_t TopLine() const { return top_.line; }
+    int TopRow() const { return top_.row; }
+    // Rows of text that fit in the view, and the height of one.
+    int RowsShown() const;
+    int RowHeight() const { return rowHeight_; }
+
+    void SelectAll();
+    void Copy();
+    void Cut();
+    void Paste();
+    void Undo();
+    void Redo();
+    void DeleteSelection();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // A screen row: a line and one of the rows it wraps into.
+    struct Row {
+        std::int64_t line = 0;
+        int row = 0;
+        friend auto operator<=>(const Row&, const Row&) = default;
+    };
+
+    const QTextLayout& Layout(std::int64_t line) const;
+    int RowsOf(std::int64_t line) const;
+    Row RowOf(TextPosition position) const;
+    Row Advance(Row from, std::int64_t rows) const;
+    Row LastTop() const;
+    qreal FirstRowY() const;
+    TextPosition PositionAt(QPoint point) const;
+    QRect CursorRect() const;
+
+    void ScrollTo(Row top);
+    void ScrollRows(std::int64_t rows);
+    void EnsureCursorVisible();
+    void SyncScrollBar();
+    void ForgetLayouts();
+    void Edited(TextPosition cursor);
+    void Insert(const QString& text, bool typing);
+    void DeleteTo(TextPosition other);
+    TextPosition NextLineStart() const;
+    bool MoveByKey(QKeyEvent* event);
+    void MoveToRow(Row row, bool keepAnchor);
+    void SelectWordAt(TextPosition position);
+    void DragTo(QPoint point);
+    void RestartBlink();
+
+    ResultsDocument document_;
+    TextPosition cursor_;
+    TextPosition anchor_;
+    Row top_;
+    qreal desiredX_ = -1; // the column kept while moving up and down, in pixels
+    bool readOnly_ = false;
+    std::optional<std::int64_t> runCount_;
+
+    mutable QHash<std::int64_t, std::shared_ptr<QTextLayout>> layouts_;
+    int rowHeight_ = 1;
+    bool syncingBar_ = false;
+
+    QBasicTimer blink_;
+    bool cursorShown_ = false;
+    QBasicTimer dragScroll_;
+    bool dragging_ = false;
+    QPoint dragPoint_;
+    int wheelRemainder_ = 0;
+};
+
+} // namespace morrick
