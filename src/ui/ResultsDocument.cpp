@@ -107,6 +107,11 @@ TextPosition ResultsDocument::Replace(TextPosition from, TextPosition to, const 
     const bool goesOn = typing && typingEnd_ == from && from == to && !undo_.empty();
     if (!goesOn) {
         undo_.push_back({pieces_, from, from});
+        undoPieces_ += pieces_.size();
+        while (undoPieces_ > kUndoPiecesAtMost && undo_.size() > 1) {
+            undoPieces_ -= undo_.front().pieces.size();
+            undo_.pop_front();
+        }
         redo_.clear();
     }
 
@@ -178,6 +183,10 @@ void ResultsDocument::Splice(std::int64_t firstLine, std::int64_t removed, Piece
 
 void ResultsDocument::SetPieces(std::vector<Piece> pieces) {
     pieces_ = std::move(pieces);
+    Reindex();
+}
+
+void ResultsDocument::Reindex() {
     starts_.clear();
     starts_.reserve(pieces_.size());
     lines_ = 0;
@@ -189,6 +198,7 @@ void ResultsDocument::SetPieces(std::vector<Piece> pieces) {
 
 void ResultsDocument::ForgetSteps() {
     undo_.clear();
+    undoPieces_ = 0;
     redo_.clear();
     typingEnd_.reset();
 }
@@ -198,8 +208,9 @@ std::optional<TextPosition> ResultsDocument::Undo() {
         return std::nullopt;
     Step step = std::move(undo_.back());
     undo_.pop_back();
+    undoPieces_ -= step.pieces.size();
     std::swap(step.pieces, pieces_);
-    SetPieces(std::move(pieces_));
+    Reindex();
     const TextPosition cursor = step.before;
     redo_.push_back(std::move(step));
     typingEnd_.reset();
@@ -212,8 +223,9 @@ std::optional<TextPosition> ResultsDocument::Redo() {
     Step step = std::move(redo_.back());
     redo_.pop_back();
     std::swap(step.pieces, pieces_);
-    SetPieces(std::move(pieces_));
+    Reindex();
     const TextPosition cursor = step.after;
+    undoPieces_ += step.pieces.size();
     undo_.push_back(std::move(step));
     typingEnd_.reset();
     return cursor;

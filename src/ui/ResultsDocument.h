@@ -13,6 +13,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,7 @@ private:
 
     std::size_t PieceOf(std::int64_t line) const;
     void SetPieces(std::vector<Piece> pieces);
+    void Reindex();
     void Splice(std::int64_t firstLine, std::int64_t removed, Piece inserted);
     void ForgetSteps();
     static void Push(std::vector<Piece>& pieces, Piece piece);
@@ -93,7 +95,11 @@ private:
     std::vector<std::int64_t> starts_; // the first line of each piece
     std::int64_t lines_ = 0;
 
-    std::vector<Step> undo_;
+    // Each step keeps a whole piece table; the oldest steps go when they hold too many pieces
+    // (edits on thousands of different lines would otherwise take memory without end).
+    static constexpr std::size_t kUndoPiecesAtMost = std::size_t(1) << 22;
+    std::deque<Step> undo_;
+    std::size_t undoPieces_ = 0;
     std::vector<Step> redo_;
     std::optional<TextPosition> typingEnd_; // where the last typing ended, while it may go on
 };

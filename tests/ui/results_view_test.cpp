@@ -101,6 +101,7 @@ private slots:
 
     void documentEdits_data();
     void documentEdits();
+    void undoKeepsTheLatestSteps();
     void linesAcrossChunks();
     void startsWithResultsAndReplaces();
     void longLinesWrap();
@@ -340,6 +341,25 @@ void ResultsViewTest::documentEdits() {
     document.AppendLines({"more"});
     QVERIFY(!document.CanUndo());
     QVERIFY(!document.CanRedo());
+}
+
+// Edits on thousands of different lines: undo keeps as many of the latest steps as its memory
+// allows, and undoing them gives exactly the earlier text.
+void ResultsViewTest::undoKeepsTheLatestSteps() {
+    constexpr int kEdits = 3000;
+    ResultsDocument document;
+    PatternBlocks(3 * kEdits, [&](const std::string& block) { document.AppendText(block); });
+    for (int i = 0; i < kEdits; ++i)
+        document.Replace({3 * i, 0}, {3 * i, 0}, "x");
+    int undone = 0;
+    while (document.Undo())
+        ++undone;
+    QVERIFY(undone > 100);
+    QVERIFY(undone < kEdits);
+    QStringList expected = PatternLines(0, 3 * kEdits);
+    for (int i = 0; i < kEdits - undone; ++i)
+        expected[3 * i].prepend('x');
+    QCOMPARE(document.Text(), expected.join('\n'));
 }
 
 void ResultsViewTest::linesAcrossChunks() {
