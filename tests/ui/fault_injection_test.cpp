@@ -14,6 +14,7 @@
 #include "ProgramEnd.h"
 #include "ResultsArea.h"
 #include "TandrelU3.h"
+#include "WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,32 +72,6 @@ bool Makes(Phase phase, FileOp op) {
     return phase == Phase::Save ? op != FileOp::Read : !writing;
 }
 
-QByteArray FileLines(const QList<QByteArray>& lines) {
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
-QByteArray GearSetFile(QList<QByteArray> gears) {
-    while (gears.size() < kGearSlots)
-        gears.append("0");
-    gears << " "
-          << "Saved gearset for TandrelU program,"
-          << "First line is gear 1, last line is gear 24";
-    return FileLines(gears);
-}
-
-QByteArray RatioFile(const QByteArray& count, QList<QByteArray> ratios) {
-    while (ratios.size() < kRatioSlots)
-        ratios.append("1");
-    ratios.prepend(count);
-    ratios << " "
-           << "Saved quick change gearbox ratio set for Tandrel program,"
-           << "First line is no. of ratios1, last line is ratio 40";
-    return FileLines(ratios);
-}
-
 // The lathe on disk before each case, and what "Save current data" writes after the fields
 // have been changed to savedGears / savedRatios.
 const QByteArray kGearFile = GearSetFile({"40", "50", "20", "60"});
@@ -104,26 +79,13 @@ const QByteArray kRatioFile = RatioFile("1", {"1", "0.5"});
 const QByteArray kSavedGearFile = GearSetFile({"45", "50", "20", "60"});
 const QByteArray kSavedRatioFile = RatioFile("2", {"0.75", "0.5"});
 
-void WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll();
-}
-
 int OpenDescriptors() {
     return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
 }
 
 } // namespace
 
-class FaultInjectionTest : public QObject {
+class FaultInjectionTest : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -136,10 +98,6 @@ private slots:
     void fileVanishesBetweenTwoLoads();
 
 private:
-    void Start();
-    void Stop();
-    QLineEdit* Field(const QString& name) const;
-    void Click(const QString& name);
     void Type(const QString& name, const QString& text);
     // Runs one phase with the fault armed; true when the fault fired.
     bool RunWithFault(Phase phase, FileOp op, int nth, int error);
@@ -147,20 +105,15 @@ private:
     // 60 on an 8 TPI leadscrew cut 13.33 TPI.
     void CheckTheWindowsStillCalculate();
 
-    QString startFolder_;
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<TINPT> inpt_;
-    std::unique_ptr<TQBratios> qbratios_;
     QStringList boxes_;
     int endings_ = 0;
 };
 
 void FaultInjectionTest::init() {
     ClearFileFaults();
-    startFolder_ = QDir::currentPath();
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(QDir::setCurrent(folder_->path()));
+    EnterFreshFolder();
+    if (QTest::currentTestFailed())
+        return;
     boxes_.clear();
     endings_ = 0;
     ErrorBox::SetAnswerer([this](QMessageBox& box) { boxes_.append(box.text()); });
@@ -169,41 +122,10 @@ void FaultInjectionTest::init() {
 
 void FaultInjectionTest::cleanup() {
     ClearFileFaults();
-    Stop();
+    StopWindows();
     ErrorBox::SetAnswerer({});
     SetEndProgram({});
-    QVERIFY(QDir::setCurrent(startFolder_));
-    folder_.reset();
-}
-
-void FaultInjectionTest::Start() {
-    inpt_ = std::make_unique<TINPT>();
-    qbratios_ = std::make_unique<TQBratios>(inpt_->Results());
-    inpt_->AttachRatioWindow(*qbratios_);
-    inpt_->show();
-    inpt_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(inpt_.get()));
-}
-
-void FaultInjectionTest::Stop() {
-    qbratios_.reset();
-    inpt_.reset();
-}
-
-QLineEdit* FaultInjectionTest::Field(const QString& name) const {
-    if (auto* field = inpt_->findChild<QLineEdit*>(name))
-        return field;
-    auto* field = qbratios_->findChild<QLineEdit*>(name);
-    if (field == nullptr)
-        qFatal("no field %s", qPrintable(name));
-    return field;
-}
-
-void FaultInjectionTest::Click(const QString& name) {
-    auto* button = inpt_->findChild<QPushButton*>(name);
-    if (button == nullptr)
-        qFatal("no button %s", qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    LeaveFolder();
 }
 
 void FaultInjectionTest::Type(const QString& name, const QString& text) {
@@ -215,9 +137,9 @@ void FaultInjectionTest::Type(const QString& name, const QString& text) {
 bool FaultInjectionTest::RunWithFault(Phase phase, FileOp op, int nth, int error) {
     if (phase == Phase::StartUp) {
         InjectFileFault(op, nth, error);
-        Start();
+        StartWindows();
     } else {
-        Start();
+        StartWindows();
         // Texts typed since the last save, which a load replaces and a save writes.
         Type("g1", "45");
         Type("qbtext", "2");
@@ -292,7 +214,7 @@ void FaultInjectionTest::everyFileCallFailsInTurn() {
                      qPrintable(where + ": the phase never made this call"));
             QVERIFY2(boxes_.isEmpty(), qPrintable(where + ": " + boxes_.join(" | ")));
             QCOMPARE(endings_, p == Phase::Save ? 1 : 0);
-            Stop();
+            StopWindows();
             break;
         }
 
@@ -335,7 +257,7 @@ void FaultInjectionTest::everyFileCallFailsInTurn() {
         QCOMPARE(ReadFile("quickbox.txt"), kRatioFile);
 
         CheckTheWindowsStillCalculate();
-        Stop();
+        StopWindows();
         if (QTest::currentTestFailed())
             return;
     }
@@ -345,7 +267,7 @@ void FaultInjectionTest::everyFileCallFailsInTurn() {
 void FaultInjectionTest::directoryInPlaceOfADataFile() {
     QVERIFY(QDir().mkdir("spurlist.txt"));
     WriteFile("quickbox.txt", kRatioFile);
-    Start();
+    StartWindows();
     QCOMPARE(boxes_, QStringList{"File access denied."});
     QCOMPARE(Field("g1")->text(), QString("30")); // the window's default
     QCOMPARE(Field("qbtext")->text(), QString("1"));
@@ -369,7 +291,7 @@ void FaultInjectionTest::directoryInPlaceOfADataFile() {
 void FaultInjectionTest::fileVanishesBetweenTwoLoads() {
     WriteFile("spurlist.txt", kGearFile);
     WriteFile("quickbox.txt", kRatioFile);
-    Start();
+    StartWindows();
     QCOMPARE(boxes_, QStringList());
     Type("g2", "55");
     QVERIFY(QFile::remove("spurlist.txt"));

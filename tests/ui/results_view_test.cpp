@@ -13,6 +13,7 @@
 #include "ResultsDocument.h"
 #include "ResultsView.h"
 #include "TandrelU3.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,7 +93,7 @@ public:
 
 } // namespace
 
-class ResultsViewTest : public QObject {
+class ResultsViewTest : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -130,8 +131,6 @@ private:
     void Start();
     ResultsView& View() const { return inpt_->Results().View(); }
     void Listing(qsizetype lines);
-    QLineEdit* Field(const QString& name) const;
-    void Click(const QString& name);
     // Points in the view: the start and the end of a row on screen (0 = the top row).
     QPoint RowStart(int row) const;
     QPoint RowEnd(int row) const;
@@ -146,20 +145,15 @@ private:
     // duringRun runs once.
     void RunWithHook(const std::function<void()>& duringRun);
 
-    QString startFolder_;
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<TINPT> inpt_;
-    std::unique_ptr<TQBratios> qbratios_;
     QStringList boxes_;
     int endings_ = 0;
     std::function<void()> onBox_;
 };
 
 void ResultsViewTest::init() {
-    startFolder_ = QDir::currentPath();
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(QDir::setCurrent(folder_->path()));
+    EnterFreshFolder();
+    if (QTest::currentTestFailed())
+        return;
     boxes_.clear();
     endings_ = 0;
     onBox_ = {};
@@ -173,24 +167,19 @@ void ResultsViewTest::init() {
 }
 
 void ResultsViewTest::cleanup() {
-    qbratios_.reset();
-    inpt_.reset();
+    StopWindows();
     ErrorBox::SetAnswerer({});
     SetEndProgram({});
-    QVERIFY(QDir::setCurrent(startFolder_));
-    folder_.reset();
+    LeaveFolder();
 }
 
 void ResultsViewTest::Start() {
     SaveGearFields([](int slot) { return kBoxfordGears[slot - 1].toStdString(); });
     SaveRatioFields([] { return std::string("40"); },
                     [](int slot) { return kBoxfordRatios[slot - 1].toStdString(); });
-    inpt_ = std::make_unique<TINPT>();
-    qbratios_ = std::make_unique<TQBratios>(inpt_->Results());
-    inpt_->AttachRatioWindow(*qbratios_);
-    inpt_->show();
-    inpt_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(inpt_.get()));
+    StartWindows();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(boxes_, QStringList());
 }
 
@@ -198,20 +187,6 @@ void ResultsViewTest::Listing(qsizetype lines) {
     ResultsArea& area = inpt_->Results();
     area.Clear();
     PatternBlocks(lines, [&area](const std::string& block) { area.AppendText(block); });
-}
-
-QLineEdit* ResultsViewTest::Field(const QString& name) const {
-    if (auto* field = inpt_->findChild<QLineEdit*>(name))
-        return field;
-    return qbratios_->findChild<QLineEdit*>(name);
-}
-
-void ResultsViewTest::Click(const QString& name) {
-    auto* button = inpt_->findChild<QAbstractButton*>(name);
-    if (button == nullptr)
-        button = qbratios_->findChild<QAbstractButton*>(name);
-    QVERIFY(button != nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 QPoint ResultsViewTest::RowStart(int row) const {

@@ -9,6 +9,7 @@
 #include "ResultsArea.h"
 #include "ResultsView.h"
 #include "TandrelU3.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,54 +34,6 @@ namespace {
 
 const QColor kTealColour(0, 128, 128);
 
-QByteArray FileLines(const QList<QByteArray>& lines) {
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
-// A gear set file as "Save current data" writes it; gears beyond those given are "0".
-QByteArray GearSetFile(QList<QByteArray> gears) {
-    while (gears.size() < kGearSlots)
-        gears.append("0");
-    gears << " "
-          << "Saved gearset for TandrelU program,"
-          << "First line is gear 1, last line is gear 24";
-    return FileLines(gears);
-}
-
-// A ratio file as "Save current data" writes it; ratios beyond those given are "1".
-QByteArray RatioFile(const QByteArray& count, QList<QByteArray> ratios) {
-    while (ratios.size() < kRatioSlots)
-        ratios.append("1");
-    ratios.prepend(count);
-    ratios << " "
-           << "Saved quick change gearbox ratio set for Tandrel program,"
-           << "First line is no. of ratios1, last line is ratio 40";
-    return FileLines(ratios);
-}
-
-void WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll();
-}
-
-template <typename T> T* Find(QWidget* window, const QString& name) {
-    T* control = window->findChild<T*>(name);
-    if (control == nullptr)
-        qFatal("no control %s in %s", qPrintable(name), qPrintable(window->objectName()));
-    return control;
-}
-
 QString ControlText(QWidget* control) {
     if (auto* field = qobject_cast<QLineEdit*>(control))
         return field->text();
@@ -102,7 +55,7 @@ struct ShownBox {
 
 } // namespace
 
-class WindowsTest : public QObject {
+class WindowsTest : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -143,30 +96,20 @@ private slots:
     void runAppendsBlocksAndKeepsLinesBeforeAFault();
 
 private:
-    // Start-up as the program makes it: the main window, then the hidden ratio window; the
-    // first activation loads the data files.
-    void Start();
     QWidget* Window(const QString& name) const;
-    QLineEdit* Field(const QString& name) const;
-    void Click(const QString& name);
     void SetGears(const QStringList& teeth);
     void TypeAtEnd(const QString& name, const QString& text);
     QString Results() const { return inpt_->Results().Text(); }
     QStringList Messages() const;
 
-    QString startFolder_;
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<TINPT> inpt_;
-    std::unique_ptr<TQBratios> qbratios_;
     QList<ShownBox> boxes_;
     int endings_ = 0;
 };
 
 void WindowsTest::init() {
-    startFolder_ = QDir::currentPath();
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(QDir::setCurrent(folder_->path()));
+    EnterFreshFolder();
+    if (QTest::currentTestFailed())
+        return;
     boxes_.clear();
     endings_ = 0;
     ErrorBox::SetAnswerer([this](QMessageBox& box) {
@@ -176,41 +119,17 @@ void WindowsTest::init() {
 }
 
 void WindowsTest::cleanup() {
-    qbratios_.reset();
-    inpt_.reset();
+    StopWindows();
     ErrorBox::SetAnswerer({});
     SetEndProgram({});
     QLocale::setDefault(QLocale::system());
     SetDecimalSeparator('.');
-    QVERIFY(QDir::setCurrent(startFolder_));
-    folder_.reset();
-}
-
-void WindowsTest::Start() {
-    inpt_ = std::make_unique<TINPT>();
-    qbratios_ = std::make_unique<TQBratios>(inpt_->Results());
-    inpt_->AttachRatioWindow(*qbratios_);
-    inpt_->show();
-    inpt_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(inpt_.get()));
+    LeaveFolder();
 }
 
 QWidget* WindowsTest::Window(const QString& name) const {
     return name == "INPT" ? static_cast<QWidget*>(inpt_.get())
                           : static_cast<QWidget*>(qbratios_.get());
-}
-
-QLineEdit* WindowsTest::Field(const QString& name) const {
-    if (QLineEdit* field = inpt_->findChild<QLineEdit*>(name))
-        return field;
-    return Find<QLineEdit>(qbratios_.get(), name);
-}
-
-void WindowsTest::Click(const QString& name) {
-    auto* button = inpt_->findChild<QAbstractButton*>(name);
-    if (button == nullptr)
-        button = Find<QAbstractButton>(qbratios_.get(), name);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 // Types the teeth into g1.. and 0 into the rest, as a user would.
@@ -275,7 +194,7 @@ void WindowsTest::startUpLoadsTheDataFiles() {
     ratioLines.append("9");
     if (ratioFile)
         WriteFile("quickbox.txt", RatioFile("3", ratioLines));
-    Start();
+    StartWindows();
 
     QCOMPARE(Messages(), messages);
     QCOMPARE((QStringList{Field("g1")->text(), Field("g2")->text(), Field("g24")->text()}), gears);
@@ -289,7 +208,7 @@ void WindowsTest::startUpLoadsTheDataFiles() {
 void WindowsTest::laterActivationsLoadNothing() {
     WriteFile("spurlist.txt", GearSetFile({"20"}));
     WriteFile("quickbox.txt", RatioFile("3", {}));
-    Start();
+    StartWindows();
     QCOMPARE(Field("g1")->text(), QString("20"));
 
     WriteFile("spurlist.txt", GearSetFile({"99"}));
@@ -385,7 +304,7 @@ void WindowsTest::layoutAndDefaults() {
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
     QFETCH(QString, hint);
-    Start();
+    StartWindows();
 
     QWidget* control = Find<QWidget>(Window(window), name);
     QCOMPARE(control->metaObject()->className(), kind);
@@ -401,7 +320,7 @@ void WindowsTest::layoutAndDefaults() {
 }
 
 void WindowsTest::windows() {
-    Start();
+    StartWindows();
     QCOMPARE(inpt_->objectName(), QString("INPT"));
     QCOMPARE(inpt_->windowTitle(), QString("MorrickP"));
     QCOMPARE(inpt_->frameGeometry(), QRect(383, 34, 415, 554));
@@ -432,7 +351,7 @@ void WindowsTest::windows() {
 void WindowsTest::focusOrders() {
     WriteFile("spurlist.txt", GearSetFile({}));
     WriteFile("quickbox.txt", RatioFile("1", {}));
-    Start();
+    StartWindows();
 
     auto tabThrough = [](QWidget* window, const QString& first, int presses) {
         QStringList visited;
@@ -484,7 +403,7 @@ void WindowsTest::focusOrders() {
 }
 
 void WindowsTest::resultsAreaWrapsAndScrollsWithoutBars() {
-    Start();
+    StartWindows();
     auto* area = Find<ResultsView>(inpt_.get(), "RESULTS");
     QVERIFY(!area->IsReadOnly());
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -543,7 +462,7 @@ void WindowsTest::calculation() {
 
     WriteFile("spurlist.txt", GearSetFile({}));
     WriteFile("quickbox.txt", RatioFile("1", {"1"}));
-    Start();
+    StartWindows();
     if (metricLead)
         Click("CheckBox1");
     if (metricThread)
@@ -635,7 +554,7 @@ void WindowsTest::calculationFailures() {
 
     WriteFile("spurlist.txt", GearSetFile({"40", "50", "20", "60"}));
     WriteFile("quickbox.txt", RatioFile("1", {"1"}));
-    Start();
+    StartWindows();
     Click("Bt3"); // earlier output, to see whether it stays
     const QString earlier = Results();
     if (ratioFile.isEmpty())
@@ -659,7 +578,7 @@ void WindowsTest::calculationFailures() {
 void WindowsTest::errorBox() {
     WriteFile("spurlist.txt", GearSetFile({}));
     WriteFile("quickbox.txt", RatioFile("1", {}));
-    Start();
+    StartWindows();
     Field("Ldst")->clear();
     Click("Bt1");
     QCOMPARE(boxes_.size(), 1);
@@ -718,7 +637,7 @@ void WindowsTest::editQuickboxMarksUnusedRatios() {
 
     WriteFile("spurlist.txt", GearSetFile({}));
     WriteFile("quickbox.txt", RatioFile("40", {}));
-    Start();
+    StartWindows();
     const QColor normal = Field("r1")->palette().color(QPalette::Base);
     QVERIFY(normal != kTealColour);
     for (const QByteArray& count : counts) {
@@ -736,7 +655,7 @@ void WindowsTest::editQuickboxMarksUnusedRatios() {
 void WindowsTest::editQuickboxReloadsAndShows() {
     WriteFile("spurlist.txt", GearSetFile({"20"}));
     WriteFile("quickbox.txt", RatioFile("3", {"0.5"}));
-    Start();
+    StartWindows();
     QVERIFY(qbratios_->isHidden());
 
     // Texts typed since the last save give way to the saved ones.
@@ -759,7 +678,7 @@ void WindowsTest::editQuickboxReloadsAndShows() {
 void WindowsTest::editQuickboxLeavesAVisibleRatioWindowAlone() {
     WriteFile("spurlist.txt", GearSetFile({}));
     WriteFile("quickbox.txt", RatioFile("3", {}));
-    Start();
+    StartWindows();
     Click("Loadgearset");
     QVERIFY(QTest::qWaitForWindowActive(qbratios_.get()));
     inpt_->activateWindow();
@@ -776,7 +695,7 @@ void WindowsTest::editQuickboxFailures() {
     // The count in the file is not a number: fields loaded, nothing marked.
     WriteFile("spurlist.txt", GearSetFile({"20"}));
     WriteFile("quickbox.txt", RatioFile("3", {}));
-    Start();
+    StartWindows();
     WriteFile("spurlist.txt", GearSetFile({"21"}));
     WriteFile("quickbox.txt", RatioFile("abc", {"0.7"}));
     Click("Loadgearset");
@@ -799,7 +718,7 @@ void WindowsTest::pressToStopEndsWithoutSaving() {
     const QByteArray ratios = RatioFile("3", {});
     WriteFile("spurlist.txt", gears);
     WriteFile("quickbox.txt", ratios);
-    Start();
+    StartWindows();
     TypeAtEnd("g2", "5");
     Click("bt2");
     QCOMPARE(endings_, 1);
@@ -813,7 +732,7 @@ void WindowsTest::saveWritesBothFilesAndEnds() {
     QList<QByteArray> ratios = {"0.5", "1\xA3", "2"};
     WriteFile("spurlist.txt", GearSetFile(gears));
     WriteFile("quickbox.txt", RatioFile("3", ratios));
-    Start();
+    StartWindows();
     QCOMPARE(Field("g2")->text(), QString::fromUtf8("\u00B0\u00E9\u00FF"));
 
     Field("g3")->clear();
@@ -834,7 +753,7 @@ void WindowsTest::saveWritesBothFilesAndEnds() {
 void WindowsTest::saveFailureKeepsTheProgramRunning() {
     WriteFile("spurlist.txt", GearSetFile({"20"}));
     WriteFile("quickbox.txt", RatioFile("3", {}));
-    Start();
+    StartWindows();
     QVERIFY(QFile::remove("quickbox.txt"));
     QVERIFY(QDir().mkdir("quickbox.txt")); // the ratio file cannot be written
     Field("g1")->clear();
@@ -849,7 +768,7 @@ void WindowsTest::saveFailureKeepsTheProgramRunning() {
 void WindowsTest::closingTheWindows() {
     WriteFile("spurlist.txt", GearSetFile({}));
     WriteFile("quickbox.txt", RatioFile("3", {}));
-    Start();
+    StartWindows();
     Click("Loadgearset");
     TypeAtEnd("r2", "7");
     qbratios_->close();
@@ -863,7 +782,7 @@ void WindowsTest::closingTheWindows() {
 }
 
 void WindowsTest::labelChanges() {
-    Start();
+    StartWindows();
     auto* label1 = Find<QLabel>(inpt_.get(), "Label1");
     auto* label4 = Find<QLabel>(inpt_.get(), "Label4");
     Click("CheckBox1");
@@ -976,7 +895,7 @@ void WindowsTest::fixedTexts_data() {
 void WindowsTest::fixedTexts() {
     QFETCH(QString, control);
     QFETCH(QStringList, lines);
-    Start();
+    StartWindows();
     if (control == "Label3") {
         QTest::mouseDClick(Find<QLabel>(inpt_.get(), "Label3"), Qt::LeftButton, {}, QPoint(3, 3));
     } else {
@@ -989,7 +908,7 @@ void WindowsTest::fixedTexts() {
 void WindowsTest::samplesReplaceResults() {
     WriteFile("spurlist.txt", GearSetFile({"40", "50", "20", "60"}));
     WriteFile("quickbox.txt", RatioFile("1", {"1"}));
-    Start();
+    StartWindows();
     Click("Loadgearset");
     Field("Reqd")->clear();
     QTest::keyClicks(Field("Reqd"), "13.33");
@@ -1014,7 +933,7 @@ void WindowsTest::localeChangeSetsTheSeparator() {
     QFETCH(char, separator);
     WriteFile("spurlist.txt", GearSetFile({"40", "50", "20", "60"}));
     WriteFile("quickbox.txt", RatioFile("1", {"1"}));
-    Start();
+    StartWindows();
     SetDecimalSeparator('?');
 
     QLocale::setDefault(locale);
@@ -1034,7 +953,7 @@ void WindowsTest::localeChangeSetsTheSeparator() {
 
 void WindowsTest::startUpTakesTheLocaleSeparator() {
     SetDecimalSeparator('?');
-    Start();
+    StartWindows();
     const QString point = QLocale::system().decimalPoint();
     QCOMPARE(QString(QChar(DecimalSeparator())), point);
     if (qEnvironmentVariable("LC_ALL").startsWith("de"))
