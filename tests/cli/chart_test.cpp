@@ -2,6 +2,7 @@
 // a working folder with or without the lathe's data files, and what comes back on standard
 // output, standard error and as the exit status. The gear sets are small enough that every
 // listed train, and so the best one, can be worked out by hand.
+#include "CliTestSupport.h"
 #include "TestSupport.h"
 #include "Threadcalc.h"
 
@@ -17,50 +18,12 @@
 namespace morrick {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Contents(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
-}
+using test::Lines;
+using test::Outcome;
+using test::Rows;
 
 Outcome Threadcalc(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const std::vector<std::string_view> views(args.begin(), args.end());
-    Outcome outcome;
-    outcome.status = RunThreadcalc(views, fileno(out), fileno(err));
-    outcome.out = Contents(out);
-    outcome.err = Contents(err);
-    return outcome;
-}
-
-// The lines, each ended by an LF.
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
-// The rows, each ended by CR LF.
-std::string Rows(std::initializer_list<std::string_view> rows) {
-    std::string text;
-    for (std::string_view row : rows) {
-        text += row;
-        text += "\r\n";
-    }
-    return text;
+    return test::RunInProcess({args.begin(), args.end()});
 }
 
 struct Case {

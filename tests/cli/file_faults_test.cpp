@@ -2,6 +2,7 @@
 // with each of the errors a disk or a system gives. The calculation stops before anything is
 // written, with the error box text on standard error and exit status 1, and no descriptor is
 // left open; the files are only read, so they keep their bytes.
+#include "CliTestSupport.h"
 #include "FileFaults.h"
 #include "GearFiles.h"
 #include "TestSupport.h"
@@ -39,35 +40,11 @@ const std::string kGearSetBytes = [] {
 }();
 const char* const kRatioBytes = "1\r\n1\r\n";
 
-// The text written to a temporary file behind a descriptor.
-std::string Contents(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    return text;
-}
-
 int OpenDescriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
         ++count;
     return count;
-}
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult Threadcalc(const std::vector<std::string_view>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    RunResult run{RunThreadcalc(args, fileno(out), fileno(err)), Contents(out), Contents(err)};
-    std::fclose(out);
-    std::fclose(err);
-    return run;
 }
 
 class ThreadcalcFileFaults : public ::testing::Test {
@@ -84,7 +61,7 @@ protected:
 
 TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
     const std::vector<std::string_view> args = {"--lead", "8", "--thread", "13.33"};
-    const RunResult clean = Threadcalc(args);
+    const test::Outcome clean = test::RunInProcess(args);
     ASSERT_EQ(clean.status, 0) << clean.err;
     ASSERT_EQ(clean.out, "Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  "
                          "0.025\nGear ratio 1\n");
@@ -98,7 +75,7 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
                              std::to_string(host.error));
                 const int descriptors = OpenDescriptors();
                 InjectFileFault(op, nth, host.error);
-                const RunResult run = Threadcalc(args);
+                const test::Outcome run = test::RunInProcess(args);
                 EXPECT_FALSE(FileFaultPending(op));
                 ClearFileFaults();
                 EXPECT_EQ(run.status, kExitFailure);
@@ -110,7 +87,7 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
     }
     EXPECT_EQ(test::ReadBytes(kGearSetFile), kGearSetBytes);
     EXPECT_EQ(test::ReadBytes(kRatioFile), kRatioBytes);
-    EXPECT_EQ(Threadcalc(args).out, clean.out);
+    EXPECT_EQ(test::RunInProcess(args).out, clean.out);
 }
 
 } // namespace

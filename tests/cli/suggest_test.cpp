@@ -1,5 +1,6 @@
 // The suggestion's searches that end early against searches run to their end, and its progress
 // line on a terminal.
+#include "CliTestSupport.h"
 #include "Suggest.h"
 #include "TestSupport.h"
 
@@ -86,13 +87,7 @@ struct HandClock {
     void Advance(int ms) { now += std::chrono::milliseconds(ms); }
 };
 
-std::string Contents(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    return text;
-}
+using test::Contents;
 
 TEST(ProgressLine, ShowsAfterASecondAtMostTenTimesASecondAndWipesItself) {
     std::FILE* err = std::tmpfile();

@@ -1,6 +1,7 @@
 // threadcalc run as a user runs it: a working folder with or without the lathe's data files,
 // arguments, and what comes back on standard output, standard error and the exit status.
 #include "Calculation.h"
+#include "CliTestSupport.h"
 #include "Failure.h"
 #include "TestSupport.h"
 
@@ -29,11 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1; // exit status; -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
+using test::Lines;
+using test::Outcome;
+using test::Rows;
 
 // Runs the built threadcalc in the folder with the arguments, under the locale (LANG, LC_ALL),
 // the rest of the environment as the test's own. Standard input is empty.
@@ -107,26 +106,6 @@ Outcome Threadcalc(const fs::path& folder, const std::vector<std::string>& args,
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
-}
-
-// The lines, each ended by an LF.
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
-// The rows, each ended by CR LF.
-std::string Rows(std::initializer_list<std::string_view> rows) {
-    std::string text;
-    for (std::string_view row : rows) {
-        text += row;
-        text += "\r\n";
-    }
-    return text;
 }
 
 constexpr std::string_view kUsageTail = "Usage: threadcalc [options]\n"
