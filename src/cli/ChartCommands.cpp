@@ -14,16 +14,7 @@ namespace morrick {
 
 namespace {
 
-constexpr std::string_view kInputOptions =
-    "  --lead TEXT        leadscrew, turns per inch (default 8)\n"
-    "  --metric-lead      the leadscrew is given as its pitch in mm\n"
-    "  --max-error TEXT   largest pitch error accepted, in percent (default 1)\n"
-    "  --gears LIST       teeth of the change gears, comma separated, up to 24; 0 for none\n"
-    "                     (default: the gear set in spurlist.txt)\n"
-    "  --count TEXT       how many gearbox ratios to use (default: the first line of\n"
-    "                     quickbox.txt, or how many --ratios lists)\n"
-    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with \".\"\n"
-    "                     (default: the ratios in quickbox.txt; with this no file is read)\n"
+constexpr std::string_view kThreadsOptionHelp =
     "  --threads LIST     metric: the ISO pitches from 0.2 to 6 mm; inch: the unified,\n"
     "                     Whitworth and pipe TPIs from 4 to 80; all: both (the default); or\n"
     "                     entries such as 1.25mm,11tpi (an entry ends with its unit, so under\n"
@@ -119,7 +110,9 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
     try {
         if (options.inputs.action == Action::Help) {
             out.Write(suggest ? kSuggestHelp : kChartHelp);
-            out.Write(kInputOptions);
+            out.Write(kLeadOptionsHelp);
+            out.Write(kLatheOptionsHelp);
+            out.Write(kThreadsOptionHelp);
             out.Write(suggest ? kSuggestOptionsTail : kChartOptionsTail);
         } else {
             try {

@@ -40,6 +40,20 @@ void ParseOptions(std::span<const std::string_view> args, std::span<const Option
 // "50"; the empty list text gives one empty text.
 std::vector<std::string> SplitList(std::string_view list);
 
+// The help lines of the options every command reads the lathe with: the leadscrew, then (after
+// the main command's thread options) the error accepted, the change gears and the gearbox.
+inline constexpr std::string_view kLeadOptionsHelp =
+    "  --lead TEXT        leadscrew, turns per inch (default 8)\n"
+    "  --metric-lead      the leadscrew is given as its pitch in mm\n";
+inline constexpr std::string_view kLatheOptionsHelp =
+    "  --max-error TEXT   largest pitch error accepted, in percent (default 1)\n"
+    "  --gears LIST       teeth of the change gears, comma separated, up to 24; 0 for none\n"
+    "                     (default: the gear set in spurlist.txt)\n"
+    "  --count TEXT       how many gearbox ratios to use (default: the first line of\n"
+    "                     quickbox.txt, or how many --ratios lists)\n"
+    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with \".\"\n"
+    "                     (default: the ratios in quickbox.txt; with this no file is read)\n";
+
 enum class Action { Calculate, Help, Version };
 
 // What the calculation of threadcalc reads: the window's field texts, and where the gears, the

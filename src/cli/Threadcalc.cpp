@@ -17,23 +17,18 @@ namespace {
 constexpr std::string_view kUsage = "Usage: threadcalc [options]\n"
                                     "Try 'threadcalc --help' for the options.\n";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpHead =
     "Usage: threadcalc [options]\n"
     "Lists every compound and simple change-gear train, with every gearbox ratio, that cuts\n"
     "the thread wanted within the pitch error allowed: the lines \"Press to calculate\" gives.\n"
     "Numbers are typed as in the windows' fields, with the locale's decimal separator.\n"
-    "\n"
-    "  --lead TEXT        leadscrew, turns per inch (default 8)\n"
-    "  --metric-lead      the leadscrew is given as its pitch in mm\n"
+    "\n";
+
+constexpr std::string_view kThreadOptionsHelp =
     "  --thread TEXT      thread wanted, turns per inch (default 12)\n"
-    "  --metric-thread    the thread is given as its pitch in mm\n"
-    "  --max-error TEXT   largest pitch error accepted, in percent (default 1)\n"
-    "  --gears LIST       teeth of the change gears, comma separated, up to 24; 0 for none\n"
-    "                     (default: the gear set in spurlist.txt)\n"
-    "  --count TEXT       how many gearbox ratios to use (default: the first line of\n"
-    "                     quickbox.txt, or how many --ratios lists)\n"
-    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with \".\"\n"
-    "                     (default: the ratios in quickbox.txt; with this no file is read)\n"
+    "  --metric-thread    the thread is given as its pitch in mm\n";
+
+constexpr std::string_view kHelpTail =
     "  --csv              one CSV row per train instead of the result lines\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
@@ -103,7 +98,11 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) 
     try {
         switch (options.action) {
         case Action::Help:
-            out.Write(kHelp);
+            out.Write(kHelpHead);
+            out.Write(kLeadOptionsHelp);
+            out.Write(kThreadOptionsHelp);
+            out.Write(kLatheOptionsHelp);
+            out.Write(kHelpTail);
             break;
         case Action::Version:
             out.WriteLine("threadcalc " MORRICK_VERSION);
