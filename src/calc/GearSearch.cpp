@@ -38,15 +38,27 @@ double PercentErrorNoFault(double required, double cut) {
     return stored < kZeroErrorBelow ? 0.0 : stored;
 }
 
-// Permutations of one train (driven gears swapped, or drivers swapped) share the signature.
-// 32-bit arithmetic that wraps, as the original integer type does.
-std::int32_t Signature(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-    const auto sq = [](std::int32_t v, std::uint32_t add) {
-        const std::uint32_t u = static_cast<std::uint32_t>(v) + add;
-        return u * u;
-    };
-    return static_cast<std::int32_t>(sq(a, 5) + sq(b, 5) + sq(c, 1) + sq(d, 1));
+// A compound train as the match history knows it: the driven teeth as an unordered pair and the
+// driver teeth as an unordered pair, all four in full. The arrangements of one train (driven
+// gears swapped, drivers swapped, or both) share it; two different trains never do.
+struct TrainIdentity {
+    std::uint64_t driven = 0;
+    std::uint64_t drivers = 0;
+    bool operator==(const TrainIdentity&) const = default;
+};
+
+std::uint64_t UnorderedPair(std::int32_t a, std::int32_t b) {
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    return std::uint64_t(low) << 32 | high;
 }
+
+TrainIdentity Identity(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    return {UnorderedPair(a, b), UnorderedPair(c, d)};
+}
+
+// Gears of one tooth mean "unused", so no listed train matches this entry.
+constexpr TrainIdentity kNoTrain{std::uint64_t(1) << 32 | 1, std::uint64_t(1) << 32 | 1};
 
 // The result lines of each listed train, one call per line.
 class LineWriter final : public TrainSink {
@@ -164,8 +176,12 @@ private:
     bool CannotFault(double ratio) const;
     void SearchEveryVisit(int r);
     void SearchByProducts(int r);
+    bool InHistory(const TrainIdentity& train) const {
+        return train == history_[0] || train == history_[1] || train == history_[2] ||
+               train == history_[3];
+    }
     void ListCompound(int r, int i, int j, int k, int l, double tpi, double error,
-                      std::int32_t signature);
+                      const TrainIdentity& identity);
     void ListSimple(int r, int i, int l, double tpi, double error);
 
     TrainSink& sink_;
@@ -179,7 +195,8 @@ private:
     double maxError_;
 
     std::int32_t matches_ = 0;
-    std::array<std::int32_t, kHistory> history_{1, 1, 1, 1}; // newest first
+    std::array<TrainIdentity, kHistory> history_{kNoTrain, kNoTrain, kNoTrain,
+                                                 kNoTrain}; // newest first
     std::int32_t lastSimpleDriven_ = 1;
 
     // Driver pairs (k, l) that can take part in a compound train (different slots, both used),
@@ -246,10 +263,10 @@ bool TrainSearch::CannotFault(double ratio) const {
 }
 
 void TrainSearch::ListCompound(int r, int i, int j, int k, int l, double tpi, double error,
-                               std::int32_t signature) {
+                               const TrainIdentity& identity) {
     sink_.Listed(Train{true, gear_[i], gear_[j], gear_[k], gear_[l], r, ratio_[r], tpi, error});
     ++matches_;
-    history_ = {signature, history_[0], history_[1], history_[2]};
+    history_ = {identity, history_[0], history_[1], history_[2]};
 }
 
 void TrainSearch::ListSimple(int r, int i, int l, double tpi, double error) {
@@ -279,13 +296,13 @@ void TrainSearch::SearchEveryVisit(int r) {
                         CheckedDivide(CheckedMultiply(Extended(A[i]), lead_), D[l]), ratio));
                     const double compoundError = PercentError(required_, compoundTpi);
                     const double simpleError = PercentError(required_, simpleTpi);
-                    const std::int32_t signature = Signature(A[i], B[j], C[k], D[l]);
 
                     if (compoundError < maxError_ && i != j && i != k && i != l && j != k &&
-                        j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 && D[l] != 1 &&
-                        signature != history_[0] && signature != history_[1] &&
-                        signature != history_[2] && signature != history_[3])
-                        ListCompound(r, i, j, k, l, compoundTpi, compoundError, signature);
+                        j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 && D[l] != 1) {
+                        const TrainIdentity identity = Identity(A[i], B[j], C[k], D[l]);
+                        if (!InHistory(identity))
+                            ListCompound(r, i, j, k, l, compoundTpi, compoundError, identity);
+                    }
                     if (simpleError < maxError_ && A[i] != 1 && D[l] != 1 && A[i] != D[l] &&
                         A[i] != lastSimpleDriven_)
                         ListSimple(r, i, l, simpleTpi, simpleError);
@@ -419,11 +436,9 @@ void TrainSearch::SearchByProducts(int r) {
             for (std::size_t c = 0; c < within; ++c) {
                 const int k = candidates_[c].pair / kGearSlots + 1;
                 const int l = candidates_[c].pair % kGearSlots + 1;
-                const std::int32_t signature = Signature(a, gear_[j], gear_[k], gear_[l]);
-                if (signature != history_[0] && signature != history_[1] &&
-                    signature != history_[2] && signature != history_[3])
-                    ListCompound(r, i, j, k, l, candidates_[c].tpi, candidates_[c].error,
-                                 signature);
+                const TrainIdentity identity = Identity(a, gear_[j], gear_[k], gear_[l]);
+                if (!InHistory(identity))
+                    ListCompound(r, i, j, k, l, candidates_[c].tpi, candidates_[c].error, identity);
             }
         }
     }

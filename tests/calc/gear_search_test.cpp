@@ -56,6 +56,58 @@ TEST(FindGearTrains, CompoundExampleListsOneTrainAndSuppressesItsPermutations) {
     EXPECT_EQ(run.matches, 1);
 }
 
+// The train lines of a listing (every other line), without the ratio lines and notes.
+Lines TrainLines(const Lines& lines) {
+    Lines trains;
+    for (std::size_t n = 0; n + 1 < lines.size(); n += 2)
+        if (lines[n].starts_with("Driven"))
+            trains.push_back(lines[n]);
+    return trains;
+}
+
+TEST(FindGearTrains, HistoryRefusesOnlyArrangementsOfARecentTrain) {
+    // 30 45 / 20 75 and 35 50 / 30 65 are different trains (7.2 and 7.179 TPI) whose old
+    // sum-of-squares signatures were equal (9942), so the second used to be refused.
+    EXPECT_EQ(
+        TrainLines(Search(Input(8, 7.2, {30, 45, 20, 75, 35, 50, 65}, {1}, 0.3)).lines),
+        (Lines{"Driven gears  30  45  Driver gears  20  75    TPI   7.2    error %  0",
+               "Driven gear  45   Driver gear  50    TPI   7.2    error %  0  (Simple)",
+               "Driven gears  75  35  Driver gears  45  65    TPI   7.179    error %  0.284",
+               "Driven gears  35  50  Driver gears  30  65    TPI   7.179    error %  0.284"}));
+
+    // The sample lathe, 7.2 TPI within 0.5 %: both trains are listed, and each is listed again
+    // as a permutation once four other compound trains have pushed it out of the history.
+    const Outcome sample =
+        Search(Input(8, 7.2, {20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 127}, {1}, 0.5));
+    EXPECT_EQ(sample.matches, 30);
+    Lines pair;
+    for (const std::string& line : TrainLines(sample.lines))
+        for (const char* train : {"30  45  Driver gears  20  75", "45  30  Driver gears  20  75",
+                                  "35  50  Driver gears  30  65", "50  35  Driver gears  30  65"})
+            if (line.starts_with(std::string("Driven gears  ") + train))
+                pair.push_back(line);
+    EXPECT_EQ(
+        pair,
+        (Lines{"Driven gears  30  45  Driver gears  20  75    TPI   7.2    error %  0",
+               "Driven gears  35  50  Driver gears  30  65    TPI   7.179    error %  0.284",
+               "Driven gears  45  30  Driver gears  20  75    TPI   7.2    error %  0",
+               "Driven gears  50  35  Driver gears  30  65    TPI   7.179    error %  0.284"}));
+}
+
+TEST(FindGearTrains, PermutationIsListedAgainAfterFourOtherCompoundTrains) {
+    // Every train listed cuts 8 TPI exactly on an 8 TPI leadscrew. 90 30 / 45 60 comes while
+    // 30 90 / 45 60 is the oldest of the four in the history, and is refused; 64 30 / 60 32
+    // comes after four other compound trains have pushed 30 64 / 60 32 out, and is listed.
+    EXPECT_EQ(TrainLines(Search(Input(8, 8, {30, 45, 90, 60, 32, 64}, {1}, 0.1)).lines),
+              (Lines{"Driven gears  30  90  Driver gears  45  60    TPI   8    error %  0",
+                     "Driven gears  30  64  Driver gears  60  32    TPI   8    error %  0",
+                     "Driven gears  45  60  Driver gears  30  90    TPI   8    error %  0",
+                     "Driven gears  45  64  Driver gears  90  32    TPI   8    error %  0",
+                     "Driven gears  90  32  Driver gears  45  64    TPI   8    error %  0",
+                     "Driven gears  60  32  Driver gears  30  64    TPI   8    error %  0",
+                     "Driven gears  64  30  Driver gears  60  32    TPI   8    error %  0"}));
+}
+
 TEST(FindGearTrains, SimpleExampleListsOnlyTheTrainThatCutsTheThread) {
     const Outcome run = Search(Input(8, 10, {40, 32}, {1}));
     EXPECT_EQ(run.lines,
@@ -200,7 +252,7 @@ TEST(FindGearTrains, FloatingPointFaultsStopTheRunAfterTheLinesFoundSoFar) {
     }
 }
 
-TEST(FindGearTrains, HugeToothCountsWrapTheSignatureWithoutHarm) {
+TEST(FindGearTrains, HugeToothCountsAreComparedInFull) {
     const Outcome run =
         Search(Input(8, 8, {2147483647, 2147483646, 2147483645, 2147483644}, {1}, 1));
     EXPECT_FALSE(run.failure);

@@ -13,12 +13,15 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,9 +192,15 @@ public:
         FUZZ_REQUIRE(t.ratioSlot >= lastRatioSlot_, what + " out of ratio order");
         lastRatioSlot_ = t.ratioSlot;
         FUZZ_REQUIRE(t.driven1 >= 2 && t.driver1 >= 2, what + " uses an unused slot");
-        if (t.compound)
+        if (t.compound) {
             FUZZ_REQUIRE(t.driven2 >= 2 && t.driver2 >= 2, what + " uses an unused slot");
-        else
+            // Not an arrangement of one of the last four compound trains listed.
+            const Identity identity{std::minmax(t.driven1, t.driven2),
+                                    std::minmax(t.driver1, t.driver2)};
+            for (const Identity& recent : recent_)
+                FUZZ_REQUIRE(identity != recent, what + " repeats a recent train");
+            recent_ = {identity, recent_[0], recent_[1], recent_[2]};
+        } else
             FUZZ_REQUIRE(t.driven1 != t.driver1, what + " is one to one");
         ++count;
     }
@@ -200,7 +209,10 @@ public:
     std::int32_t count = 0;
 
 private:
+    using Identity =
+        std::pair<std::pair<std::int32_t, std::int32_t>, std::pair<std::int32_t, std::int32_t>>;
     const morrick::TCalcInput& input_;
+    std::array<Identity, 4> recent_{}; // newest first
     int lastRatioSlot_ = 1;
     bool notes_ = false;
 };

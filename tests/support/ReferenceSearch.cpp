@@ -3,6 +3,7 @@
 #include "Extended.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace morrick::test {
@@ -24,12 +25,15 @@ double PercentError(double required, double cut) {
     return stored < kZeroErrorBelow ? 0.0 : stored;
 }
 
-std::int32_t Signature(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-    const auto sq = [](std::int32_t v, std::uint32_t add) {
-        const std::uint32_t u = static_cast<std::uint32_t>(v) + add;
-        return u * u;
-    };
-    return static_cast<std::int32_t>(sq(a, 5) + sq(b, 5) + sq(c, 1) + sq(d, 1));
+// The match history's view of a compound train: its driven teeth and its driver teeth, each pair
+// taken without order.
+struct Identity {
+    std::int32_t drivenLow, drivenHigh, driverLow, driverHigh;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    return {std::min(a, b), std::max(a, b), std::min(c, d), std::max(c, d)};
 }
 
 class ReferenceLineWriter final : public TrainSink {
@@ -88,7 +92,8 @@ std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink) {
     const double required = input.requiredTpi;
 
     std::int32_t matches = 0;
-    std::array<std::int32_t, kHistory> history{1, 1, 1, 1}; // newest first
+    constexpr Identity kEmpty{1, 1, 1, 1}; // gears of one tooth: no real train
+    std::array<Identity, kHistory> history{kEmpty, kEmpty, kEmpty, kEmpty}; // newest first
     std::int32_t lastSimpleDriven = 1;
 
     for (int r = 1; r <= count; ++r) {
@@ -109,16 +114,16 @@ std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink) {
                             CheckedDivide(CheckedMultiply(Extended(A[i]), lead), D[l]), ratio[r]));
                         const double compoundError = PercentError(required, compoundTpi);
                         const double simpleError = PercentError(required, simpleTpi);
-                        const std::int32_t signature = Signature(A[i], B[j], C[k], D[l]);
+                        const Identity identity = IdentityOf(A[i], B[j], C[k], D[l]);
 
                         if (compoundError < input.maxError && i != j && i != k && i != l &&
                             j != k && j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 &&
-                            D[l] != 1 && signature != history[0] && signature != history[1] &&
-                            signature != history[2] && signature != history[3]) {
+                            D[l] != 1 && identity != history[0] && identity != history[1] &&
+                            identity != history[2] && identity != history[3]) {
                             sink.Listed(Train{true, A[i], B[j], C[k], D[l], r, ratio[r],
                                               compoundTpi, compoundError});
                             ++matches;
-                            history = {signature, history[0], history[1], history[2]};
+                            history = {identity, history[0], history[1], history[2]};
                         }
                         if (simpleError < input.maxError && A[i] != 1 && D[l] != 1 &&
                             A[i] != D[l] && A[i] != lastSimpleDriven) {
