@@ -1,10 +1,10 @@
 #include "ChartCommands.h"
 
-#include "Chart.h"
+#include "ChartOutput.h"
 #include "Failure.h"
 #include "Options.h"
 #include "ResultOutput.h"
-#include "Suggest.h"
+#include "SuggestOutput.h"
 #include "Threadcalc.h"
 
 #include <string>

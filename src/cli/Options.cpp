@@ -135,8 +135,13 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
     ChartOptions o;
     std::optional<std::string> count;
     std::vector<OptionSpec> options = InputOptions(o.inputs, count);
-    options.push_back(
-        {"threads", true, [&](std::string_view list) { o.threads = ParseThreadList(list); }});
+    options.push_back({"threads", true, [&](std::string_view list) {
+                           try {
+                               o.threads = ParseThreadList(list);
+                           } catch (const ThreadListError& error) {
+                               throw UsageError("--threads " + std::string(error.what()));
+                           }
+                       }});
     if (teeth)
         options.push_back({"teeth", true, [&](std::string_view range) {
                                ReadTeethRange(range, o.fewestTeeth, o.mostTeeth);

@@ -3,10 +3,8 @@
 #pragma once
 
 #include "GearSearch.h"
-#include "ResultOutput.h"
 #include "ThreadSeries.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -62,43 +60,5 @@ inline constexpr const char* kNoFreeSlot =
 
 // How many suggestions are shown.
 inline constexpr std::size_t kSuggestionsShown = 10;
-
-// The set as it is, then the best ten gears: teeth, threads and exact threads gained, and the
-// threads each one adds ("*" after those it cuts exactly) and those it makes exact.
-void WriteSuggestionText(const Suggestion& suggestion, std::span<const ChartThread> threads,
-                         std::string_view maxErrorText, std::int32_t fewest, std::int32_t most,
-                         OutputBuffer& out);
-
-// The best ten as CSV (RFC 4180, a header row); the thread lists are --threads entries.
-void WriteSuggestionCsv(const Suggestion& suggestion, std::span<const ChartThread> threads,
-                        OutputBuffer& out);
-
-inline constexpr std::string_view kSuggestCsvHeader =
-    "teeth,threads gained,exact gained,threads added,made exact";
-
-// A progress line on a terminal for a run that takes longer than a second: written over itself
-// with a carriage return, at most ten times a second, and wiped at the end.
-class ProgressLine {
-public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
-    // Shows nothing unless shown (standard error is a terminal, say).
-    ProgressLine(int fd, bool shown, Clock now = std::chrono::steady_clock::now);
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-    ~ProgressLine(); // Finish()
-
-    void Update(int tried, int total);
-    // Wipes the line when one was written.
-    void Finish();
-
-private:
-    int fd_;
-    bool shown_;
-    Clock now_;
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point last_;
-    std::size_t written_ = 0; // length of the line on the terminal
-};
 
 } // namespace morrick

@@ -2,7 +2,6 @@
 
 #include "Failure.h"
 #include "NumberText.h"
-#include "Options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,6 +37,18 @@ bool EndsWithUnit(std::string_view entry, std::string_view unit) {
     });
 }
 
+// The texts between the commas, empty ones kept.
+std::vector<std::string_view> SplitAtCommas(std::string_view list) {
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        pieces.push_back(list.substr(0, comma));
+        if (comma == list.npos)
+            return pieces;
+        list.remove_prefix(comma + 1);
+    }
+}
+
 std::string_view TrimTrailingSpaces(std::string_view text) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
@@ -62,19 +73,19 @@ ChartThread ReadEntry(std::string_view entry) {
     bool metric = false;
     const std::size_t unit = UnitLength(entry, metric);
     if (unit == 0)
-        throw UsageError("--threads entry '" + std::string(entry) +
-                         "' needs its unit: mm or tpi, as in 1.25mm or 11tpi");
+        throw ThreadListError("entry '" + std::string(entry) +
+                              "' needs its unit: mm or tpi, as in 1.25mm or 11tpi");
     const std::string_view number =
         TrimTrailingSpaces(entry).substr(0, TrimTrailingSpaces(entry).size() - unit);
     double size = 0;
     try {
         size = ParseReal(number);
     } catch (const Failure& failure) {
-        throw UsageError("--threads entry '" + std::string(entry) + "': " + failure.what());
+        throw ThreadListError("entry '" + std::string(entry) + "': " + failure.what());
     }
     if (!(size > 0))
-        throw UsageError("--threads entry '" + std::string(entry) +
-                         "': a thread's pitch or TPI must be above 0");
+        throw ThreadListError("entry '" + std::string(entry) +
+                              "': a thread's pitch or TPI must be above 0");
     return {size, metric};
 }
 
@@ -122,7 +133,7 @@ std::vector<ChartThread> ParseThreadList(std::string_view list) {
     std::vector<ChartThread> threads;
     std::string entry;
     bool open = false; // entry holds the start of an entry still waiting for its unit
-    for (const std::string& piece : SplitList(list)) {
+    for (const std::string_view piece : SplitAtCommas(list)) {
         if (open)
             entry += ',';
         else

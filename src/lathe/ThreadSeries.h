@@ -2,6 +2,7 @@
 // list.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,19 @@ std::vector<ChartThread> InchThreads();
 // The metric series, then the inch series.
 std::vector<ChartThread> AllThreads();
 
+// A thread list that cannot be read; the message names the entry: "entry '1.25' needs its unit:
+// mm or tpi, as in 1.25mm or 11tpi".
+class ThreadListError : public std::runtime_error {
+public:
+    explicit ThreadListError(const std::string& message) : std::runtime_error(message) {}
+};
+
 // Reads the thread list of a chart: "metric", "inch", "all", or comma-separated entries, each a
 // number read by the field rules (ParseReal, the locale's separator) followed by its unit, "mm"
 // or "tpi" in either case: "1.25mm,11tpi". An entry ends with its unit, so a comma that does not
 // follow a unit belongs to the number: under a locale writing decimal commas "1,25mm,11tpi" is
-// 1.25 mm and 11 TPI. Throws UsageError for an entry without a unit, a number that cannot be
-// read, and a size of 0 or less.
+// 1.25 mm and 11 TPI. Throws ThreadListError for an entry without a unit, a number that cannot
+// be read, and a size of 0 or less.
 std::vector<ChartThread> ParseThreadList(std::string_view list);
 
 // The thread as a chart shows it, numbers with the given separator: "1.25 mm", "11 TPI".

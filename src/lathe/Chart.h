@@ -4,7 +4,6 @@
 #pragma once
 
 #include "GearSearch.h"
-#include "ResultOutput.h"
 #include "ThreadSeries.h"
 
 #include <optional>
@@ -51,23 +50,5 @@ struct ChartRow {
 // Searches each thread in turn. A floating-point fault stops only that thread's search: its row
 // carries the fault and the other threads are still searched.
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads);
-
-// The chart as aligned columns: thread, driven gears, driver gears, gearbox ratio slot and ratio,
-// the value cut and its error as the result lines show them (cut to 5 characters); "none within
-// 1 %" (the max error as typed) where no train is listed, the fault's text where the search
-// stopped. Numbers with the locale's separator.
-void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText,
-                    OutputBuffer& out);
-
-// The chart as CSV (RFC 4180, a header row), numbers in full with ".". A row without a train
-// has an empty kind and gives in its note "none within N %" or the fault's text.
-void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText,
-                   OutputBuffer& out);
-
-inline constexpr std::string_view kChartCsvHeader =
-    "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,cut,error %,note";
-
-// "none within 1 %": the text of a row without a train, the max error as typed.
-std::string NoneWithin(std::string_view maxErrorText);
 
 } // namespace morrick

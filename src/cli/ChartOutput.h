@@ -1,0 +1,31 @@
+// The threading chart written out: aligned columns for a terminal or a printed sheet, or CSV.
+#pragma once
+
+#include "Chart.h"
+#include "ResultOutput.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace morrick {
+
+// The chart as aligned columns: thread, driven gears, driver gears, gearbox ratio slot and ratio,
+// the value cut and its error as the result lines show them (cut to 5 characters); "none within
+// 1 %" (the max error as typed) where no train is listed, the fault's text where the search
+// stopped. Numbers with the locale's separator.
+void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText,
+                    OutputBuffer& out);
+
+// The chart as CSV (RFC 4180, a header row), numbers in full with ".". A row without a train
+// has an empty kind and gives in its note "none within N %" or the fault's text.
+void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText,
+                   OutputBuffer& out);
+
+inline constexpr std::string_view kChartCsvHeader =
+    "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,cut,error %,note";
+
+// "none within 1 %": the text of a row without a train, the max error as typed.
+std::string NoneWithin(std::string_view maxErrorText);
+
+} // namespace morrick

@@ -1,0 +1,80 @@
+// The gear worth buying: the searches that end early against searches run to their end.
+#include "Suggest.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+void ExpectSameSuggestion(const Suggestion& early, const Suggestion& whole) {
+    EXPECT_EQ(early.freeSlot, whole.freeSlot);
+    ASSERT_EQ(early.asItIs.size(), whole.asItIs.size());
+    for (std::size_t t = 0; t < early.asItIs.size(); ++t) {
+        EXPECT_EQ(early.asItIs[t].listed, whole.asItIs[t].listed) << "thread " << t;
+        EXPECT_EQ(early.asItIs[t].exact, whole.asItIs[t].exact) << "thread " << t;
+    }
+    ASSERT_EQ(early.ranked.size(), whole.ranked.size());
+    for (std::size_t n = 0; n < early.ranked.size(); ++n) {
+        const GearGain& e = early.ranked[n];
+        const GearGain& w = whole.ranked[n];
+        SCOPED_TRACE("rank " + std::to_string(n) + ", " + std::to_string(w.teeth) + " teeth");
+        EXPECT_EQ(e.teeth, w.teeth);
+        EXPECT_EQ(e.threads, w.threads);
+        EXPECT_EQ(e.exact, w.exact);
+        EXPECT_EQ(e.added, w.added);
+        EXPECT_EQ(e.nowExact, w.nowExact);
+        EXPECT_EQ(e.exactWith, w.exactWith);
+    }
+}
+
+TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
+    // Small random lathes, with errors from none to wide, so that threads are missed, listed,
+    // exact, and exact trains are kept from the listing by the trains listed before them.
+    std::mt19937 random(20261215);
+    const auto pick = [&](auto const& values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+    };
+    const double leads[] = {8, 4, 10, 12.7, 6};
+    const double errors[] = {0, 0.00001, 0.001, 0.05, 0.5, 1, 3, 10};
+    const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
+    const std::vector<ChartThread> all = AllThreads();
+
+    for (int run = 0; run < 40; ++run) {
+        TCalcInput input;
+        input.leadTpi = pick(leads);
+        input.maxError = pick(errors);
+        const int gears = std::uniform_int_distribution<int>(1, 7)(random);
+        for (int g = 0; g < gears; ++g)
+            input.gears[std::uniform_int_distribution<int>(1, 10)(random)] =
+                std::uniform_int_distribution<int>(12, 80)(random);
+        input.ratios.count = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int r = 1; r <= input.ratios.count; ++r)
+            input.ratios.ratio[r] = pick(ratios);
+        std::vector<ChartThread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.push_back(pick(all));
+
+        SCOPED_TRACE("run " + std::to_string(run));
+        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60),
+                             SuggestGear(input, threads, 12, 60, {}, true));
+    }
+
+    // 40/33 is listed (3 % off 10 TPI) and keeps the exact 40/32 that a gear of 32 teeth brings
+    // from being listed: the exact train passes, but is not listed.
+    TCalcInput kept;
+    kept.gears = test::Gears({40, 33});
+    kept.ratios = test::Ratios({1});
+    kept.maxError = 5;
+    const std::vector<ChartThread> ten = {{10, false}};
+    const Suggestion early = SuggestGear(kept, ten, 30, 34);
+    ExpectSameSuggestion(early, SuggestGear(kept, ten, 30, 34, {}, true));
+    EXPECT_TRUE(early.ranked.empty());
+}
+
+} // namespace
+} // namespace morrick
