@@ -9,12 +9,13 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QHash>
+#include <QTextLayout>
+
+class QPainter;
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-class QTextLayout;
 
 namespace morrick {
 
@@ -86,26 +87,68 @@ private:
         friend auto operator<=>(const Row&, const Row&) = default;
     };
 
+    // The blank around the text, as a text area has.
+    static constexpr int kMargin = 4;
+
+    // Layout and painting (ResultsViewLayout.cpp).
+    static int RowHeightOf(const QFont& font);
     const QTextLayout& Layout(std::int64_t line) const;
+    void ForgetLayouts();
     int RowsOf(std::int64_t line) const;
     Row RowOf(TextPosition position) const;
     Row Advance(Row from, std::int64_t rows) const;
     Row LastTop() const;
     qreal FirstRowY() const;
+    std::optional<int> RowsDownTo(Row row) const;
     TextPosition PositionAt(QPoint point) const;
+    QRect PositionRect(TextPosition position, bool wholeCharacter) const;
     QRect CursorRect() const;
-
     void ScrollTo(Row top);
     void ScrollRows(std::int64_t rows);
     void EnsureCursorVisible();
     void SyncScrollBar();
-    void ForgetLayouts();
+    QList<QTextLayout::FormatRange> PaintSelection(QPainter& painter, std::int64_t line,
+                                                   qreal y) const;
+    void PaintRunCount(QPainter& painter) const;
+
+    // Edits (ResultsView.cpp).
     void Edited(TextPosition cursor);
     void Insert(const QString& text, bool typing);
     void DeleteTo(TextPosition other);
-    TextPosition NextLineStart() const;
+
+    // Keys (ResultsViewKeys.cpp): a cursor movement, with or without extending the selection, and
+    // the edits.
+    enum class Move {
+        kNextChar,
+        kPreviousChar,
+        kNextWord,
+        kPreviousWord,
+        kNextRow,
+        kPreviousRow,
+        kRowStart,
+        kRowEnd,
+        kLineStart,
+        kLineEnd,
+        kDocumentStart,
+        kDocumentEnd,
+        kNextPage,
+        kPreviousPage
+    };
+    struct KeyMove {
+        Move move;
+        bool select;
+    };
+    static std::optional<KeyMove> MoveOfKey(const QKeyEvent* event);
     bool MoveByKey(QKeyEvent* event);
+    TextPosition MovedAlongText(Move move) const;
+    void MoveVertically(Move move, bool select);
     void MoveToRow(Row row, bool keepAnchor);
+    TextPosition NextPosition(QTextLayout::CursorMode mode) const;
+    TextPosition PreviousPosition(QTextLayout::CursorMode mode) const;
+    TextPosition CharacterBefore() const;
+    bool EditByKey(QKeyEvent* event);
+
+    // Selection by the mouse (ResultsViewSelection.cpp).
     void SelectWordAt(TextPosition position);
     void DragTo(QPoint point);
     void RestartBlink();
