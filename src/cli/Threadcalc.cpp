@@ -42,6 +42,14 @@ constexpr std::string_view kHelpTail =
     "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard error\n"
     "after the lines found so far; 2 the command line was not understood.\n";
 
+// The GNU form: the program and its package, then the licence.
+constexpr std::string_view kVersionText =
+    "threadcalc (MorrickP) " MORRICK_VERSION "\n"
+    "Copyright (C) 2026 The MorrickP authors\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 } // namespace
 
 RatioLoader RatioListLoader(std::vector<std::string> ratioTexts) {
@@ -105,7 +113,7 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) 
             out.Write(kHelpTail);
             break;
         case Action::Version:
-            out.WriteLine("threadcalc " MORRICK_VERSION);
+            out.Write(kVersionText);
             break;
         case Action::Calculate:
             try {

@@ -482,7 +482,12 @@ TEST_F(ThreadcalcTest, ShowsHelpAndVersion) {
     EXPECT_EQ(help.status, 0);
 
     const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.out, "threadcalc " MORRICK_VERSION "\n");
+    EXPECT_EQ(version.out,
+              "threadcalc (MorrickP) " MORRICK_VERSION "\n"
+              "Copyright (C) 2026 The MorrickP authors\n"
+              "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(version.status, 0);
 }
