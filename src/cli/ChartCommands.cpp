@@ -15,55 +15,60 @@ namespace morrick {
 namespace {
 
 constexpr std::string_view kThreadsOptionHelp =
-    "  --threads LIST     metric: the ISO pitches from 0.2 to 6 mm; inch: the unified,\n"
-    "                     Whitworth and pipe TPIs from 4 to 80; all: both (the default); or\n"
-    "                     entries such as 1.25mm,11tpi (an entry ends with its unit, so under\n"
-    "                     a locale with decimal commas 1,25mm,11tpi is 1.25 mm and 11 TPI)\n";
+    "  --threads LIST     metric: the ISO pitches from 0.2 to 6 mm; inch: the\n"
+    "                     unified, Whitworth and pipe TPIs from 4 to 80; all: both\n"
+    "                     (the default); or entries such as 1.25mm,11tpi (an entry\n"
+    "                     ends with its unit, so under a locale with decimal commas\n"
+    "                     1,25mm,11tpi is 1.25 mm and 11 TPI)\n";
 
 constexpr std::string_view kChartHelp =
     "Usage: threadcalc chart [options]\n"
-    "For each thread of the list, the best train \"Press to calculate\" lists for it: the\n"
-    "smallest error, then a simple train before a compound one, then the first listed. One row\n"
-    "per thread: driven and driver gears, gearbox ratio slot and ratio, the value cut and its\n"
-    "error (cut to 5 characters, as the result lines show them), or \"none within N %\".\n"
-    "Numbers are typed as in the windows' fields, with the locale's decimal separator.\n"
+    "For each thread of the list, the best train \"Press to calculate\" lists for it:\n"
+    "the smallest error, then a simple train before a compound one, then the first\n"
+    "listed. One row per thread: driven and driver gears, gearbox ratio slot and\n"
+    "ratio, the value cut and its error (cut to 5 characters, as the result lines\n"
+    "show them), or \"none within N %\". Numbers are typed as in the windows'\n"
+    "fields, with the locale's decimal separator.\n"
     "\n";
 
 constexpr std::string_view kChartOptionsTail =
-    "  --csv              CSV rows instead of the text chart, numbers in full with \".\"\n"
-    "  --help             show this help\n"
+    "  --csv              CSV rows instead of the text chart, numbers in full with\n"
+    "                     \".\"\n"
+    "  -h, --help         show this help\n"
     "\n"
     "Example: threadcalc chart --threads metric > chart.txt\n"
     "\n"
-    "Exit status: 0 done; 1 an input could not be read (error on standard error), or a\n"
-    "thread's search stopped on an arithmetic fault: its row shows the fault, the other rows\n"
-    "are still worked out; 2 the command line was not understood.\n";
+    "Exit status: 0 done; 1 an input could not be read (error on standard error),\n"
+    "or a thread's search stopped on an arithmetic fault: its row shows the fault,\n"
+    "the other rows are still worked out; 2 the command line was not understood.\n";
 
 constexpr std::string_view kSuggestHelp =
     "Usage: threadcalc suggest [options]\n"
-    "Which one extra change gear would cut the most threads of the chart that the gear set\n"
-    "cannot cut within the error. Each tooth count is tried in turn in the first unused gear\n"
-    "slot; the ten best are shown, ranked by threads gained, then by threads gained that are\n"
-    "cut exactly, then by fewer teeth, each with the threads it adds (* those cut exactly).\n"
+    "Which one extra change gear would cut the most threads of the chart that the\n"
+    "gear set cannot cut within the error. Each tooth count is tried in turn in the\n"
+    "first unused gear slot; the ten best are shown, ranked by threads gained, then\n"
+    "by threads gained that are cut exactly, then by fewer teeth, each with the\n"
+    "threads it adds (* those cut exactly).\n"
     "\n";
 
 constexpr std::string_view kSuggestOptionsTail =
     "  --teeth FROM..TO   the tooth counts tried (default 12..127)\n"
-    "  --csv              CSV rows instead of the text, thread lists as --threads entries\n"
-    "  --help             show this help\n"
+    "  --csv              CSV rows instead of the text, thread lists as --threads\n"
+    "                     entries\n"
+    "  -h, --help         show this help\n"
     "\n"
     "Example: threadcalc suggest --threads metric --teeth 20..130\n"
     "\n"
-    "Exit status: 0 done; 1 an input could not be read, every gear slot holds a gear or a\n"
-    "search stopped on an arithmetic fault (error on standard error); 2 the command line was\n"
-    "not understood.\n";
+    "Exit status: 0 done; 1 an input could not be read, every gear slot holds a gear\n"
+    "or a search stopped on an arithmetic fault (error on standard error); 2 the\n"
+    "command line was not understood.\n";
 
 std::string Usage(std::string_view command) {
     return "Usage: threadcalc " + std::string(command) + " [options]\nTry 'threadcalc " +
            std::string(command) + " --help' for the options.\n";
 }
 
-// The chart's rows on out; returns the first fault's error box text, or "".
+// The chart's rows on out; returns the first fault's message, or "".
 std::string RunChart(const ChartOptions& options, const TCalcInput& input, OutputBuffer& out) {
     const std::vector<ChartRow> rows = MakeChart(input, options.threads);
     const std::string& maxError = options.inputs.fields.maxError;
@@ -73,7 +78,7 @@ std::string RunChart(const ChartOptions& options, const TCalcInput& input, Outpu
         WriteChartText(rows, maxError, out);
     for (const ChartRow& row : rows)
         if (!row.fault.empty())
-            return row.fault;
+            return ErrorMessage(row.fault);
     return {};
 }
 
@@ -100,8 +105,7 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
     try {
         options = ParseChartOptions(args, suggest);
     } catch (const UsageError& error) {
-        WriteAll(errFd, "threadcalc " + std::string(command) + ": " + error.what() + "\n" +
-                            Usage(command));
+        WriteAll(errFd, ErrorMessage(error.what()) + "\n" + Usage(command));
         return kExitUsage;
     }
 
@@ -122,7 +126,7 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
                 else
                     fault = RunChart(options, input, out);
             } catch (const Failure& failure) {
-                fault = ErrorBoxText(failure.what());
+                fault = FailureMessage(failure);
             }
         }
         out.Flush();

@@ -4,32 +4,139 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <getopt.h>
 
 namespace morrick {
 
+namespace {
+
+// Values of getopt_long for the long options: the option's place in its table after this, above
+// every one-letter option and getopt_long's own ':' and '?'.
+constexpr int kFirstLongOption = 256;
+
+// The edits that turn one text into the other: letters added, dropped or changed, and two
+// neighbouring letters swapped, each counting one.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        last[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                row[j] = std::min(row[j], before[j - 2] + 1);
+        }
+        std::swap(before, last);
+        std::swap(last, row);
+    }
+    return last[b.size()];
+}
+
+// ", did you mean --NAME?" for the nearest option name, or "".
+std::string OptionHint(std::string_view name, std::span<const OptionSpec> options) {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& option : options)
+        names.push_back(option.name);
+    const std::string_view nearest = NearestName(name, names);
+    return nearest.empty() ? "" : "; did you mean --" + std::string(nearest) + "?";
+}
+
+// The usage error for an argument getopt_long did not take as a long option: "--name" or
+// "--name=value" that is no option's name, or the start of several.
+UsageError LongOptionError(std::string_view arg, std::span<const OptionSpec> options) {
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::string starting;
+    for (const OptionSpec& option : options)
+        if (!name.empty() && option.name.starts_with(name))
+            starting += (starting.empty() ? " --" : ", --") + std::string(option.name);
+    if (!starting.empty())
+        return UsageError("option '--" + std::string(name) + "' is ambiguous:" + starting);
+    return UsageError("unknown option '--" + std::string(name) + "'" + OptionHint(name, options));
+}
+
+} // namespace
+
 void ParseOptions(std::span<const std::string_view> args, std::span<const OptionSpec> options) {
-    for (std::size_t at = 0; at < args.size(); ++at) {
-        const std::string_view arg = args[at];
-        if (!arg.starts_with("--") || arg.size() == 2)
-            throw UsageError("unexpected argument '" + std::string(arg) + "'");
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(2, equals == arg.npos ? arg.npos : equals - 2);
-        const auto option = std::find_if(options.begin(), options.end(),
-                                         [&](const OptionSpec& o) { return o.name == name; });
-        if (option == options.end())
-            throw UsageError("unknown option '--" + std::string(name) + "'");
-        if (!option->takesValue) {
-            if (equals != arg.npos)
-                throw UsageError("option '--" + std::string(name) + "' takes no value");
-            option->apply({});
-        } else if (equals != arg.npos) {
-            option->apply(arg.substr(equals + 1));
-        } else if (at + 1 < args.size()) {
-            option->apply(args[++at]);
+    // getopt_long reads C strings after a program name; it keeps pointers into them while it
+    // runs, so the copies live until the end.
+    std::vector<std::string> texts{"threadcalc"};
+    texts.insert(texts.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(texts.size());
+
+    std::vector<std::string> names;
+    names.reserve(options.size());
+    std::vector<option> longOptions;
+    // "+": stop at the first argument that is not an option; ":": a missing value returns ':'.
+    std::string letters = "+:";
+    for (std::size_t at = 0; at < options.size(); ++at) {
+        names.emplace_back(options[at].name);
+        longOptions.push_back({names.back().c_str(),
+                               options[at].takesValue ? required_argument : no_argument, nullptr,
+                               kFirstLongOption + static_cast<int>(at)});
+        if (options[at].letter != 0)
+            letters += options[at].letter;
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    // optind 0 starts getopt_long afresh: each command line is a new one. Its own messages are
+    // off; the usage errors below say what went wrong.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int got =
+            getopt_long(argc, argv.data(), letters.c_str(), longOptions.data(), nullptr);
+        if (got == -1)
+            break;
+        if (got >= kFirstLongOption) {
+            const OptionSpec& option = options[static_cast<std::size_t>(got - kFirstLongOption)];
+            option.apply(option.takesValue ? std::string_view(optarg) : std::string_view());
+        } else if (got == ':') {
+            throw UsageError(
+                "option '--" +
+                std::string(options[static_cast<std::size_t>(optopt - kFirstLongOption)].name) +
+                "' needs a value");
+        } else if (got == '?' && optopt >= kFirstLongOption) {
+            throw UsageError(
+                "option '--" +
+                std::string(options[static_cast<std::size_t>(optopt - kFirstLongOption)].name) +
+                "' takes no value");
+        } else if (got == '?' && optopt != 0) {
+            throw UsageError("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+        } else if (got == '?') {
+            // A long option's argument that is not one; getopt_long has gone past it.
+            throw LongOptionError(argv[optind - 1], options);
         } else {
-            throw UsageError("option '--" + std::string(name) + "' needs a value");
+            const auto option = std::find_if(options.begin(), options.end(),
+                                             [&](const OptionSpec& o) { return o.letter == got; });
+            option->apply({});
         }
     }
+    if (optind < argc)
+        throw UsageError("unexpected argument '" + texts[static_cast<std::size_t>(optind)] + "'");
+}
+
+std::string_view NearestName(std::string_view text, std::span<const std::string_view> names) {
+    std::string_view nearest;
+    std::size_t nearestDistance = 0;
+    for (const std::string_view name : names) {
+        const std::size_t longer = std::max(text.size(), name.size());
+        // Texts of very different lengths are far apart, whatever they hold.
+        const std::size_t lengthGap = longer - std::min(text.size(), name.size());
+        if (lengthGap * 3 > longer)
+            continue;
+        const std::size_t distance = EditDistance(text, name);
+        if (distance * 3 <= longer && (nearest.empty() || distance < nearestDistance)) {
+            nearest = name;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 std::vector<std::string> SplitList(std::string_view list) {
@@ -79,7 +186,7 @@ std::vector<OptionSpec> InputOptions(CalcOptions& o, std::optional<std::string>&
              o.ratios = std::move(ratios);
          }},
         {"csv", false, flag(o.csv)},
-        {"help", false, [&o](std::string_view) { o.action = Action::Help; }},
+        {"help", false, [&o](std::string_view) { o.action = Action::Help; }, 'h'},
     };
 }
 
@@ -122,10 +229,12 @@ CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
     options.push_back({"thread", true, [&](std::string_view value) { o.fields.required = value; }});
     options.push_back(
         {"metric-thread", false, [&](std::string_view) { o.fields.metricThread = true; }});
-    options.push_back({"version", false, [&](std::string_view) {
+    options.push_back({"version", false,
+                       [&](std::string_view) {
                            if (o.action != Action::Help)
                                o.action = Action::Version;
-                       }});
+                       },
+                       'V'});
     ParseOptions(args, options);
     SetRatioCount(o, count);
     return o;

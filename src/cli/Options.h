@@ -1,5 +1,5 @@
-// The command line of threadcalc: options are read into a plain struct by a small table-driven
-// parser that later subcommands reuse with tables of their own.
+// The command line of threadcalc: options are read into a plain struct through a table per
+// command, which the C library's getopt_long parses by the GNU rules.
 #pragma once
 
 #include "Calculation.h"
@@ -24,17 +24,26 @@ public:
 
 // One option of a command: a flag ("--csv") or an option with a value ("--lead 8" or
 // "--lead=8"). The value of "--name VALUE" is the next argument whatever it holds, so
-// "--gears -1,40" gives the gear texts "-1" and "40".
+// "--gears -1,40" gives the gear texts "-1" and "40". A flag may also have a one-letter form
+// ("-h").
 struct OptionSpec {
     std::string_view name; // without the leading "--"
     bool takesValue = false;
     std::function<void(std::string_view value)> apply; // value is empty for a flag
+    char letter = 0;                                   // the "-x" form of a flag, or 0
 };
 
-// Applies the arguments to their options in order; a later option overrides an earlier one.
-// Throws UsageError for an unknown option, a missing value, a value given to a flag and any
-// argument that is not an option.
+// Applies the arguments to their options in order; a later option overrides an earlier one. By
+// the GNU rules: "--" ends the options, a long option may be shortened to any unambiguous start
+// ("--max" for "--max-error"), one-letter flags may be grouped ("-hV"). Throws UsageError for an
+// unknown or ambiguous option (naming the nearest known one when there is one), a missing value,
+// a value given to a flag and any argument that is not an option (the command takes none).
 void ParseOptions(std::span<const std::string_view> args, std::span<const OptionSpec> options);
+
+// Of the names, the one nearest to the text when it is near enough to be what was meant: at most
+// one letter in three added, dropped, changed or two swapped ("versoin" for "version"); the first
+// of equally near names; "" when none is.
+std::string_view NearestName(std::string_view text, std::span<const std::string_view> names);
 
 // Splits a comma-separated list into its texts, empty texts kept: "40,,50" gives "40", "" and
 // "50"; the empty list text gives one empty text.
@@ -47,12 +56,13 @@ inline constexpr std::string_view kLeadOptionsHelp =
     "  --metric-lead      the leadscrew is given as its pitch in mm\n";
 inline constexpr std::string_view kLatheOptionsHelp =
     "  --max-error TEXT   largest pitch error accepted, in percent (default 1)\n"
-    "  --gears LIST       teeth of the change gears, comma separated, up to 24; 0 for none\n"
-    "                     (default: the gear set in spurlist.txt)\n"
-    "  --count TEXT       how many gearbox ratios to use (default: the first line of\n"
-    "                     quickbox.txt, or how many --ratios lists)\n"
-    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with \".\"\n"
-    "                     (default: the ratios in quickbox.txt; with this no file is read)\n";
+    "  --gears LIST       teeth of the change gears, comma separated, up to 24;\n"
+    "                     0 for none (default: the gear set in spurlist.txt)\n"
+    "  --count TEXT       how many gearbox ratios to use (default: the first line\n"
+    "                     of quickbox.txt, or how many --ratios lists)\n"
+    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with\n"
+    "                     \".\" (default: the ratios in quickbox.txt; with this no\n"
+    "                     file is read)\n";
 
 enum class Action { Calculate, Help, Version };
 

@@ -17,11 +17,15 @@ namespace {
 constexpr std::string_view kUsage = "Usage: threadcalc [options]\n"
                                     "Try 'threadcalc --help' for the options.\n";
 
+// The commands after the program's name; without one, threadcalc lists the trains for a thread.
+constexpr std::string_view kCommands[] = {"chart", "suggest"};
+
 constexpr std::string_view kHelpHead =
     "Usage: threadcalc [options]\n"
-    "Lists every compound and simple change-gear train, with every gearbox ratio, that cuts\n"
-    "the thread wanted within the pitch error allowed: the lines \"Press to calculate\" gives.\n"
-    "Numbers are typed as in the windows' fields, with the locale's decimal separator.\n"
+    "Lists every compound and simple change-gear train, with every gearbox ratio,\n"
+    "that cuts the thread wanted within the pitch error allowed: the lines\n"
+    "\"Press to calculate\" gives. Numbers are typed as in the windows' fields, with\n"
+    "the locale's decimal separator.\n"
     "\n";
 
 constexpr std::string_view kThreadOptionsHelp =
@@ -30,17 +34,18 @@ constexpr std::string_view kThreadOptionsHelp =
 
 constexpr std::string_view kHelpTail =
     "  --csv              one CSV row per train instead of the result lines\n"
-    "  --help             show this help\n"
-    "  --version          show the version\n"
+    "  -h, --help         show this help\n"
+    "  -V, --version      show the version\n"
     "\n"
     "Example: threadcalc --lead 8 --thread 13.33 --gears 40,50,20,60 --ratios 1\n"
     "\n"
-    "  threadcalc chart [options]     the best train for each standard thread, one per row\n"
-    "  threadcalc suggest [options]   the one extra change gear that cuts the most threads\n"
-    "                                 more; each has its own --help\n"
+    "  threadcalc chart [options]     the best train for each standard thread,\n"
+    "                                 one per row\n"
+    "  threadcalc suggest [options]   the one extra change gear that cuts the most\n"
+    "                                 threads more; each has its own --help\n"
     "\n"
-    "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard error\n"
-    "after the lines found so far; 2 the command line was not understood.\n";
+    "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard\n"
+    "error after the lines found so far; 2 the command line was not understood.\n";
 
 // The GNU form: the program and its package, then the licence.
 constexpr std::string_view kVersionText =
@@ -64,18 +69,49 @@ RatioLoader RatioListLoader(std::vector<std::string> ratioTexts) {
     };
 }
 
+namespace {
+
+// Runs a step that reads a data file, or converts a text that came from one; its failure is
+// then the file's.
+template <class Step> auto FromFile(const char* file, Step step) {
+    try {
+        return step();
+    } catch (const Failure& failure) {
+        throw DataFileFailure(failure, file);
+    }
+}
+
+} // namespace
+
 TCalcInput ReadCalcInput(const CalcOptions& options) {
     CalcFields fields = options.fields;
     if (!options.gearsGiven)
-        LoadGearFields([&](int slot, std::string_view text) { fields.gears[slot] = text; });
-    if (!options.countGiven && !options.ratios)
-        LoadRatioFields([&](std::string_view text) { fields.ratioCount = text; },
-                        [](int, std::string_view) {});
+        FromFile(kGearSetFile, [&] {
+            LoadGearFields([&](int slot, std::string_view text) { fields.gears[slot] = text; });
+        });
+    const bool countFromFile = !options.countGiven && !options.ratios;
+    if (countFromFile)
+        FromFile(kRatioFile, [&] {
+            LoadRatioFields([&](std::string_view text) { fields.ratioCount = text; },
+                            [](int, std::string_view) {});
+        });
 
-    // Nothing is on the output yet, so the results area's clearing has nothing to do.
-    return options.ratios ? CollectCalcInput(
-                                fields, [] {}, RatioListLoader(*options.ratios))
-                          : CollectCalcInput(fields, [] {});
+    const RatioLoader fileRatios = [countFromFile](std::string_view count) {
+        // The count is converted before the file is opened; a --count that is no number is the
+        // option's failure, not the file's.
+        if (!countFromFile)
+            static_cast<void>(ParseInteger(count));
+        return FromFile(kRatioFile, [&] { return LoadRatioValues(count); });
+    };
+    try {
+        // Nothing is on the output yet, so the results area's clearing has nothing to do.
+        return CollectCalcInput(
+            fields, [] {}, options.ratios ? RatioListLoader(*options.ratios) : fileRatios);
+    } catch (const GearFieldFailure& failure) {
+        if (options.gearsGiven)
+            throw;
+        throw DataFileFailure(failure, kGearSetFile);
+    }
 }
 
 void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
@@ -90,12 +126,30 @@ void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
     }
 }
 
+std::string FailureMessage(const Failure& failure) {
+    const auto* fromFile = dynamic_cast<const DataFileFailure*>(&failure);
+    return fromFile != nullptr
+               ? ErrorMessage(fromFile->file() + ": " + ErrorBoxText(failure.what()))
+               : ErrorMessage(ErrorBoxText(failure.what()));
+}
+
+std::string ErrorMessage(std::string_view boxText) {
+    return "threadcalc: " + std::string(boxText);
+}
+
 int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) {
-    if (!args.empty() && (args[0] == "chart" || args[0] == "suggest"))
+    if (!args.empty() && std::ranges::find(kCommands, args[0]) != std::end(kCommands))
         return RunChartCommand(args[0], args.subspan(1), outFd, errFd);
 
     CalcOptions options;
     try {
+        // A first argument that is not an option names a command.
+        if (!args.empty() && !args[0].starts_with('-')) {
+            const std::string_view nearest = NearestName(args[0], kCommands);
+            throw UsageError(
+                "unknown command '" + std::string(args[0]) + "'" +
+                (nearest.empty() ? "" : "; did you mean " + std::string(nearest) + "?"));
+        }
         options = ParseCalcOptions(args);
     } catch (const UsageError& error) {
         WriteAll(errFd, "threadcalc: " + std::string(error.what()) + "\n" + std::string(kUsage));
@@ -120,7 +174,7 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) 
                 RunCalculation(options, out);
             } catch (const Failure& failure) {
                 out.Flush();
-                WriteAll(errFd, ErrorBoxText(failure.what()) + "\n");
+                WriteAll(errFd, FailureMessage(failure) + "\n");
                 return kExitFailure;
             }
             break;

@@ -2,12 +2,14 @@
 // spreadsheets and machines without a display.
 #pragma once
 
+#include "Failure.h"
 #include "Options.h"
 #include "ResultOutput.h"
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morrick {
@@ -17,6 +19,26 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailure = 1; // the calculation stopped; its error text is on stderr
 inline constexpr int kExitUsage = 2;   // the command line was not understood
 
+// A failure that came from one of the lathe's data files: the failure's own message, and the
+// file it came from.
+class DataFileFailure : public Failure {
+public:
+    DataFileFailure(const Failure& failure, std::string file)
+        : Failure(failure), file_(std::move(file)) {}
+    const std::string& file() const noexcept { return file_; }
+
+private:
+    std::string file_;
+};
+
+// The line threadcalc writes on standard error for a failure, without its end: the program's
+// name, the data file's name when the failure came from one, then the error box's text, as in
+// "threadcalc: quickbox.txt: File not found.".
+std::string FailureMessage(const Failure& failure);
+
+// The line for an error box text that no file is to blame for: "threadcalc: " before it.
+std::string ErrorMessage(std::string_view boxText);
+
 // Runs threadcalc with the arguments after the program name, writing results to outFd and
 // messages to errFd; returns the exit status. A failure of the calculation leaves the lines found
 // so far on outFd, then writes the error box text on errFd.
@@ -24,7 +46,8 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd);
 
 // The search's inputs from the options, read as the calculation reads them: the gear set file and
 // the ratio file's count line first, where no option replaces them, then the fields converted in
-// the windows' order (the thread fields included). Throws Failure.
+// the windows' order (the thread fields included). Throws Failure, DataFileFailure for a failure
+// in reading a data file or in converting a text that came from one.
 TCalcInput ReadCalcInput(const CalcOptions& options);
 
 // Runs the calculation of the options, in the windows' order: the gear set file and the ratio

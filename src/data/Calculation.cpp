@@ -11,8 +11,13 @@ TCalcInput CollectCalcInput(const CalcFields& fields, const std::function<void()
     if (fields.metricLead)
         input.leadTpi = MetricToTpi(input.leadTpi);
     clearResults();
-    for (int slot = 1; slot <= kGearSlots; ++slot)
-        input.gears[slot] = ParseInteger(fields.gears[slot]);
+    for (int slot = 1; slot <= kGearSlots; ++slot) {
+        try {
+            input.gears[slot] = ParseInteger(fields.gears[slot]);
+        } catch (const Failure& failure) {
+            throw GearFieldFailure(failure, slot);
+        }
+    }
     input.requiredTpi = ParseReal(fields.required);
     input.ratios = loadRatios(fields.ratioCount);
     input.metricThread = fields.metricThread;

@@ -3,6 +3,7 @@
 // come from the ratio file.
 #pragma once
 
+#include "Failure.h"
 #include "GearFiles.h"
 #include "GearSearch.h"
 
@@ -24,12 +25,24 @@ struct CalcFields {
     std::string ratioCount = "1";                    // the ratio window's count field
 };
 
+// A gear field whose text is not a whole number: the conversion's failure, with the gear slot,
+// so that a caller can say where the text came from.
+class GearFieldFailure : public Failure {
+public:
+    GearFieldFailure(const Failure& failure, int slot) : Failure(failure), slot_(slot) {}
+    int slot() const noexcept { return slot_; }
+
+private:
+    int slot_;
+};
+
 using RatioLoader = std::function<TRatioSet(std::string_view countText)>;
 
 // Converts the fields into the search's inputs, in this order: the leadscrew (and its metric
 // conversion), then clearResults(), the 24 gears, the required thread, the ratios through
 // loadRatios(count text), the metric conversion of the thread, the max error. The first failing
-// step throws; a failure in the leadscrew leaves the results uncleared.
+// step throws (a gear's as GearFieldFailure); a failure in the leadscrew leaves the results
+// uncleared.
 TCalcInput CollectCalcInput(const CalcFields& fields, const std::function<void()>& clearResults,
                             const RatioLoader& loadRatios = LoadRatioValues);
 

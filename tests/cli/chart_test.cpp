@@ -164,7 +164,7 @@ TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
     EXPECT_EQ(text.out, Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts   Error %",
                                "1 mm    Floating point division by zero.",
                                "10 TPI  40      32      1     1      0 TPI  100"}));
-    EXPECT_EQ(text.err, "Floating point division by zero.\n");
+    EXPECT_EQ(text.err, "threadcalc: Floating point division by zero.\n");
     EXPECT_EQ(text.status, 1);
 
     std::vector<std::string> csvArgs = args;
@@ -174,7 +174,7 @@ TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
                              "gear ratio,cut,error %,note",
                              "1,mm,,,,,,,,,,Floating point division by zero.",
                              "10,TPI,simple,40,,32,,1,1,0,100,"}));
-    EXPECT_EQ(csv.err, "Floating point division by zero.\n");
+    EXPECT_EQ(csv.err, "threadcalc: Floating point division by zero.\n");
     EXPECT_EQ(csv.status, 1);
 
     // Overflow in every thread's search: the first fault is the one reported.
@@ -183,7 +183,7 @@ TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
     EXPECT_EQ(overflow.out,
               Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts  Error %",
                      "10 TPI  Floating point overflow.", "1 mm    Floating point overflow."}));
-    EXPECT_EQ(overflow.err, "Floating point overflow.\n");
+    EXPECT_EQ(overflow.err, "threadcalc: Floating point overflow.\n");
     EXPECT_EQ(overflow.status, 1);
 }
 
@@ -226,20 +226,21 @@ TEST_F(ChartTest, StopsOnInputsItCannotRead) {
     };
     // No data files in the folder.
     const Failing cases[] = {
-        {{"chart"}, "File not found.\n"},
-        {{"chart", "--gears", "40"}, "File not found.\n"},
-        {{"suggest", "--ratios", "1"}, "File not found.\n"},
+        {{"chart"}, "threadcalc: spurlist.txt: File not found.\n"},
+        {{"chart", "--gears", "40"}, "threadcalc: quickbox.txt: File not found.\n"},
+        {{"suggest", "--ratios", "1"}, "threadcalc: spurlist.txt: File not found.\n"},
         {{"chart", "--gears", "40", "--ratios", "1", "--lead", "8x"},
-         "'8x' is not a valid floating point value.\n"},
-        {{"suggest", "--gears", "40,x", "--ratios", "1"}, "'x' is not a valid integer value.\n"},
+         "threadcalc: '8x' is not a valid floating point value.\n"},
+        {{"suggest", "--gears", "40,x", "--ratios", "1"},
+         "threadcalc: 'x' is not a valid integer value.\n"},
         {{"chart", "--gears", "40", "--ratios", "1", "--max-error", ""},
-         "'' is not a valid floating point value.\n"},
-        {{"chart", "--gears", "40", "--ratios", "1,x"}, "Invalid numeric input.\n"},
+         "threadcalc: '' is not a valid floating point value.\n"},
+        {{"chart", "--gears", "40", "--ratios", "1,x"}, "threadcalc: Invalid numeric input.\n"},
         {{"chart", "--gears", "40", "--ratios", "1", "--metric-lead", "--lead", "0"},
-         "Floating point division by zero.\n"},
+         "threadcalc: Floating point division by zero.\n"},
         // A pitch so fine that its TPI overflows: the row shows the fault.
         {{"chart", "--csv", "--gears", "40", "--ratios", "1", "--threads", "1e-308mm"},
-         "Floating point overflow.\n"},
+         "threadcalc: Floating point overflow.\n"},
     };
     for (const Failing& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -331,59 +332,63 @@ struct UsageCase {
 
 TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
     const UsageCase cases[] = {
-        {{"chart", "--thread", "12"}, "threadcalc chart: unknown option '--thread'\n"},
-        {{"chart", "--teeth", "12..20"}, "threadcalc chart: unknown option '--teeth'\n"},
-        {{"chart", "--version"}, "threadcalc chart: unknown option '--version'\n"},
-        {{"chart", "metric"}, "threadcalc chart: unexpected argument 'metric'\n"},
-        {{"chart", "--threads"}, "threadcalc chart: option '--threads' needs a value\n"},
+        // A long option may be shortened while it is the start of one option only.
+        {{"chart", "--thread", "12"},
+         "threadcalc: --threads entry '12' needs its unit: mm or tpi, as in 1.25mm or 11tpi\n"},
+        {{"suggest", "--t", "12"}, "threadcalc: option '--t' is ambiguous: --threads, --teeth\n"},
+        {{"suggest", "--treads", "inch"},
+         "threadcalc: unknown option '--treads'; did you mean --threads?\n"},
+        {{"chart", "--teeth", "12..20"}, "threadcalc: unknown option '--teeth'\n"},
+        {{"chart", "--version"}, "threadcalc: unknown option '--version'\n"},
+        {{"chart", "metric"}, "threadcalc: unexpected argument 'metric'\n"},
+        {{"chart", "--threads"}, "threadcalc: option '--threads' needs a value\n"},
         {{"chart", "--threads", "1.25"},
-         "threadcalc chart: --threads entry '1.25' needs its unit: mm or tpi, as in 1.25mm or "
+         "threadcalc: --threads entry '1.25' needs its unit: mm or tpi, as in 1.25mm or "
          "11tpi\n"},
         {{"chart", "--threads", "1.25in"},
-         "threadcalc chart: --threads entry '1.25in' needs its unit: mm or tpi, as in 1.25mm or "
+         "threadcalc: --threads entry '1.25in' needs its unit: mm or tpi, as in 1.25mm or "
          "11tpi\n"},
         {{"chart", "--threads", ""},
-         "threadcalc chart: --threads entry '' needs its unit: mm or tpi, as in 1.25mm or 11tpi\n"},
+         "threadcalc: --threads entry '' needs its unit: mm or tpi, as in 1.25mm or 11tpi\n"},
         {{"chart", "--threads", "Metric"},
-         "threadcalc chart: --threads entry 'Metric' needs its unit: mm or tpi, as in 1.25mm or "
+         "threadcalc: --threads entry 'Metric' needs its unit: mm or tpi, as in 1.25mm or "
          "11tpi\n"},
         // Under the C locale "," is no decimal separator.
         {{"chart", "--threads", "1,25mm"},
-         "threadcalc chart: --threads entry '1,25mm': '1,25' is not a valid floating point "
+         "threadcalc: --threads entry '1,25mm': '1,25' is not a valid floating point "
          "value\n"},
         {{"chart", "--threads", "1.25mm,,11tpi"},
-         "threadcalc chart: --threads entry ',11tpi': ',11' is not a valid floating point value\n"},
+         "threadcalc: --threads entry ',11tpi': ',11' is not a valid floating point value\n"},
         {{"chart", "--threads", "mm"},
-         "threadcalc chart: --threads entry 'mm': '' is not a valid floating point value\n"},
+         "threadcalc: --threads entry 'mm': '' is not a valid floating point value\n"},
         {{"chart", "--threads", "1e400mm"},
-         "threadcalc chart: --threads entry '1e400mm': Floating point overflow\n"},
+         "threadcalc: --threads entry '1e400mm': Floating point overflow\n"},
         {{"chart", "--threads", "0mm"},
-         "threadcalc chart: --threads entry '0mm': a thread's pitch or TPI must be above 0\n"},
+         "threadcalc: --threads entry '0mm': a thread's pitch or TPI must be above 0\n"},
         {{"chart", "--threads", "11tpi,-8tpi"},
-         "threadcalc chart: --threads entry '-8tpi': a thread's pitch or TPI must be above 0\n"},
+         "threadcalc: --threads entry '-8tpi': a thread's pitch or TPI must be above 0\n"},
         {{"suggest", "--teeth", "12"},
-         "threadcalc suggest: --teeth '12': give the range as FROM..TO, as in 12..127\n"},
+         "threadcalc: --teeth '12': give the range as FROM..TO, as in 12..127\n"},
         {{"suggest", "--teeth", "12.."},
-         "threadcalc suggest: --teeth '12..': '' is not a valid integer value\n"},
+         "threadcalc: --teeth '12..': '' is not a valid integer value\n"},
         {{"suggest", "--teeth", "a..127"},
-         "threadcalc suggest: --teeth 'a..127': 'a' is not a valid integer value\n"},
+         "threadcalc: --teeth 'a..127': 'a' is not a valid integer value\n"},
         {{"suggest", "--teeth", "12...20"},
-         "threadcalc suggest: --teeth '12...20': '.20' is not a valid integer value\n"},
-        {{"suggest", "--teeth", "40..20"},
-         "threadcalc suggest: --teeth '40..20': FROM is above TO\n"},
+         "threadcalc: --teeth '12...20': '.20' is not a valid integer value\n"},
+        {{"suggest", "--teeth", "40..20"}, "threadcalc: --teeth '40..20': FROM is above TO\n"},
         {{"suggest", "--teeth", "1..20"},
-         "threadcalc suggest: --teeth '1..20': a gear has at least 2 teeth\n"},
+         "threadcalc: --teeth '1..20': a gear has at least 2 teeth\n"},
         {{"suggest", "--teeth", "-5..20"},
-         "threadcalc suggest: --teeth '-5..20': a gear has at least 2 teeth\n"},
+         "threadcalc: --teeth '-5..20': a gear has at least 2 teeth\n"},
         {{"suggest", "--teeth", "12..1001"},
-         "threadcalc suggest: --teeth '12..1001': gears of more than 1000 teeth are not tried\n"},
+         "threadcalc: --teeth '12..1001': gears of more than 1000 teeth are not tried\n"},
         {{"suggest", "--threads", "x"},
-         "threadcalc suggest: --threads entry 'x' needs its unit: mm or tpi, as in 1.25mm or "
+         "threadcalc: --threads entry 'x' needs its unit: mm or tpi, as in 1.25mm or "
          "11tpi\n"},
-        {{"suggest", "--thread", "12"}, "threadcalc suggest: unknown option '--thread'\n"},
+        {{"suggest", "--teeth", "12..20", "-V"}, "threadcalc: unknown option '-V'\n"},
         // Usage comes before everything else, --help included.
         {{"suggest", "--help", "--teeth", "9..8"},
-         "threadcalc suggest: --teeth '9..8': FROM is above TO\n"},
+         "threadcalc: --teeth '9..8': FROM is above TO\n"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -523,9 +528,10 @@ TEST_F(SuggestTest, TriesTheGearInTheFirstUnusedSlot) {
                              "40,40";
     const Outcome noSlot = Threadcalc({"suggest", "--gears", full, "--ratios", "1"});
     EXPECT_EQ(noSlot.out, "");
-    EXPECT_EQ(noSlot.err,
-              "Every one of the 24 gear slots holds a gear; set one to 0 to try another gear "
-              "there.\n");
+    EXPECT_EQ(
+        noSlot.err,
+        "threadcalc: Every one of the 24 gear slots holds a gear; set one to 0 to try another gear "
+        "there.\n");
     EXPECT_EQ(noSlot.status, 1);
 }
 
@@ -533,7 +539,7 @@ TEST_F(SuggestTest, StopsOnAFault) {
     const Outcome run = Threadcalc({"suggest", "--lead", "0", "--max-error", "101", "--gears",
                                     "40,32", "--ratios", "1", "--threads", "10tpi,1mm"});
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Floating point division by zero.\n");
+    EXPECT_EQ(run.err, "threadcalc: Floating point division by zero.\n");
     EXPECT_EQ(run.status, 1);
 }
 

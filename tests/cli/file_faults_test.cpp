@@ -1,7 +1,7 @@
 // threadcalc under file faults: every open, read and close of the two data files fails in turn
 // with each of the errors a disk or a system gives. The calculation stops before anything is
-// written, with the error box text on standard error and exit status 1, and no descriptor is
-// left open; the files are only read, so they keep their bytes.
+// written, with the file's name and the error box text on standard error and exit status 1, and no
+// descriptor is left open; the files are only read, so they keep their bytes.
 #include "CliTestSupport.h"
 #include "FileFaults.h"
 #include "GearFiles.h"
@@ -80,7 +80,9 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
                 ClearFileFaults();
                 EXPECT_EQ(run.status, kExitFailure);
                 EXPECT_EQ(run.out, "");
-                EXPECT_EQ(run.err, host.boxText);
+                EXPECT_EQ(run.err, std::string("threadcalc: ") +
+                                       (nth == 1 ? "spurlist.txt: " : "quickbox.txt: ") +
+                                       host.boxText);
                 EXPECT_EQ(OpenDescriptors(), descriptors);
             }
         }

@@ -257,25 +257,25 @@ TEST_F(ThreadcalcTest, StopsWithTheErrorBoxText) {
     WriteGearSet({"40", "50", "20", "60"});
     WriteRatios("1", {"1"});
     const FailureCase cases[] = {
-        {{"--lead", "8x"}, "'8x' is not a valid floating point value.\n"},
-        {{"--lead", ""}, "'' is not a valid floating point value.\n"},
-        {{"--lead", "1e5000"}, "'1e5000' is not a valid floating point value.\n"},
-        {{"--lead", "1E400"}, "Floating point overflow.\n"},
-        {{"--lead", "8,5"}, "'8,5' is not a valid floating point value.\n"},
-        {{"--gears", "40,abc"}, "'abc' is not a valid integer value.\n"},
-        {{"--gears", "40,"}, "'' is not a valid integer value.\n"},
-        {{"--gears", "40 "}, "'40 ' is not a valid integer value.\n"},
-        {{"--thread", "12 x"}, "'12 x' is not a valid floating point value.\n"},
-        {{"--max-error", "one"}, "'one' is not a valid floating point value.\n"},
-        {{"--count", "3.5"}, "'3.5' is not a valid integer value.\n"},
-        {{"--ratios", "1", "--count", ""}, "'' is not a valid integer value.\n"},
-        {{"--ratios", "1,x2"}, "Invalid numeric input.\n"},
-        {{"--metric-lead", "--lead", "0"}, "Floating point division by zero.\n"},
-        {{"--metric-thread", "--thread", "0"}, "Floating point division by zero.\n"},
-        {{"--thread", "0"}, "Floating point division by zero.\n"},
-        {{"--lead", "0", "--thread", "0"}, "Invalid floating point operation.\n"},
+        {{"--lead", "8x"}, "threadcalc: '8x' is not a valid floating point value.\n"},
+        {{"--lead", ""}, "threadcalc: '' is not a valid floating point value.\n"},
+        {{"--lead", "1e5000"}, "threadcalc: '1e5000' is not a valid floating point value.\n"},
+        {{"--lead", "1E400"}, "threadcalc: Floating point overflow.\n"},
+        {{"--lead", "8,5"}, "threadcalc: '8,5' is not a valid floating point value.\n"},
+        {{"--gears", "40,abc"}, "threadcalc: 'abc' is not a valid integer value.\n"},
+        {{"--gears", "40,"}, "threadcalc: '' is not a valid integer value.\n"},
+        {{"--gears", "40 "}, "threadcalc: '40 ' is not a valid integer value.\n"},
+        {{"--thread", "12 x"}, "threadcalc: '12 x' is not a valid floating point value.\n"},
+        {{"--max-error", "one"}, "threadcalc: 'one' is not a valid floating point value.\n"},
+        {{"--count", "3.5"}, "threadcalc: '3.5' is not a valid integer value.\n"},
+        {{"--ratios", "1", "--count", ""}, "threadcalc: '' is not a valid integer value.\n"},
+        {{"--ratios", "1,x2"}, "threadcalc: Invalid numeric input.\n"},
+        {{"--metric-lead", "--lead", "0"}, "threadcalc: Floating point division by zero.\n"},
+        {{"--metric-thread", "--thread", "0"}, "threadcalc: Floating point division by zero.\n"},
+        {{"--thread", "0"}, "threadcalc: Floating point division by zero.\n"},
+        {{"--lead", "0", "--thread", "0"}, "threadcalc: Invalid floating point operation.\n"},
         {{"--lead", "0", "--metric-thread", "--max-error", "101"},
-         "Floating point division by zero.\n"},
+         "threadcalc: Floating point division by zero.\n"},
     };
     for (const FailureCase& c : cases) {
         const Outcome run = Run(c.args);
@@ -289,17 +289,17 @@ TEST_F(ThreadcalcTest, StopsWithTheErrorBoxText) {
 TEST_F(ThreadcalcTest, ReportsMissingAndBadDataFiles) {
     // No files in the folder.
     const FailureCase missing[] = {
-        {{}, "File not found.\n"},
-        {{"--gears", "40"}, "File not found.\n"},                 // the count line of quickbox.txt
-        {{"--gears", "40", "--count", "1"}, "File not found.\n"}, // its ratios
-        {{"--ratios", "1"}, "File not found.\n"},                 // spurlist.txt
+        {{}, "threadcalc: spurlist.txt: File not found.\n"},
+        {{"--gears", "40"}, "threadcalc: quickbox.txt: File not found.\n"}, // its count line
+        {{"--gears", "40", "--count", "1"}, "threadcalc: quickbox.txt: File not found.\n"},
+        {{"--ratios", "1"}, "threadcalc: spurlist.txt: File not found.\n"},
         // The files are read as the windows load them at start-up, before anything is
         // converted.
-        {{"--lead", "x"}, "File not found.\n"},
+        {{"--lead", "x"}, "threadcalc: spurlist.txt: File not found.\n"},
         // The ratio values are read after the gears and the thread are converted.
-        {{"--gears", "x", "--count", "1"}, "'x' is not a valid integer value.\n"},
+        {{"--gears", "x", "--count", "1"}, "threadcalc: 'x' is not a valid integer value.\n"},
         {{"--gears", "40", "--thread", "x", "--count", "1"},
-         "'x' is not a valid floating point value.\n"},
+         "threadcalc: 'x' is not a valid floating point value.\n"},
     };
     for (const FailureCase& c : missing) {
         const Outcome run = Run(c.args);
@@ -313,9 +313,10 @@ TEST_F(ThreadcalcTest, ReportsMissingAndBadDataFiles) {
     WriteFile(kGearSetFile, std::vector<std::string>(20, "40"));
     WriteRatios("1", {"0,5"});
     const FailureCase bad[] = {
-        {{"--ratios", "1"}, "'' is not a valid integer value.\n"},
-        {{"--gears", "40"}, "Invalid numeric input.\n"},
-        {{"--gears", "40", "--count", "x"}, "'x' is not a valid integer value.\n"},
+        {{"--ratios", "1"}, "threadcalc: spurlist.txt: '' is not a valid integer value.\n"},
+        {{"--gears", "40"}, "threadcalc: quickbox.txt: Invalid numeric input.\n"},
+        // A count typed over the file's is the option's.
+        {{"--gears", "40", "--count", "x"}, "threadcalc: 'x' is not a valid integer value.\n"},
     };
     for (const FailureCase& c : bad) {
         const Outcome run = Run(c.args);
@@ -324,6 +325,12 @@ TEST_F(ThreadcalcTest, ReportsMissingAndBadDataFiles) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, 1);
     }
+
+    // The ratio file's count line is converted as the count field, after the gears.
+    WriteRatios("two", {"1"});
+    const Outcome badCount = Run({"--gears", "40"});
+    EXPECT_EQ(badCount.err, "threadcalc: quickbox.txt: 'two' is not a valid integer value.\n");
+    EXPECT_EQ(badCount.status, 1);
 }
 
 // What "Press to calculate" lists in the folder: the fields loaded from its data files as the
@@ -369,7 +376,7 @@ TEST_F(ThreadcalcTest, KeepsTheLinesFoundBeforeAFailure) {
 
     const Outcome run = Run({"--lead", "2E303", "--thread", "1", "--max-error", "1E308"});
     EXPECT_EQ(run.out, expected.lines);
-    EXPECT_EQ(run.err, "Floating point overflow.\n");
+    EXPECT_EQ(run.err, "threadcalc: Floating point overflow.\n");
     EXPECT_EQ(run.status, 1);
 
     // The rows of the same trains, two result lines each.
@@ -377,7 +384,7 @@ TEST_F(ThreadcalcTest, KeepsTheLinesFoundBeforeAFailure) {
     EXPECT_TRUE(csv.out.starts_with(std::string(kCsvHeader) + "\r\n")) << csv.out.substr(0, 200);
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'),
               1 + std::count(expected.lines.begin(), expected.lines.end(), '\n') / 2);
-    EXPECT_EQ(csv.err, "Floating point overflow.\n");
+    EXPECT_EQ(csv.err, "threadcalc: Floating point overflow.\n");
     EXPECT_EQ(csv.status, 1);
 }
 
@@ -432,7 +439,7 @@ TEST_F(ThreadcalcTest, WritesCsvRows) {
     // A failure before the search: no header either.
     const Outcome bad = Run({"--csv", "--thread", "x", "--gears", "40", "--ratios", "1"});
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "'x' is not a valid floating point value.\n");
+    EXPECT_EQ(bad.err, "threadcalc: 'x' is not a valid floating point value.\n");
     EXPECT_EQ(bad.status, 1);
 }
 
@@ -445,10 +452,28 @@ TEST_F(ThreadcalcTest, RefusesCommandLinesItCannotReadWithUsage) {
     const FailureCase cases[] = {
         {{"--colour"}, "threadcalc: unknown option '--colour'\n"},
         {{"--colour=red"}, "threadcalc: unknown option '--colour'\n"},
-        {{"-h"}, "threadcalc: unexpected argument '-h'\n"},
-        {{"charts"}, "threadcalc: unexpected argument 'charts'\n"},
+        {{"--versoin"}, "threadcalc: unknown option '--versoin'; did you mean --version?\n"},
+        {{"--max-eror=2"}, "threadcalc: unknown option '--max-eror'; did you mean --max-error?\n"},
+        {{"--metric-treads"},
+         "threadcalc: unknown option '--metric-treads'; did you mean --metric-thread?\n"},
+        {{"--ratio", "1", "--gear", "40", "--lead", "8", "--cvs"},
+         "threadcalc: unknown option '--cvs'; did you mean --csv?\n"},
+        {{"--m", "1"},
+         "threadcalc: option '--m' is ambiguous: --metric-lead, --max-error, --metric-thread\n"},
+        {{"--=1"}, "threadcalc: unknown option '--'\n"},
+        {{"-x"}, "threadcalc: unknown option '-x'\n"},
+        {{"-Vx"}, "threadcalc: unknown option '-x'\n"},
+        {{"-lead", "8"}, "threadcalc: unknown option '-l'\n"},
+        {{"chrat"}, "threadcalc: unknown command 'chrat'; did you mean chart?\n"},
+        {{"charts"}, "threadcalc: unknown command 'charts'; did you mean chart?\n"},
+        {{"sugest", "--help"}, "threadcalc: unknown command 'sugest'; did you mean suggest?\n"},
+        {{"cart"}, "threadcalc: unknown command 'cart'; did you mean chart?\n"},
+        {{"12"}, "threadcalc: unknown command '12'\n"},
         {{"--lead", "8", "12"}, "threadcalc: unexpected argument '12'\n"},
-        {{"--"}, "threadcalc: unexpected argument '--'\n"},
+        {{"--lead", "8", "-", "--thread", "12"}, "threadcalc: unexpected argument '-'\n"},
+        // After "--" nothing is an option, and threadcalc takes no other arguments.
+        {{"--", "--lead", "8"}, "threadcalc: unexpected argument '--lead'\n"},
+        {{"--thread", "12", "--", "chart"}, "threadcalc: unexpected argument 'chart'\n"},
         {{"--lead"}, "threadcalc: option '--lead' needs a value\n"},
         {{"--gears", "40", "--ratios"}, "threadcalc: option '--ratios' needs a value\n"},
         {{"--csv=yes"}, "threadcalc: option '--csv' takes no value\n"},
@@ -490,6 +515,54 @@ TEST_F(ThreadcalcTest, ShowsHelpAndVersion) {
               "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(version.status, 0);
+}
+
+TEST_F(ThreadcalcTest, TakesTheGnuFormsOfOptions) {
+    struct SameCase {
+        std::vector<std::string> args;
+        std::vector<std::string> sameAs;
+    };
+    const std::vector<std::string> listing = {"--thread",    "13.33",    "--gears",
+                                              "40,50,20,60", "--ratios", "1"};
+    const std::vector<std::string> chart = {"chart", "--gears",   "40,127,50",   "--ratios",
+                                            "1",     "--threads", "1.25mm,16tpi"};
+    const SameCase cases[] = {
+        {{"-h"}, {"--help"}},
+        {{"--he"}, {"--help"}},
+        {{"-hV"}, {"--help"}},
+        {{"-V"}, {"--version"}},
+        {{"--vers"}, {"--version"}},
+        {{"chart", "-h"}, {"chart", "--help"}},
+        {{"suggest", "-h"}, {"suggest", "--help"}},
+        {{"--thr", "13.33", "--gear", "40,50,20,60", "--rat=1"}, listing},
+        {{"--thread=13.33", "--gears=40,50,20,60", "--ratios=1", "--"}, listing},
+        {{"chart", "--gears", "40,127,50", "--ra", "1", "--th", "1.25mm,16tpi", "--"}, chart},
+    };
+    for (const SameCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Run(c.args);
+        const Outcome expected = Run(c.sameAs);
+        EXPECT_NE(expected.out, "");
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(ThreadcalcTest, HelpFitsAnEightyColumnTerminal) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"chart", "--help"}, {"suggest", "--help"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome help = Run(args);
+        ASSERT_EQ(help.status, 0);
+        std::size_t lineStart = 0;
+        while (lineStart < help.out.size()) {
+            const std::size_t lineEnd = help.out.find('\n', lineStart);
+            ASSERT_NE(lineEnd, std::string::npos);
+            EXPECT_LE(lineEnd - lineStart, 79u) << help.out.substr(lineStart, lineEnd - lineStart);
+            lineStart = lineEnd + 1;
+        }
+    }
 }
 
 TEST_F(ThreadcalcTest, ReportsResultsThatCannotBeWritten) {
@@ -539,7 +612,7 @@ TEST_F(ThreadcalcTest, ReadsAndWritesTheLocaleDecimalSeparator) {
     }
 
     const Outcome point = Run({"--thread", "13.33", "--gears", "40", "--ratios", "1"}, german);
-    EXPECT_EQ(point.err, "'13.33' is not a valid floating point value.\n");
+    EXPECT_EQ(point.err, "threadcalc: '13.33' is not a valid floating point value.\n");
     EXPECT_EQ(point.status, 1);
 }
 
