@@ -1,7 +1,8 @@
 # Where the programs and their files go on a user's machine (cmake --install), and the Debian
 # package built from the same install rules (cpack -G DEB). The programs themselves are installed
 # by their own folders; this adds the sample lathe, the gear train picture, the desktop menu
-# entry with its icon and launcher, the manual pages and the Debian copyright and changelog.
+# entry with its icon and launcher, the manual pages, the bash completion and the Debian copyright
+# and changelog.
 
 set(MORRICK_PACKAGE_NAME morrickp)
 set(MORRICK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/${MORRICK_PACKAGE_NAME})
@@ -33,9 +34,13 @@ morrick_gzip(${packaging_binary}/threadcalc.1 ${packaging_binary}/threadcalc.1.g
 morrick_gzip(${packaging_source}/changelog ${packaging_binary}/changelog.gz)
 
 install(FILES ${packaging_binary}/threadcalc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks for a command's completion: a file named after the command.
+install(FILES ${packaging_source}/threadcalc.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME threadcalc)
 install(FILES ${PROJECT_SOURCE_DIR}/samples/spurlist.txt ${PROJECT_SOURCE_DIR}/samples/quickbox.txt
         DESTINATION ${MORRICK_INSTALL_DATADIR}/samples)
-install(FILES ${packaging_source}/copyright ${packaging_binary}/changelog.gz
+configure_file(${packaging_source}/copyright ${packaging_binary}/copyright @ONLY)
+install(FILES ${packaging_binary}/copyright ${packaging_binary}/changelog.gz
         DESTINATION ${MORRICK_INSTALL_DOCDIR})
 
 if(MORRICK_BUILD_UI)
@@ -66,8 +71,8 @@ if(MORRICK_BUILD_UI)
 
     # The menu entry names the launcher by its absolute path, which is known only when installing:
     # cmake --install --prefix and CPack choose the prefix then.
-    install(CODE "set(MORRICK_DESKTOP_IN \"${packaging_source}/morrickp.desktop.in\")
-                  set(MORRICK_DESKTOP_OUT \"${packaging_binary}/desktop/morrickp.desktop\")
+    install(CODE "set(MORRICK_DESKTOP_IN \"${packaging_source}/${MORRICK_APP_ID}.desktop.in\")
+                  set(MORRICK_DESKTOP_OUT \"${packaging_binary}/desktop/${MORRICK_APP_ID}.desktop\")
                   set(MORRICK_LAUNCHER_DIR \"${MORRICK_INSTALL_LIBEXECDIR}\")
                   set(MORRICK_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATADIR}/applications\")")
     install(CODE [[
@@ -97,6 +102,14 @@ if(MORRICK_BUILD_UI)
     ]])
 endif()
 
+# The AppStream metadata software centres list the program by; its id is the menu entry's.
+if(MORRICK_BUILD_UI)
+    configure_file(${packaging_source}/metainfo.xml.in
+                   ${packaging_binary}/${MORRICK_APP_ID}.metainfo.xml @ONLY)
+    install(FILES ${packaging_binary}/${MORRICK_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
 add_custom_target(packaging-files ALL DEPENDS ${morrick_compressed_files})
 
 # The Debian package: everything above, installed into /usr.
@@ -109,8 +122,8 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${MORRICK_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "MorrickP maintainers <morrickp@example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/morrickp")
+set(CPACK_PACKAGE_CONTACT "MorrickP maintainers <${MORRICK_CONTACT}>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${MORRICK_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "change-gear calculator for cutting screw threads on a lathe")
 set(CPACK_PACKAGE_DESCRIPTION
     "MorrickP finds the change gears, and the quick-change gearbox ratio, with
