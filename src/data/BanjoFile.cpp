@@ -1,0 +1,149 @@
+#include "BanjoFile.h"
+
+#include "DataFile.h"
+#include "Failure.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace morrick {
+
+namespace {
+
+struct Entry {
+    std::string_view name;
+    double BanjoGeometry::*value;
+    bool required;
+};
+
+// The names in the order a saved file gives them.
+constexpr std::array<Entry, 7> kEntries = {{
+    {"module", &BanjoGeometry::module, true},
+    {"centres", &BanjoGeometry::centres, true},
+    {"stud-min", &BanjoGeometry::studMin, true},
+    {"stud-max", &BanjoGeometry::studMax, true},
+    {"spindle-shaft", &BanjoGeometry::spindleShaft, true},
+    {"leadscrew-shaft", &BanjoGeometry::leadscrewShaft, true},
+    {"clearance", &BanjoGeometry::clearance, false},
+}};
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The shortest text that reads back as the same number, always with ".": 1.5 gives "1.5".
+std::string FormatLength(double x) {
+    std::array<char, 32> text;
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), x);
+    return std::string(text.data(), error == std::errc() ? end : text.data());
+}
+
+// A length as the ratio file writes numbers, with at least one digit: "1.5", "2E1", "-3".
+bool ReadNumber(std::string_view text, double& value) {
+    if (text.find_first_of("0123456789") == text.npos)
+        return false;
+    try {
+        value = ConvertRatioToken(text);
+    } catch (const Failure&) {
+        return false; // not a number, or beyond the 64-bit range
+    }
+    return true;
+}
+
+// Reads the lines of an open file; failures name the file and the line.
+BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
+    BanjoGeometry geometry;
+    std::array<int, kEntries.size()> givenOn{}; // the line of each name, 0 while not given
+    std::string line;
+    bool cut = false;
+    for (int number = 1; ReadTextLine(file, line, cut); ++number) {
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        const std::size_t hash = line.find('#');
+        if (cut && hash == line.npos)
+            throw Failure(where + "longer than " + std::to_string(kTextLineWidth) + " characters");
+        const std::string_view text = Trim(std::string_view(line).substr(0, hash));
+        if (text.empty())
+            continue;
+        const std::size_t equals = text.find('=');
+        const std::string_view name = Trim(text.substr(0, std::min(equals, text.size())));
+        if (equals == text.npos || name.empty())
+            throw Failure(where + "'" + std::string(text) + "' is not a line 'name = value'");
+        const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
+                                        [&](const Entry& e) { return e.name == name; });
+        if (entry == kEntries.end())
+            throw Failure(where + "unknown name '" + std::string(name) + "'");
+        const std::string named = where + std::string(name) + ": ";
+        int& first = givenOn[static_cast<std::size_t>(entry - kEntries.begin())];
+        if (first != 0)
+            throw Failure(where + std::string(name) + " is given again (first on line " +
+                          std::to_string(first) + ")");
+        first = number;
+
+        const std::string value(Trim(text.substr(equals + 1)));
+        double x = 0;
+        if (value.empty())
+            throw Failure(named + "the value is missing");
+        if (!ReadNumber(value, x))
+            throw Failure(named + "'" + value + "' is not a number");
+        if (entry->value == &BanjoGeometry::module ? !(x > 0) : x < 0)
+            throw Failure(
+                named + value +
+                (entry->value == &BanjoGeometry::module ? " is not above 0" : " is negative"));
+        geometry.*entry->value = x;
+    }
+    for (std::size_t e = 0; e < kEntries.size(); ++e)
+        if (kEntries[e].required && givenOn[e] == 0)
+            throw Failure(path + ": no value for " + std::string(kEntries[e].name));
+    if (geometry.studMin > geometry.studMax)
+        throw Failure(path + ": stud-min " + FormatLength(geometry.studMin) +
+                      " is beyond stud-max " + FormatLength(geometry.studMax));
+    return geometry;
+}
+
+} // namespace
+
+std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path) {
+    const std::string name(path);
+    std::optional<DataFile> file;
+    try {
+        file.emplace(OpenForReading(name));
+    } catch (const IoFailure& failure) {
+        if (failure.code() == kFileNotFound)
+            return std::nullopt;
+        throw Failure(name + ": " + failure.what());
+    }
+    try {
+        BanjoGeometry geometry = ReadLines(*file, name);
+        Close(*file);
+        return geometry;
+    } catch (const IoFailure& failure) {
+        throw Failure(name + ": " + failure.what());
+    }
+}
+
+BanjoGeometry ReadBanjoFile(std::string_view path) {
+    std::optional<BanjoGeometry> geometry = ReadBanjoFileIfPresent(path);
+    if (!geometry)
+        throw Failure(std::string(path) + ": " + IoErrorMessage(kFileNotFound));
+    return *geometry;
+}
+
+void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry) {
+    const std::string name(path);
+    try {
+        DataFile file = OpenForRewriting(name);
+        for (const Entry& entry : kEntries)
+            WriteLine(file, std::string(entry.name) + " = " + FormatLength(geometry.*entry.value));
+        Close(file);
+    } catch (const IoFailure& failure) {
+        throw Failure(name + ": " + failure.what());
+    }
+}
+
+} // namespace morrick
