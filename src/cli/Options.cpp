@@ -152,6 +152,21 @@ std::vector<std::string> SplitList(std::string_view list) {
 
 namespace {
 
+// --gears LIST: the gear set in place of the gear set file.
+OptionSpec GearsOption(CalcOptions& o) {
+    return {"gears", true, [&o](std::string_view list) {
+                const std::vector<std::string> gears = SplitList(list);
+                if (gears.size() > kGearSlots)
+                    throw UsageError("--gears lists " + std::to_string(gears.size()) +
+                                     " gears; a lathe's gear set has at most " +
+                                     std::to_string(kGearSlots));
+                for (int slot = 1; slot <= kGearSlots; ++slot)
+                    o.fields.gears[slot] =
+                        static_cast<std::size_t>(slot) <= gears.size() ? gears[slot - 1] : "0";
+                o.gearsGiven = true;
+            }};
+}
+
 // The options that say what the lathe is and how close a thread must be, shared by the
 // calculation and the charts. A --count is kept aside until all options are read, since
 // --ratios sets the count only when no --count is given.
@@ -164,18 +179,7 @@ std::vector<OptionSpec> InputOptions(CalcOptions& o, std::optional<std::string>&
         {"lead", true, text(o.fields.lead)},
         {"metric-lead", false, flag(o.fields.metricLead)},
         {"max-error", true, text(o.fields.maxError)},
-        {"gears", true,
-         [&o](std::string_view list) {
-             const std::vector<std::string> gears = SplitList(list);
-             if (gears.size() > kGearSlots)
-                 throw UsageError("--gears lists " + std::to_string(gears.size()) +
-                                  " gears; a lathe's gear set has at most " +
-                                  std::to_string(kGearSlots));
-             for (int slot = 1; slot <= kGearSlots; ++slot)
-                 o.fields.gears[slot] =
-                     static_cast<std::size_t>(slot) <= gears.size() ? gears[slot - 1] : "0";
-             o.gearsGiven = true;
-         }},
+        GearsOption(o),
         {"count", true, [&count](std::string_view value) { count = value; }},
         {"ratios", true,
          [&o](std::string_view list) {
@@ -220,6 +224,22 @@ void ReadTeethRange(std::string_view range, std::int32_t& fewest, std::int32_t& 
                          " teeth are not tried");
 }
 
+// The teeth of a train's gears: "40,50", each read as a gear field, 2 teeth or more.
+std::vector<std::int32_t> ReadTrainGears(std::string_view option, std::string_view list) {
+    std::vector<std::int32_t> teeth;
+    for (const std::string& text : SplitList(list)) {
+        const std::string bad = "--" + std::string(option) + " '" + text + "': ";
+        try {
+            teeth.push_back(ParseInteger(text));
+        } catch (const Failure& failure) {
+            throw UsageError(bad + failure.what());
+        }
+        if (teeth.back() < 2)
+            throw UsageError(bad + "a gear has at least 2 teeth");
+    }
+    return teeth;
+}
+
 } // namespace
 
 CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
@@ -257,6 +277,28 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
                            }});
     ParseOptions(args, options);
     SetRatioCount(o.inputs, count);
+    return o;
+}
+
+FitOptions ParseFitOptions(std::span<const std::string_view> args) {
+    FitOptions o;
+    const OptionSpec options[] = {
+        {"driven", true, [&](std::string_view list) { o.driven = ReadTrainGears("driven", list); }},
+        {"driver", true, [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }},
+        {"banjo", true, [&](std::string_view file) { o.banjo = file; }},
+        GearsOption(o.inputs),
+        {"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'},
+    };
+    ParseOptions(args, options);
+    if (o.action == Action::Help)
+        return o;
+    if (o.driven.empty() || o.driver.empty())
+        throw UsageError("give the train with --driven and --driver");
+    if (o.driven.size() != o.driver.size() || o.driven.size() > 2)
+        throw UsageError("give one driven and one driver gear for a simple train, two of each "
+                         "for a compound one");
+    if (o.banjo.empty())
+        throw UsageError("--banjo needs a file name");
     return o;
 }
 

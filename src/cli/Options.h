@@ -2,6 +2,7 @@
 // command, which the C library's getopt_long parses by the GNU rules.
 #pragma once
 
+#include "BanjoFile.h"
 #include "Calculation.h"
 #include "ThreadSeries.h"
 
@@ -97,5 +98,19 @@ inline constexpr std::int32_t kMostTeethTried = 1000;
 // after the subcommand). --teeth FROM..TO: two numbers read as gear fields, 2 <= FROM <= TO <=
 // 1000.
 ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth);
+
+// What "threadcalc fit" reads: one train, the banjo's geometry file, and the gear set a simple
+// train takes its idler from.
+struct FitOptions {
+    Action action = Action::Calculate; // Calculate or Help
+    std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
+    std::vector<std::int32_t> driver;  // as many as driven
+    std::string banjo = kBanjoFile;
+    CalcOptions inputs; // only the gears (and whether given) are used
+};
+
+// Reads the options of "threadcalc fit": --driven LIST and --driver LIST (teeth as gear fields,
+// 2 or more), --banjo FILE, --gears LIST.
+FitOptions ParseFitOptions(std::span<const std::string_view> args);
 
 } // namespace morrick

@@ -3,6 +3,7 @@
 #include "ChartCommands.h"
 #include "DataFile.h"
 #include "Failure.h"
+#include "FitCommand.h"
 #include "GearFiles.h"
 #include "NumberText.h"
 
@@ -18,7 +19,7 @@ constexpr std::string_view kUsage = "Usage: threadcalc [options]\n"
                                     "Try 'threadcalc --help' for the options.\n";
 
 // The commands after the program's name; without one, threadcalc lists the trains for a thread.
-constexpr std::string_view kCommands[] = {"chart", "suggest"};
+constexpr std::string_view kCommands[] = {"chart", "suggest", "fit"};
 
 constexpr std::string_view kHelpHead =
     "Usage: threadcalc [options]\n"
@@ -39,10 +40,18 @@ constexpr std::string_view kHelpTail =
     "\n"
     "Example: threadcalc --lead 8 --thread 13.33 --gears 40,50,20,60 --ratios 1\n"
     "\n"
-    "  threadcalc chart [options]     the best train for each standard thread,\n"
-    "                                 one per row\n"
-    "  threadcalc suggest [options]   the one extra change gear that cuts the most\n"
-    "                                 threads more; each has its own --help\n"
+    "  threadcalc chart [options]     the best train for each standard thread,
+    "
+    "                                 one per row
+    "
+    "  threadcalc suggest [options]   the one extra change gear that cuts the most
+    "
+    "                                 threads more
+    "
+    "  threadcalc fit [options]       whether a train can be mounted on the banjo,
+    "
+    "                                 and how; each has its own --help
+    "
     "\n"
     "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard\n"
     "error after the lines found so far; 2 the command line was not understood.\n";
@@ -138,6 +147,8 @@ std::string ErrorMessage(std::string_view boxText) {
 }
 
 int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) {
+    if (!args.empty() && args[0] == "fit")
+        return RunFitCommand(args.subspan(1), outFd, errFd);
     if (!args.empty() && std::ranges::find(kCommands, args[0]) != std::end(kCommands))
         return RunChartCommand(args[0], args.subspan(1), outFd, errFd);
 

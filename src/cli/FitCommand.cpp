@@ -1,0 +1,162 @@
+#include "FitCommand.h"
+
+#include "BanjoFile.h"
+#include "Failure.h"
+#include "GearFiles.h"
+#include "NumberText.h"
+#include "Options.h"
+#include "Threadcalc.h"
+
+#include <string>
+
+namespace morrick {
+
+namespace {
+
+constexpr std::string_view kFitHelp =
+    "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
+    "Whether a change-gear train can be mounted on the banjo described in banjo.txt,\n"
+    "and how. A compound train (two driven, two driver gears) is tried four ways:\n"
+    "either driver on the driver shaft, either driven gear on the leadscrew, the\n"
+    "other two on the stud; the first that fits is shown. A simple train (one of\n"
+    "each) gets an idler on the stud: the gear of fewest teeth in the gear set, not\n"
+    "used by the train, with which the stud reaches.\n"
+    "\n"
+    "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
+    "  --driver LIST      the driver gears' teeth, as many as driven\n"
+    "  --banjo FILE       the banjo's geometry (default: banjo.txt)\n"
+    "  --gears LIST       teeth of the change gears, for the idler of a simple train\n"
+    "                     (default: the gear set in spurlist.txt)\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "Example: threadcalc fit --driven 40,50 --driver 20,60\n"
+    "\n"
+    "Exit status: 0 the train can be mounted; 1 it cannot; 2 the command line or an\n"
+    "input file could not be read.\n";
+
+constexpr std::string_view kFitUsage =
+    "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
+    "Try 'threadcalc fit --help' for the options.\n";
+
+Train TrainOf(const FitOptions& options) {
+    Train train;
+    train.compound = options.driven.size() == 2;
+    train.driven1 = options.driven[0];
+    train.driver1 = options.driver[0];
+    if (train.compound) {
+        train.driven2 = options.driven[1];
+        train.driver2 = options.driver[1];
+    }
+    return train;
+}
+
+// The gear set a simple train takes its idler from: --gears, or the gear set file. Throws
+// Failure, DataFileFailure for the file.
+std::array<std::int32_t, kGearSlots + 1> GearSet(const CalcOptions& inputs) {
+    CalcFields fields = inputs.fields;
+    if (!inputs.gearsGiven) {
+        try {
+            LoadGearFields([&](int slot, std::string_view text) { fields.gears[slot] = text; });
+        } catch (const Failure& failure) {
+            throw DataFileFailure(failure, kGearSetFile);
+        }
+    }
+    std::array<std::int32_t, kGearSlots + 1> gears{};
+    for (int slot = 1; slot <= kGearSlots; ++slot) {
+        try {
+            gears[slot] = ParseInteger(fields.gears[slot]);
+        } catch (const Failure& failure) {
+            if (inputs.gearsGiven)
+                throw;
+            throw DataFileFailure(failure, kGearSetFile);
+        }
+    }
+    return gears;
+}
+
+std::string Teeth(std::int32_t a, std::int32_t b) {
+    return std::to_string(a) + (b != 0 ? " " + std::to_string(b) : "");
+}
+
+std::string MountingLine(const Mounting& m, char separator) {
+    std::string line = "Driver shaft " + std::to_string(m.driverShaft) + ", ";
+    line += m.compound
+                ? "stud " + std::to_string(m.studDriven) + " / " + std::to_string(m.studDriver)
+                : "idler " + (m.idler != 0 ? std::to_string(m.idler) : std::string("none"));
+    line += ", leadscrew " + std::to_string(m.leadscrew) + ": ";
+    if (m.fits())
+        return line + "fits";
+    for (std::size_t c = 0; c < m.clashes.size(); ++c)
+        line += (c > 0 ? "; " : "") + ClashText(m, m.clashes[c], separator);
+    return line;
+}
+
+} // namespace
+
+void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
+                   OutputBuffer& out) {
+    const char separator = DecimalSeparator();
+    out.WriteLine(std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
+                  Teeth(train.driven1, train.driven2) + ", driver " +
+                  Teeth(train.driver1, train.driver2));
+    for (const Mounting& m : fit.tried)
+        out.WriteLine(MountingLine(m, separator));
+    out.WriteLine("");
+    if (!fit.fits()) {
+        out.WriteLine("It cannot be mounted on the banjo of " + std::string(banjoFile) + ".");
+        return;
+    }
+    const Mounting& m = fit.last();
+    const auto mm = [separator](Extended x) { return LengthText(x, separator) + " mm"; };
+    out.WriteLine("Mount it so:");
+    out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));
+    out.WriteLine("  stud          " +
+                  (m.compound ? std::to_string(m.studDriven) + " in the driver's layer / " +
+                                    std::to_string(m.studDriver) + " in the leadscrew's layer"
+                              : std::to_string(m.idler) +
+                                    ", the idler, in one layer with the driver and leadscrew "
+                                    "gears"));
+    out.WriteLine("  leadscrew     " + std::to_string(m.leadscrew));
+    out.WriteLine("The stud sits " + mm(m.studDistance) + " from the leadscrew and " +
+                  mm(m.driverToStud) + " from the driver shaft.");
+}
+
+int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) {
+    FitOptions options;
+    try {
+        options = ParseFitOptions(args);
+    } catch (const UsageError& error) {
+        WriteAll(errFd, ErrorMessage(error.what()) + "\n" + std::string(kFitUsage));
+        return kExitUsage;
+    }
+
+    OutputBuffer out(outFd);
+    try {
+        if (options.action == Action::Help) {
+            out.Write(kFitHelp);
+            out.Flush();
+            return kExitDone;
+        }
+        const Train train = TrainOf(options);
+        TrainFit fit;
+        try {
+            const BanjoGeometry geometry = ReadBanjoFile(options.banjo);
+            fit = FitTrain(train,
+                           train.compound ? std::array<std::int32_t, kGearSlots + 1>{}
+                                          : GearSet(options.inputs),
+                           geometry);
+        } catch (const Failure& failure) {
+            WriteAll(errFd, FailureMessage(failure) + "\n");
+            return kExitUsage;
+        }
+        WriteTrainFit(train, fit, options.banjo, out);
+        out.Flush();
+        return fit.fits() ? kExitDone : kExitFailure;
+    } catch (const OutputError& error) {
+        WriteAll(errFd,
+                 "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
+        return kExitFailure;
+    }
+}
+
+} // namespace morrick

@@ -1,0 +1,171 @@
+// "threadcalc fit" through the command's entry point: a working folder with banjo.txt (and for a
+// simple train the gear set), and what comes back. The model's rules themselves are tested in
+// tests/lathe; here the command's reading, wording and exit statuses.
+#include "CliTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+using test::Lines;
+using test::Outcome;
+using test::WriteBytes;
+
+Outcome Threadcalc(const std::vector<std::string>& args) {
+    std::vector<std::string_view> views{"fit"};
+    views.insert(views.end(), args.begin(), args.end());
+    return test::RunInProcess(views);
+}
+
+constexpr const char* kBanjo = "module = 1\ncentres = 100\nstud-min = 40\nstud-max = 80\n"
+                               "spindle-shaft = 20\nleadscrew-shaft = 16\n";
+
+class FitCommandTest : public ::testing::Test {
+protected:
+    FitCommandTest() { WriteBytes("banjo.txt", kBanjo); }
+    test::TempWorkDir folder_;
+};
+
+TEST_F(FitCommandTest, CompoundTrainTriedUntilAnArrangementFits) {
+    const Outcome run = Threadcalc({"--driven", "30,80", "--driver", "50,70"});
+    EXPECT_EQ(run.out,
+              Lines({"Compound train: driven 30 80, driver 50 70",
+                     "Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the "
+                     "spindle shaft by 7 mm",
+                     "Driver shaft 50, stud 80 / 70, leadscrew 30: fits", "",
+                     "Mount it so:", "  driver shaft  50",
+                     "  stud          80 in the driver's layer / 70 in the leadscrew's layer",
+                     "  leadscrew     30",
+                     "The stud sits 50 mm from the leadscrew and 65 mm from the driver shaft."}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(FitCommandTest, CompoundTrainThatNoArrangementFits) {
+    WriteBytes("lathe.txt", std::string(kBanjo) + "clearance = 0\n");
+    const Outcome run =
+        Threadcalc({"--driven", "20,30", "--driver", "100,20", "--banjo", "lathe.txt"});
+    EXPECT_EQ(run.out,
+              Lines({"Compound train: driven 20 30, driver 100 20",
+                     "Driver shaft 100, stud 20 / 20, leadscrew 30: the stud cannot be 60 mm from "
+                     "the driver shaft and 25 mm from the leadscrew with the centres 100 mm apart "
+                     "(15 mm short); the stud would sit 25 mm from the leadscrew, 15 mm nearer "
+                     "than stud-min 40 mm",
+                     "Driver shaft 100, stud 30 / 20, leadscrew 20: the stud cannot be 65 mm from "
+                     "the driver shaft and 20 mm from the leadscrew with the centres 100 mm apart "
+                     "(15 mm short); the stud would sit 20 mm from the leadscrew, 20 mm nearer "
+                     "than stud-min 40 mm; stud gear 30 fouls the leadscrew shaft by 4 mm",
+                     "Driver shaft 20, stud 20 / 100, leadscrew 30: the stud cannot be 20 mm from "
+                     "the driver shaft and 65 mm from the leadscrew with the centres 100 mm apart "
+                     "(15 mm short); stud gear 100 fouls the spindle shaft by 41 mm",
+                     "Driver shaft 20, stud 30 / 100, leadscrew 20: the stud cannot be 25 mm from "
+                     "the driver shaft and 60 mm from the leadscrew with the centres 100 mm apart "
+                     "(15 mm short); stud gear 100 fouls the spindle shaft by 36 mm",
+                     "", "It cannot be mounted on the banjo of lathe.txt."}));
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(FitCommandTest, SimpleTrainTakesItsIdlerFromTheGearSet) {
+    std::string gearSet = "20\r\n40\r\n50\r\n75\r\n120\r\n";
+    for (int slot = 6; slot <= 24; ++slot)
+        gearSet += "0\r\n";
+    WriteBytes("spurlist.txt", gearSet);
+    const std::string mounted = Lines(
+        {"Simple train: driven 40, driver 20",
+         "Driver shaft 20, idler 50, leadscrew 40: the stud cannot be 35 mm from the driver "
+         "shaft and 45 mm from the leadscrew with the centres 100 mm apart (20 mm short)",
+         "Driver shaft 20, idler 75, leadscrew 40: fits", "", "Mount it so:", "  driver shaft  20",
+         "  stud          75, the idler, in one layer with the driver and leadscrew gears",
+         "  leadscrew     40",
+         "The stud sits 57.5 mm from the leadscrew and 47.5 mm from the driver shaft."});
+    Outcome run = Threadcalc({"--driven", "40", "--driver", "20"});
+    EXPECT_EQ(run.out, mounted);
+    EXPECT_EQ(run.status, 0);
+
+    // --gears in place of the file; lengths with the locale's separator.
+    const test::SeparatorScope comma(',');
+    run = Threadcalc({"--driven", "40", "--driver", "20", "--gears", "40,20"});
+    EXPECT_EQ(run.out, Lines({"Simple train: driven 40, driver 20",
+                              "Driver shaft 20, idler none, leadscrew 40: no gear of the set is "
+                              "free to be the idler",
+                              "", "It cannot be mounted on the banjo of banjo.txt."}));
+    EXPECT_EQ(run.status, 1);
+    run = Threadcalc({"--driven", "127", "--driver", "60", "--gears", "127,60,36"});
+    EXPECT_EQ(run.out, Lines({"Simple train: driven 127, driver 60",
+                              "Driver shaft 60, idler 36, leadscrew 127: the stud would sit "
+                              "81,5 mm from the leadscrew, 1,5 mm beyond stud-max 80 mm",
+                              "", "It cannot be mounted on the banjo of banjo.txt."}));
+}
+
+TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string banjo; // the file's text; "" for no file
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--driven", "40,50", "--driver", "20,60"},
+         "",
+         "threadcalc fit: banjo.txt: File not found\n"},
+        {{"--driven", "40,50", "--driver", "20,60"},
+         "module = 1\ncentres = 1OO\n",
+         "threadcalc fit: banjo.txt:2: centres: '1OO' is not a number\n"},
+        {{"--driven", "40,50", "--driver", "20,60", "--banjo", "none.txt"},
+         kBanjo,
+         "threadcalc fit: none.txt: File not found\n"},
+        // A compound train needs no gear set; a simple one reads spurlist.txt.
+        {{"--driven", "40", "--driver", "20"},
+         kBanjo,
+         "threadcalc fit: spurlist.txt: File not found\n"},
+        {{"--driven", "40", "--driver", "20", "--gears", "20,x"},
+         kBanjo,
+         "threadcalc fit: --gears: 'x' is not a valid integer value\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::remove("banjo.txt");
+        if (!c.banjo.empty())
+            WriteBytes("banjo.txt", c.banjo);
+        const Outcome run = Threadcalc(c.args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
+TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
+    const std::string usage = "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
+                              "Try 'threadcalc fit --help' for the options.\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "give the train with --driven and --driver"},
+        {{"--driven", "40,50"}, "give the train with --driven and --driver"},
+        {{"--driven", "40,50", "--driver", "20"},
+         "give one driven and one driver gear for a simple train, two of each for a compound one"},
+        {{"--driven", "40,50,60", "--driver", "20,30,35"},
+         "give one driven and one driver gear for a simple train, two of each for a compound one"},
+        {{"--driven", "40,1", "--driver", "20,30"}, "--driven '1': a gear has at least 2 teeth"},
+        {{"--driven", "40", "--driver", "2O"}, "--driver '2O': '2O' is not a valid integer value"},
+        {{"--driven", "40", "--driver", ""}, "--driver '': '' is not a valid integer value"},
+        {{"--driven", "40", "--driver", "20", "--banjo="}, "--banjo needs a file name"},
+        {{"--driven", "40", "--driver", "20", "--csv"}, "unknown option '--csv'"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome run = Threadcalc(args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "threadcalc fit: " + message + "\n" + usage);
+        EXPECT_EQ(run.status, 2);
+    }
+    const Outcome help = Threadcalc({"--help"});
+    EXPECT_TRUE(help.out.starts_with("Usage: threadcalc fit --driven LIST --driver LIST"))
+        << help.out;
+    EXPECT_EQ(help.status, 0);
+}
+
+} // namespace
+} // namespace morrick
