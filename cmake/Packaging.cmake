@@ -38,6 +38,7 @@ install(FILES ${packaging_binary}/threadcalc.1.gz DESTINATION ${CMAKE_INSTALL_MA
 install(FILES ${packaging_source}/threadcalc.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME threadcalc)
 install(FILES ${PROJECT_SOURCE_DIR}/samples/spurlist.txt ${PROJECT_SOURCE_DIR}/samples/quickbox.txt
+              ${PROJECT_SOURCE_DIR}/samples/banjo.txt
         DESTINATION ${MORRICK_INSTALL_DATADIR}/samples)
 configure_file(${packaging_source}/copyright ${packaging_binary}/copyright @ONLY)
 install(FILES ${packaging_binary}/copyright ${packaging_binary}/changelog.gz

@@ -56,8 +56,9 @@ BanjoGeometry ReadBanjoFile(std::string_view path);
 // that name exists. Any other failure is thrown as by ReadBanjoFile.
 std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path);
 
-// Writes the geometry, every name once in the order above, numbers in the shortest form that
-// reads back the same. The old file is replaced only once the new one is complete; a failure
+// Writes the geometry, every name once in the order above, each number in the shortest form
+// that names it ("0.75", "110"), which reads back as the same number. The old file is replaced only
+// once the new one is complete; a failure
 // ("banjo.txt: I/O error 112" on a full disk) leaves it as it was.
 void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry);
 

@@ -4,7 +4,10 @@
 // what a plain model of the line rules gives on the same bytes: a field line of at most 10
 // characters, nothing from beyond a Ctrl-Z or the end of the file, ratio numbers as a separate
 // decimal reading gives them, and only the specified messages. The same bytes then go through
-// the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt".
+// the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt", and the banjo's geometry
+// reader as "banjo.txt", against a plain model of that file's rules; a geometry read is saved and
+// must read back the same.
+#include "BanjoFile.h"
 #include "DataFile.h"
 #include "Failure.h"
 #include "FuzzSupport.h"
@@ -13,7 +16,9 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +43,30 @@ std::string Show(double x) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// [sign] [digits] [. [digits]] [(E|e) [sign] digits], anything but a lone sign.
+bool IsNumber(std::string_view t) {
+    std::size_t p = 0;
+    if (t[0] == '+' || t[0] == '-')
+        ++p;
+    if (p == t.size())
+        return false;
+    while (p < t.size() && IsDigit(t[p]))
+        ++p;
+    if (p < t.size() && t[p] == '.')
+        for (++p; p < t.size() && IsDigit(t[p]);)
+            ++p;
+    if (p < t.size() && (t[p] == 'E' || t[p] == 'e')) {
+        ++p;
+        if (p < t.size() && (t[p] == '+' || t[p] == '-'))
+            ++p;
+        if (p == t.size() || !IsDigit(t[p]))
+            return false;
+        while (p < t.size() && IsDigit(t[p]))
+            ++p;
+    }
+    return p == t.size();
 }
 
 // What one reader call gives: a text, a number, or a failure's message.
@@ -113,30 +142,6 @@ private:
         Outcome o;
         o.failure = message;
         return o;
-    }
-
-    // [sign] [digits] [. [digits]] [(E|e) [sign] digits], anything but a lone sign.
-    static bool IsNumber(std::string_view t) {
-        std::size_t p = 0;
-        if (t[0] == '+' || t[0] == '-')
-            ++p;
-        if (p == t.size())
-            return false;
-        while (p < t.size() && IsDigit(t[p]))
-            ++p;
-        if (p < t.size() && t[p] == '.')
-            for (++p; p < t.size() && IsDigit(t[p]);)
-                ++p;
-        if (p < t.size() && (t[p] == 'E' || t[p] == 'e')) {
-            ++p;
-            if (p < t.size() && (t[p] == '+' || t[p] == '-'))
-                ++p;
-            if (p == t.size() || !IsDigit(t[p]))
-                return false;
-            while (p < t.size() && IsDigit(t[p]))
-                ++p;
-        }
-        return p == t.size();
     }
 
     std::string_view data_;
@@ -291,6 +296,159 @@ void CheckLoaders(std::string_view bytes) {
     FUZZ_REQUIRE(set.count == morrick::kRatioSlots, "ratio count " + std::to_string(set.count));
 }
 
+// --- banjo.txt ---
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Shortest(double x) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+// What reading banjo.txt gives: a geometry, or the message; edge when a value lies at the top of
+// the 64-bit range, where reading through extended precision may go either way.
+struct BanjoOutcome {
+    std::optional<morrick::BanjoGeometry> geometry;
+    std::string failure;
+    bool edge = false;
+};
+
+// The file's rules on a string, line by line.
+BanjoOutcome ModelBanjo(std::string_view bytes) {
+    using G = morrick::BanjoGeometry;
+    constexpr std::array<std::pair<std::string_view, double G::*>, 7> kNames = {{
+        {"module", &G::module},
+        {"centres", &G::centres},
+        {"stud-min", &G::studMin},
+        {"stud-max", &G::studMax},
+        {"spindle-shaft", &G::spindleShaft},
+        {"leadscrew-shaft", &G::leadscrewShaft},
+        {"clearance", &G::clearance},
+    }};
+    const std::string_view data = bytes.substr(0, bytes.find('\x1A'));
+    BanjoOutcome o;
+    G g;
+    std::array<int, 7> seen{};
+    std::size_t pos = 0;
+    for (int number = 1; pos < data.size(); ++number) {
+        std::size_t end = data.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = data.size();
+        const std::string_view whole = data.substr(pos, end - pos);
+        pos = end + 1;
+        if (end < data.size() && data[end] == '\r' && pos < data.size() && data[pos] == '\n')
+            ++pos;
+
+        const std::string where = "banjo.txt:" + std::to_string(number) + ": ";
+        const std::string_view line = whole.substr(0, 1024);
+        const std::size_t hash = line.find('#');
+        if (whole.size() > 1024 && hash == std::string_view::npos) {
+            o.failure = where + "longer than 1024 characters";
+            return o;
+        }
+        const std::string_view text = TrimBlanks(line.substr(0, hash));
+        if (text.empty())
+            continue;
+        const std::size_t equals = text.find('=');
+        const std::string_view name =
+            TrimBlanks(text.substr(0, equals == std::string_view::npos ? text.size() : equals));
+        if (equals == std::string_view::npos || name.empty()) {
+            o.failure = where + "'" + std::string(text) + "' is not a line 'name = value'";
+            return o;
+        }
+        std::size_t n = 0;
+        while (n < kNames.size() && kNames[n].first != name)
+            ++n;
+        if (n == kNames.size()) {
+            o.failure = where + "unknown name '" + std::string(name) + "'";
+            return o;
+        }
+        if (seen[n] != 0) {
+            o.failure = where + std::string(name) + " is given again (first on line " +
+                        std::to_string(seen[n]) + ")";
+            return o;
+        }
+        seen[n] = number;
+        const std::string value(TrimBlanks(text.substr(equals + 1)));
+        const std::string named = where + std::string(name) + ": ";
+        if (value.empty()) {
+            o.failure = named + "the value is missing";
+            return o;
+        }
+        double x = 0;
+        bool numberOk = IsNumber(value) && value.find_first_of("0123456789") != std::string::npos;
+        if (numberOk && value.find_first_of("0123456789") < value.find_first_of("Ee")) {
+            x = std::strtod(value.c_str(), nullptr);
+            o.edge = o.edge || std::fabs(x) >= DBL_MAX;
+            numberOk = std::isfinite(x);
+        }
+        if (!numberOk) {
+            o.failure = named + "'" + value + "' is not a number";
+            return o;
+        }
+        if (n == 0 ? !(x > 0) : x < 0) {
+            o.failure = named + value + (n == 0 ? " is not above 0" : " is negative");
+            return o;
+        }
+        g.*kNames[n].second = x;
+    }
+    for (std::size_t n = 0; n + 1 < kNames.size(); ++n)
+        if (seen[n] == 0) {
+            o.failure = "banjo.txt: no value for " + std::string(kNames[n].first);
+            return o;
+        }
+    if (g.studMin > g.studMax) {
+        o.failure = "banjo.txt: stud-min " + Shortest(g.studMin) + " is beyond stud-max " +
+                    Shortest(g.studMax);
+        return o;
+    }
+    o.geometry = g;
+    return o;
+}
+
+// Within one step: a tie of the rounding through extended precision may go either way.
+bool SameLengths(const morrick::BanjoGeometry& a, const morrick::BanjoGeometry& b) {
+    const auto near = [](double x, double y) {
+        return x == y || x == std::nextafter(y, HUGE_VAL) || x == std::nextafter(y, -HUGE_VAL);
+    };
+    return near(a.module, b.module) && near(a.centres, b.centres) && near(a.studMin, b.studMin) &&
+           near(a.studMax, b.studMax) && near(a.spindleShaft, b.spindleShaft) &&
+           near(a.leadscrewShaft, b.leadscrewShaft) && near(a.clearance, b.clearance);
+}
+
+void CheckBanjo(std::string_view bytes) {
+    ScratchFolder::Get().Write(morrick::kBanjoFile, bytes);
+    const auto scope = ScratchFolder::Get().Enter();
+    BanjoOutcome real;
+    try {
+        real.geometry = morrick::ReadBanjoFileIfPresent(morrick::kBanjoFile);
+        FUZZ_REQUIRE(real.geometry, "an existing banjo.txt read as none");
+    } catch (const morrick::Failure& failure) {
+        real.failure = failure.what();
+    }
+    const BanjoOutcome model = ModelBanjo(bytes);
+    if (model.edge && real.failure.empty() != model.failure.empty())
+        return;
+    FUZZ_REQUIRE(real.failure == model.failure, "banjo.txt: failure " + Printable(real.failure) +
+                                                    ", expected " + Printable(model.failure));
+    if (!real.geometry)
+        return;
+    const morrick::BanjoGeometry& g = *real.geometry;
+    FUZZ_REQUIRE(SameLengths(g, *model.geometry), "banjo.txt read differently from the model");
+    FUZZ_REQUIRE(g.module > 0 && g.centres >= 0 && g.studMin >= 0 && g.studMin <= g.studMax &&
+                     g.spindleShaft >= 0 && g.leadscrewShaft >= 0 && g.clearance >= 0,
+                 "banjo.txt: a geometry outside the file's limits");
+    morrick::SaveBanjoFile("saved.txt", g);
+    FUZZ_REQUIRE(SameLengths(morrick::ReadBanjoFile("saved.txt"), g),
+                 "a saved geometry reads back differently");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -309,5 +467,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckPrimitives(script, bytes);
     CheckLoaders(bytes);
+    CheckBanjo(bytes);
     return 0;
 }
