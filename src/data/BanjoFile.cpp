@@ -37,6 +37,22 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// A text of the file as a message quotes it: a control byte, which the terminal or the error
+// box would act on or cut the message at, shows as \xNN ("\x1B").
+std::string Quoted(std::string_view text) {
+    std::string shown = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
 // The shortest text that reads back as the same number, always with ".": 1.5 gives "1.5".
 std::string FormatLength(double x) {
     std::array<char, 32> text;
@@ -73,11 +89,11 @@ BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
         const std::size_t equals = text.find('=');
         const std::string_view name = Trim(text.substr(0, std::min(equals, text.size())));
         if (equals == text.npos || name.empty())
-            throw Failure(where + "'" + std::string(text) + "' is not a line 'name = value'");
+            throw Failure(where + Quoted(text) + " is not a line 'name = value'");
         const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
                                         [&](const Entry& e) { return e.name == name; });
         if (entry == kEntries.end())
-            throw Failure(where + "unknown name '" + std::string(name) + "'");
+            throw Failure(where + "unknown name " + Quoted(name));
         const std::string named = where + std::string(name) + ": ";
         int& first = givenOn[static_cast<std::size_t>(entry - kEntries.begin())];
         if (first != 0)
@@ -90,7 +106,7 @@ BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
         if (value.empty())
             throw Failure(named + "the value is missing");
         if (!ReadNumber(value, x))
-            throw Failure(named + "'" + value + "' is not a number");
+            throw Failure(named + Quoted(value) + " is not a number");
         if (entry->value == &BanjoGeometry::module ? !(x > 0) : x < 0)
             throw Failure(
                 named + value +

@@ -143,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"module = 0.75", "modul = 0.75", "banjo.txt:2: unknown name 'modul'"},
         BadCase{"module = 0.75", "Module = 0.75", "banjo.txt:2: unknown name 'Module'"},
+        // Control bytes would act on the terminal, or cut the message at a NUL.
+        BadCase{"module = 0.75", "mod\x1B[2Jule = 0.75",
+                "banjo.txt:2: unknown name 'mod\\x1B[2Jule'"},
+        BadCase{"centres = 110", std::string("centres = 1\0", 12),
+                "banjo.txt:3: centres: '1\\x00' is not a number"},
         BadCase{"centres = 110", "centres = 1,5", "banjo.txt:3: centres: '1,5' is not a number"},
         BadCase{"centres = 110", "centres = 110 mm",
                 "banjo.txt:3: centres: '110 mm' is not a number"},

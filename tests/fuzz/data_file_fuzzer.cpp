@@ -306,6 +306,22 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// Control bytes as \xNN, between quotes.
+std::string Quote(std::string_view text) {
+    std::string shown = "'";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
 std::string Shortest(double x) {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
@@ -359,14 +375,14 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
         const std::string_view name =
             TrimBlanks(text.substr(0, equals == std::string_view::npos ? text.size() : equals));
         if (equals == std::string_view::npos || name.empty()) {
-            o.failure = where + "'" + std::string(text) + "' is not a line 'name = value'";
+            o.failure = where + Quote(text) + " is not a line 'name = value'";
             return o;
         }
         std::size_t n = 0;
         while (n < kNames.size() && kNames[n].first != name)
             ++n;
         if (n == kNames.size()) {
-            o.failure = where + "unknown name '" + std::string(name) + "'";
+            o.failure = where + "unknown name " + Quote(name);
             return o;
         }
         if (seen[n] != 0) {
@@ -389,7 +405,7 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
             numberOk = std::isfinite(x);
         }
         if (!numberOk) {
-            o.failure = named + "'" + value + "' is not a number";
+            o.failure = named + Quote(value) + " is not a number";
             return o;
         }
         if (n == 0 ? !(x > 0) : x < 0) {
