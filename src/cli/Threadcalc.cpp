@@ -40,18 +40,12 @@ constexpr std::string_view kHelpTail =
     "\n"
     "Example: threadcalc --lead 8 --thread 13.33 --gears 40,50,20,60 --ratios 1\n"
     "\n"
-    "  threadcalc chart [options]     the best train for each standard thread,
-    "
-    "                                 one per row
-    "
-    "  threadcalc suggest [options]   the one extra change gear that cuts the most
-    "
-    "                                 threads more
-    "
-    "  threadcalc fit [options]       whether a train can be mounted on the banjo,
-    "
-    "                                 and how; each has its own --help
-    "
+    "  threadcalc chart [options]     the best train for each standard thread,\n"
+    "                                 one per row\n"
+    "  threadcalc suggest [options]   the one extra change gear that cuts the most\n"
+    "                                 threads more\n"
+    "  threadcalc fit [options]       whether a train can be mounted on the banjo,\n"
+    "                                 and how; each has its own --help\n"
     "\n"
     "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard\n"
     "error after the lines found so far; 2 the command line was not understood.\n";

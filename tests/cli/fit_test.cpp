@@ -111,20 +111,20 @@ TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
     const Case cases[] = {
         {{"--driven", "40,50", "--driver", "20,60"},
          "",
-         "threadcalc fit: banjo.txt: File not found\n"},
+         "threadcalc: banjo.txt: File not found.\n"},
         {{"--driven", "40,50", "--driver", "20,60"},
          "module = 1\ncentres = 1OO\n",
-         "threadcalc fit: banjo.txt:2: centres: '1OO' is not a number\n"},
+         "threadcalc: banjo.txt:2: centres: '1OO' is not a number.\n"},
         {{"--driven", "40,50", "--driver", "20,60", "--banjo", "none.txt"},
          kBanjo,
-         "threadcalc fit: none.txt: File not found\n"},
+         "threadcalc: none.txt: File not found.\n"},
         // A compound train needs no gear set; a simple one reads spurlist.txt.
         {{"--driven", "40", "--driver", "20"},
          kBanjo,
-         "threadcalc fit: spurlist.txt: File not found\n"},
+         "threadcalc: spurlist.txt: File not found.\n"},
         {{"--driven", "40", "--driver", "20", "--gears", "20,x"},
          kBanjo,
-         "threadcalc fit: --gears: 'x' is not a valid integer value\n"},
+         "threadcalc: 'x' is not a valid integer value.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -153,15 +153,18 @@ TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
         {{"--driven", "40", "--driver", ""}, "--driver '': '' is not a valid integer value"},
         {{"--driven", "40", "--driver", "20", "--banjo="}, "--banjo needs a file name"},
         {{"--driven", "40", "--driver", "20", "--csv"}, "unknown option '--csv'"},
+        {{"--driven", "40", "--driver", "20", "--bango", "b.txt"},
+         "unknown option '--bango'; did you mean --banjo?"},
+        {{"--driven", "40", "--driver", "20", "x"}, "unexpected argument 'x'"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const Outcome run = Threadcalc(args);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "threadcalc fit: " + message + "\n" + usage);
+        EXPECT_EQ(run.err, "threadcalc: " + message + "\n" + usage);
         EXPECT_EQ(run.status, 2);
     }
-    const Outcome help = Threadcalc({"--help"});
+    const Outcome help = Threadcalc({"-h"});
     EXPECT_TRUE(help.out.starts_with("Usage: threadcalc fit --driven LIST --driver LIST"))
         << help.out;
     EXPECT_EQ(help.status, 0);
