@@ -4,7 +4,9 @@
 #include "ResultsView.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -44,7 +46,15 @@ void ResultsView::SetReadOnly(bool readOnly) {
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
-void ResultsView::ShowRunCount(std::optional<std::int64_t> lines) {
+void ResultsView::ShowRunCount(std::optional<std::int64_t> lines, const QString& runToolTip) {
+    if (lines && !runCount_)
+        ownToolTip_ = toolTip();
+    const QString tip = lines ? runToolTip : ownToolTip_;
+    if (lines || runCount_)
+        setToolTip(tip);
+    // A tip already up follows the count.
+    if (QToolTip::isVisible() && underMouse())
+        QToolTip::showText(QCursor::pos(), tip, this);
     runCount_ = lines;
     viewport()->update();
 }

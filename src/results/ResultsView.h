@@ -37,8 +37,10 @@ public:
     // Read only, the user can still scroll, select and copy (while a run writes its lines).
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return readOnly_; }
-    // While a run writes: how many lines it has listed, shown in a corner; nothing: not shown.
-    void ShowRunCount(std::optional<std::int64_t> lines);
+    // While a run writes: how many lines it has listed, shown in a corner, and the tool tip that
+    // tells about the run in place of the area's own; nothing: neither, and the area's tool tip
+    // back.
+    void ShowRunCount(std::optional<std::int64_t> lines, const QString& runToolTip = {});
 
     TextPosition Cursor() const { return cursor_; }
     TextPosition Anchor() const { return anchor_; }
@@ -160,6 +162,7 @@ private:
     qreal desiredX_ = -1; // the column kept while moving up and down, in pixels
     bool readOnly_ = false;
     std::optional<std::int64_t> runCount_;
+    QString ownToolTip_; // the area's tool tip, kept while a run shows its own
 
     mutable QHash<std::int64_t, std::shared_ptr<QTextLayout>> layouts_;
     int rowHeight_ = 1;

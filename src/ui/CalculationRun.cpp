@@ -41,10 +41,16 @@ void CalculationRun::KeepWindowsAlive() {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         QCoreApplication::instance()->installEventFilter(this);
     }
-    view.ShowRunCount(results_.LineCount());
+    const std::int64_t lines = results_.LineCount();
+    view.ShowRunCount(lines, RunToolTip(lines));
     // Until nothing is pending (timers come after the posted repaints), but not for long.
     QCoreApplication::processEvents(QEventLoop::AllEvents, kLongestBreakMs);
     nextBreakMs_ = clock_.elapsed() + kBreakEveryMs;
+}
+
+QString CalculationRun::RunToolTip(std::int64_t lines) {
+    return tr("Calculating: %L1 lines so far. Esc stops the calculation and keeps them.")
+        .arg(lines);
 }
 
 bool CalculationRun::ForResults(QObject* watched) const {

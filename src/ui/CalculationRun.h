@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <string_view>
@@ -46,6 +47,9 @@ public:
     // The run ends at its next block.
     void Stop() { stopped_ = true; }
     bool Busy() const { return busy_; }
+
+    // The results area's tool tip while the run goes on: the lines so far and how to stop.
+    static QString RunToolTip(std::int64_t lines);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -61,7 +61,7 @@ QFont FormFont() {
     // to the bitmap "MS Sans Serif" of the original screens.
     QFont font;
     font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans",
-                      "Helvetica", "Nimbus Sans"});
+                      "Helvetica", "Nimbus Sans", "DejaVu Sans Condensed"});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;

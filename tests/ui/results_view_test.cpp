@@ -274,6 +274,7 @@ void ResultsViewTest::longRunKeepsTheWindowsAlive() {
         bool busyCursor = false;
         bool readOnly = false;
         std::int64_t linesSoFar = 0;
+        QString toolTip;
         int paints = 0;
     } seen;
     struct PaintCounter final : QObject {
@@ -292,6 +293,7 @@ void ResultsViewTest::longRunKeepsTheWindowsAlive() {
                           QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
         seen.readOnly = View().IsReadOnly();
         seen.linesSoFar = inpt_->Results().LineCount();
+        seen.toolTip = View().toolTip();
         Click("Bt3");
         Click("Bt1");
         Click("Qboxsamples");
@@ -307,6 +309,10 @@ void ResultsViewTest::longRunKeepsTheWindowsAlive() {
     QVERIFY(seen.linesSoFar > 0);
     QVERIFY(seen.linesSoFar < inpt_->Results().LineCount());
     QVERIFY(seen.paints > 0);
+    // The tool tip tells the lines so far and how to stop; afterwards the area's hint is back.
+    QCOMPARE(seen.toolTip, "Calculating: " + QLocale().toString(seen.linesSoFar) +
+                               " lines so far. Esc stops the calculation and keeps them.");
+    QCOMPARE(View().toolTip(), QString("Cut & paste results from here for printing "));
     QCOMPARE(boxes_, QStringList());
     QCOMPARE(endings_, 0);
     QCOMPARE(Field("Reqd")->text(), QString("10"));

@@ -418,6 +418,13 @@ void WindowsTest::resultsAreaWrapsAndScrollsWithoutBars() {
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &wheel);
     QVERIFY(area->verticalScrollBar()->value() > 0);
+
+    // Rows stand the font's height apart, so the 217 pixels show sixteen rows of the 8-point
+    // font, and the help text's thirteen lines, its last included, all fit.
+    QCOMPARE(area->RowsShown(), 16);
+    Click("Bt3");
+    area->SetCursor({12, 0});
+    QCOMPARE(area->TopLine(), 0);
 }
 
 void WindowsTest::calculation_data() {
