@@ -7,6 +7,7 @@ namespace morrick {
 ResultsArea::ResultsArea(QWidget* form, QRect geometry) : view_(new ResultsView(form)) {
     view_->setObjectName("RESULTS");
     view_->setToolTip("Cut & paste results from here for printing ");
+    view_->setAccessibleName("Results");
     view_->setGeometry(geometry);
     Replace({"RESULTS"});
 }
@@ -33,6 +34,11 @@ void ResultsArea::AppendText(std::string_view wholeLines) {
 void ResultsArea::Replace(const QStringList& lines) {
     Clear();
     Append(lines);
+    Announce();
+}
+
+void ResultsArea::Announce() {
+    view_->AnnounceText();
 }
 
 QString ResultsArea::Text() const {

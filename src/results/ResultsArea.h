@@ -32,8 +32,10 @@ public:
     void Append(const QStringList& lines);
     // Appends whole lines given as UTF-8 text, each ended by an LF: the blocks of a listing.
     void AppendText(std::string_view wholeLines);
-    // Clears, then appends the lines.
+    // Clears, then appends the lines, and tells screen readers.
     void Replace(const QStringList& lines);
+    // Tells screen readers that the area holds new text (after a calculation).
+    void Announce();
 
     // The whole text, lines separated by "\n".
     QString Text() const;

@@ -68,6 +68,7 @@ void ResultsDocument::Clear() {
     own_.shrink_to_fit();
     SetPieces({});
     ForgetSteps();
+    ForgetOffsetsFrom(0);
 }
 
 void ResultsDocument::AppendLines(const QStringList& lines) {
@@ -134,6 +135,7 @@ TextPosition ResultsDocument::Replace(TextPosition from, TextPosition to, const 
         store_.AppendLines({bytes.constData(), static_cast<std::size_t>(bytes.size())});
     }
     Splice(from.line, IsEmpty() ? 0 : to.line - from.line + 1, piece);
+    ForgetOffsetsFrom(from.line);
 
     const TextPosition after{from.line + newLines - 1, lastBreak < 0 ? head.size() + body.size()
                                                                      : body.size() - lastBreak - 1};
@@ -211,6 +213,7 @@ std::optional<TextPosition> ResultsDocument::Undo() {
     undoPieces_ -= step.pieces.size();
     std::swap(step.pieces, pieces_);
     Reindex();
+    ForgetOffsetsFrom(0);
     const TextPosition cursor = step.before;
     redo_.push_back(std::move(step));
     typingEnd_.reset();
@@ -224,6 +227,7 @@ std::optional<TextPosition> ResultsDocument::Redo() {
     redo_.pop_back();
     std::swap(step.pieces, pieces_);
     Reindex();
+    ForgetOffsetsFrom(0);
     const TextPosition cursor = step.after;
     undoPieces_ += step.pieces.size();
     undo_.push_back(std::move(step));
@@ -283,6 +287,75 @@ QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
 
 QString ResultsDocument::Text(TextPosition from, TextPosition to) const {
     return QString::fromUtf8(Utf8(from, to));
+}
+
+// ---- offsets
+
+namespace {
+
+// UTF-16 code units of valid UTF-8: one per lead byte, two for a character beyond the BMP.
+std::int64_t Utf16Units(const QByteArray& utf8) {
+    std::int64_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++units;
+        if (byte >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
+} // namespace
+
+std::int64_t ResultsDocument::Utf16Length(TextPosition from, TextPosition to) const {
+    return Utf16Units(Utf8(from, to));
+}
+
+// Appended lines never move an offset found before them; an edit moves those after it.
+void ResultsDocument::ForgetOffsetsFrom(std::int64_t line) {
+    const auto keep = static_cast<std::size_t>(line / kOffsetBlock + 1);
+    if (blockOffsets_.size() > keep)
+        blockOffsets_.resize(keep);
+}
+
+std::int64_t ResultsDocument::BlockOffset(std::int64_t block) const {
+    while (static_cast<std::int64_t>(blockOffsets_.size()) <= block) {
+        const std::int64_t known = static_cast<std::int64_t>(blockOffsets_.size()) - 1;
+        blockOffsets_.push_back(
+            blockOffsets_.back() +
+            Utf16Length({known * kOffsetBlock, 0}, {(known + 1) * kOffsetBlock, 0}));
+    }
+    return blockOffsets_[static_cast<std::size_t>(block)];
+}
+
+std::int64_t ResultsDocument::OffsetOf(TextPosition position) const {
+    position = Clamped(position);
+    const std::int64_t block = position.line / kOffsetBlock;
+    return BlockOffset(block) + Utf16Length({block * kOffsetBlock, 0}, {position.line, 0}) +
+           position.column;
+}
+
+std::int64_t ResultsDocument::CharacterCount() const {
+    return OffsetOf(End());
+}
+
+TextPosition ResultsDocument::PositionOf(std::int64_t offset) const {
+    if (offset <= 0)
+        return {};
+    // The last block starting at or before the offset, then line by line within it.
+    const std::int64_t blocks = (LineCount() - 1) / kOffsetBlock;
+    std::int64_t block = 0;
+    while (block < blocks && BlockOffset(block + 1) <= offset)
+        ++block;
+    offset -= BlockOffset(block);
+    for (std::int64_t line = block * kOffsetBlock; line < LineCount(); ++line) {
+        const qsizetype length = Line(line).size();
+        if (offset <= length || line + 1 == LineCount())
+            return {line, std::min<qsizetype>(offset, length)};
+        offset -= length + 1;
+    }
+    return End();
 }
 
 } // namespace morrick

@@ -55,6 +55,14 @@ public:
     QString Text(TextPosition from, TextPosition to) const;
     QString Text() const { return Text({}, End()); }
 
+    // Offsets into the whole text, lines separated by one LF, in UTF-16 code units, as a screen
+    // reader counts them. Found through a table of the offsets of every kOffsetBlock-th line,
+    // made as far as asked: a listing of millions of lines costs nothing until a screen reader
+    // reads it. (Stored lines are taken to be valid UTF-8, as every writer of them makes them.)
+    std::int64_t OffsetOf(TextPosition position) const;
+    TextPosition PositionOf(std::int64_t offset) const;
+    std::int64_t CharacterCount() const;
+
     // Undo and redo give the position the cursor goes to, or nothing when there is no step.
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
@@ -80,6 +88,11 @@ private:
     // paste) go into the line store.
     static constexpr qsizetype kOwnLinesAtMost = 16;
 
+    static constexpr std::int64_t kOffsetBlock = 1024;
+    std::int64_t BlockOffset(std::int64_t block) const;
+    std::int64_t Utf16Length(TextPosition from, TextPosition to) const;
+    void ForgetOffsetsFrom(std::int64_t line);
+
     std::size_t PieceOf(std::int64_t line) const;
     void SetPieces(std::vector<Piece> pieces);
     void Reindex();
@@ -102,6 +115,9 @@ private:
     std::size_t undoPieces_ = 0;
     std::vector<Step> redo_;
     std::optional<TextPosition> typingEnd_; // where the last typing ended, while it may go on
+
+    // The offset of line kOffsetBlock * k at index k, for the blocks reached so far.
+    mutable std::vector<std::int64_t> blockOffsets_{0};
 };
 
 } // namespace morrick

@@ -3,6 +3,9 @@
 // own (ResultsViewKeys.cpp, ResultsViewLayout.cpp, ResultsViewSelection.cpp).
 #include "ResultsView.h"
 
+#include "ResultsAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
@@ -10,10 +13,16 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 
 namespace morrick {
 
 ResultsView::ResultsView(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ResultsAccessible::Factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -59,6 +68,38 @@ void ResultsView::ShowRunCount(std::optional<std::int64_t> lines, const QString&
     viewport()->update();
 }
 
+// ---- screen readers
+
+void ResultsView::ShowPosition(TextPosition position) {
+    const Row row = RowOf(document_.Clamped(position));
+    if (!RowsDownTo(row))
+        ScrollTo(row);
+}
+
+void ResultsView::AnnounceText() {
+    if (!QAccessible::isActive())
+        return;
+    const std::int64_t lines = std::min<std::int64_t>(RowsShown(), document_.LineCount());
+    QAccessibleTextInsertEvent inserted(
+        this, 0, document_.Text({}, {lines - 1, document_.Line(lines - 1).size()}));
+    QAccessible::updateAccessibility(&inserted);
+}
+
+void ResultsView::CursorMoved() {
+    if (!QAccessible::isActive())
+        return;
+    const int at = static_cast<int>(std::min<std::int64_t>(document_.OffsetOf(cursor_), INT_MAX));
+    if (HasSelection()) {
+        const int anchor =
+            static_cast<int>(std::min<std::int64_t>(document_.OffsetOf(anchor_), INT_MAX));
+        QAccessibleTextSelectionEvent selected(this, std::min(at, anchor), std::max(at, anchor));
+        selected.setCursorPosition(at);
+        QAccessible::updateAccessibility(&selected);
+    }
+    QAccessibleTextCursorEvent moved(this, at);
+    QAccessible::updateAccessibility(&moved);
+}
+
 // ---- editing
 
 void ResultsView::Edited(TextPosition cursor) {
@@ -68,6 +109,7 @@ void ResultsView::Edited(TextPosition cursor) {
     ScrollTo(top_); // the text may have become shorter
     EnsureCursorVisible();
     RestartBlink();
+    CursorMoved();
     viewport()->update();
 }
 

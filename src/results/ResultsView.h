@@ -54,6 +54,14 @@ public:
     int RowsShown() const;
     int RowHeight() const { return rowHeight_; }
 
+    // For screen readers: where a position is drawn, in the viewport (empty when off screen),
+    // the position at a point of the viewport, and the view scrolled to show a position.
+    QRect CharacterRect(TextPosition position) const { return PositionRect(position, true); }
+    TextPosition PositionAtPoint(QPoint point) const { return PositionAt(point); }
+    void ShowPosition(TextPosition position);
+    // Tells screen readers about new text: the lines at the top of the view, as inserted.
+    void AnnounceText();
+
     void SelectAll();
     void Copy();
     void Cut();
@@ -154,6 +162,8 @@ private:
     void SelectWordAt(TextPosition position);
     void DragTo(QPoint point);
     void RestartBlink();
+    // Tells screen readers where the cursor and the selection now are.
+    void CursorMoved();
 
     ResultsDocument document_;
     TextPosition cursor_;

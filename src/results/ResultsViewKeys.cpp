@@ -119,6 +119,7 @@ bool ResultsView::MoveByKey(QKeyEvent* event) {
     }
     EnsureCursorVisible();
     RestartBlink();
+    CursorMoved();
     viewport()->update();
     return true;
 }

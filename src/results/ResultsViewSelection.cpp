@@ -21,6 +21,7 @@ void ResultsView::SetCursor(TextPosition position, bool keepAnchor) {
     desiredX_ = -1;
     EnsureCursorVisible();
     RestartBlink();
+    CursorMoved();
     viewport()->update();
 }
 
@@ -32,6 +33,7 @@ void ResultsView::SelectAll() {
     anchor_ = {};
     cursor_ = document_.End();
     desiredX_ = -1;
+    CursorMoved();
     viewport()->update();
 }
 
@@ -82,6 +84,7 @@ void ResultsView::mousePressEvent(QMouseEvent* event) {
     dragging_ = true;
     EnsureCursorVisible();
     RestartBlink();
+    CursorMoved();
     viewport()->update();
 }
 
@@ -98,6 +101,7 @@ void ResultsView::DragTo(QPoint point) {
     }
     cursor_ = PositionAt({point.x(), std::clamp(point.y(), 0, std::max(0, height - 1))});
     desiredX_ = -1;
+    CursorMoved();
     viewport()->update();
 }
 
@@ -140,6 +144,7 @@ void ResultsView::SelectWordAt(TextPosition position) {
     anchor_ = {position.line, start};
     cursor_ = {position.line, end};
     desiredX_ = -1;
+    CursorMoved();
     viewport()->update();
 }
 

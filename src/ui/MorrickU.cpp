@@ -93,6 +93,10 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
         AddEditField(this, "errormax", {160, 112, 25, 21}, "1", "Pitch error, 0 is perfect match");
     label3_ =
         AddLabel(this, "Label3", {208, 112}, "Max error %", "Double click here for explanation");
+    // Screen readers name each field after its label, which changes with the units chosen.
+    label1_->setBuddy(ldst_);
+    label4_->setBuddy(reqd_);
+    label3_->setBuddy(errormax_);
     AddLabel(this, "Label2", {16, 152}, "Enter number of ", "Enter gears or load a gearset");
     AddLabel(this, "Label6", {16, 168}, "teeth on each gear");
 
@@ -103,6 +107,7 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
         gearFields_[slot] = AddEditField(this, QString("g%1").arg(slot),
                                          {120 + 40 * column, 152 + 24 * row, 25, 21},
                                          slot == 1 ? "30" : "0", GearHint(slot));
+        gearFields_[slot]->setAccessibleName(QString("Gear %1").arg(slot));
     }
 
     auto* bt1 = AddButton(this, "Bt1", {296, 16, 97, 25}, "Press to calculate",
@@ -193,6 +198,7 @@ void TINPT::Bt1Click() {
             // Stopped by the user: the lines found so far stay.
         }
     });
+    results_->Announce();
 }
 
 void TINPT::bt2Click() {

@@ -57,7 +57,7 @@ TQBratios::TQBratios(ResultsArea& results, QWidget* parent) : QWidget(parent), r
     SetUpForm(this, "Gearbox ratios", {174, 102}, {210, 445});
 
     qbtext_ = AddEditField(this, "qbtext", {8, 8, 33, 21}, "1", "How many gear ratios you have");
-    AddLabel(this, "Label1", {48, 8}, "No. of ratios");
+    AddLabel(this, "Label1", {48, 8}, "No. of ratios")->setBuddy(qbtext_); // its screen reader name
     auto* help = AddButton(this, "Qboxhelpbutton", {128, 8, 57, 17}, "Help");
     auto* samples = AddButton(this, "Qboxsamples", {128, 32, 57, 17}, "Samples",
                               "Sample ratio sets for some lathes");
@@ -72,6 +72,7 @@ TQBratios::TQBratios(ResultsArea& results, QWidget* parent) : QWidget(parent), r
         ratioFields_[slot] =
             AddEditField(this, QString("r%1").arg(slot), {8 + 48 * column, 64 + 32 * row, 33, 21},
                          "1", hinted ? "Enter gearbox ratio" : "");
+        ratioFields_[slot]->setAccessibleName(QString("Ratio %1").arg(slot));
     }
     AddLabel(this, "Label4", {8, 384}, "Enter ratios starting from top left  ");
     AddLabel(this, "Label5", {8, 400}, "and work down the column");

@@ -48,10 +48,13 @@ constexpr const char* kSmallIndicator =
     "QCheckBox, QRadioButton { spacing: 3px; }"
     "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; }";
 
+// A control's hint is also what screen readers give as its description.
 void Name(QWidget* control, const QString& name, const QString& hint) {
     control->setObjectName(name);
-    if (!hint.isEmpty())
+    if (!hint.isEmpty()) {
         control->setToolTip(hint);
+        control->setAccessibleDescription(hint);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ResultsDocument.h"
 #include "ResultsView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -51,9 +52,19 @@ private slots:
     void contextMenuCopies();
     void readOnlyAreaTakesNoTyping();
 
+    void screenReaderSeesAnEditableText();
+    void screenReaderReadsLineByLine_data();
+    void screenReaderReadsLineByLine();
+    void screenReaderOffsetsAcrossBlocksAndEdits();
+    void screenReaderCaretAndSelection();
+
 private:
     ResultsArea& Area() const { return *area_; }
     ResultsView& View() const { return area_->View(); }
+    QAccessibleInterface* Accessible() const {
+        return QAccessible::queryAccessibleInterface(&View());
+    }
+    QAccessibleTextInterface* AccessibleText() const { return Accessible()->textInterface(); }
     void Listing(qsizetype lines);
     // Points in the view: the start and the end of a row on screen (0 = the top row).
     QPoint RowStart(int row) const;
@@ -466,6 +477,151 @@ void ResultsTest::readOnlyAreaTakesNoTyping() {
     Key(Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(Clipboard(), PatternLine(1) + '\n');
     View().SetReadOnly(false);
+}
+
+// ---- screen readers
+
+void ResultsTest::screenReaderSeesAnEditableText() {
+    View().setToolTip("Cut & paste results from here for printing ");
+    QAccessibleInterface* accessible = Accessible();
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Results"));
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QString("Cut & paste results from here for printing "));
+    QCOMPARE(accessible->text(QAccessible::Value), QString("RESULTS"));
+    QVERIFY(accessible->state().multiLine);
+    QVERIFY(accessible->state().editable);
+    QVERIFY(!accessible->state().readOnly);
+    View().SetReadOnly(true); // while a run writes
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(!accessible->state().editable);
+    View().SetReadOnly(false);
+    QVERIFY(AccessibleText() != nullptr);
+}
+
+void ResultsTest::screenReaderReadsLineByLine_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("atStart");
+
+    // "Driven gear  40   Driver gear  32" at 0, "" at 34, "ratio \u00bd \U0001D11E" at 35
+    // (the clef is two UTF-16 units), "Gear ratio 1" at 46.
+    const QString first = "Driven gear  40   Driver gear  32";
+    const QString clef = "ratio \u00bd \U0001D11E";
+    const int line = QAccessible::LineBoundary;
+    QTest::newRow("line, at its start") << 0 << line << "" << first << "" << 0;
+    QTest::newRow("line, within") << 20 << line << "" << first << "" << 0;
+    QTest::newRow("line, at its end") << 33 << line << "" << first << "" << 0;
+    QTest::newRow("empty line") << 34 << line << first << "" << clef << 34;
+    QTest::newRow("surrogate pair") << 40 << line << "" << clef << "Gear ratio 1" << 35;
+    QTest::newRow("last line") << 50 << line << clef << "Gear ratio 1"
+                               << "" << 46;
+    QTest::newRow("at the very end") << 58 << line << clef << "Gear ratio 1"
+                                     << "" << 46;
+    const int word = QAccessible::WordBoundary;
+    QTest::newRow("word") << 14 << word << "  "
+                          << "40"
+                          << "   " << 13;
+    QTest::newRow("word after the surrogate pair") << 51 << word << " "
+                                                   << "ratio"
+                                                   << " " << 51;
+    const int character = QAccessible::CharBoundary;
+    QTest::newRow("character") << 1 << character << "D"
+                               << "r"
+                               << "i" << 1;
+    QTest::newRow("line feed") << 33 << character << "2"
+                               << "\n"
+                               << "\n"
+                               << 33;
+}
+
+void ResultsTest::screenReaderReadsLineByLine() {
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    QFETCH(QString, before);
+    QFETCH(QString, at);
+    QFETCH(QString, after);
+    QFETCH(int, atStart);
+    Area().Replace(
+        {"Driven gear  40   Driver gear  32", "", "ratio \u00bd \U0001D11E", "Gear ratio 1"});
+    QAccessibleTextInterface* text = AccessibleText();
+    QCOMPARE(text->characterCount(), 58);
+    QCOMPARE(text->text(35, 45), QString("ratio \u00bd \U0001D11E"));
+    const auto type = static_cast<QAccessible::TextBoundaryType>(boundary);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(offset, type, &start, &end), at);
+    QCOMPARE(start, atStart);
+    QCOMPARE(end, atStart + at.size());
+    QCOMPARE(text->textBeforeOffset(offset, type, &start, &end), before);
+    QCOMPARE(text->textAfterOffset(offset, type, &start, &end), after);
+}
+
+// Offsets deep in a listing of several thousand lines, before and after an edit moves them.
+void ResultsTest::screenReaderOffsetsAcrossBlocksAndEdits() {
+    Listing(5000);
+    QAccessibleTextInterface* text = AccessibleText();
+    QString whole = PatternText(0, 5000);
+    QCOMPARE(text->characterCount(), whole.size());
+    for (const int line : {0, 1023, 1024, 2500, 4999}) {
+        const int offset =
+            static_cast<int>(whole.indexOf(PatternLine(line) + (line < 4999 ? "\n" : "")));
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(offset + 3, QAccessible::LineBoundary, &start, &end),
+                 PatternLine(line));
+        QCOMPARE(start, offset);
+        QCOMPARE(end, offset + PatternLine(line).size());
+    }
+    QCOMPARE(text->text(whole.size() - 10, whole.size()), whole.right(10));
+
+    // Typing in line 1500 moves every later offset; undo moves them back.
+    View().SetCursor({1500, 0});
+    QTest::keyClicks(&View(), "xy");
+    whole = Area().Text();
+    QCOMPARE(text->characterCount(), whole.size());
+    const int line3000 = static_cast<int>(whole.indexOf(PatternLine(3000)));
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(line3000, QAccessible::LineBoundary, &start, &end),
+             PatternLine(3000));
+    QCOMPARE(start, line3000);
+    QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text->characterCount(), PatternText(0, 5000).size());
+}
+
+void ResultsTest::screenReaderCaretAndSelection() {
+    Area().Replace({"abc", "def", "ghi"});
+    QAccessibleTextInterface* text = AccessibleText();
+    QCOMPARE(text->cursorPosition(), 0);
+    QCOMPARE(text->selectionCount(), 0);
+    QTest::keyClick(&View(), Qt::Key_Down);
+    QTest::keyClick(&View(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(text->cursorPosition(), 5);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 4);
+    QCOMPARE(end, 5);
+
+    // A screen reader moves the caret and selects: the view follows.
+    text->setSelection(0, 2, 9);
+    QCOMPARE(View().SelectedText(), QString("c\ndef\ng"));
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+    text->setCursorPosition(10);
+    QCOMPARE(View().Cursor(), (TextPosition{2, 2}));
+    QCOMPARE(
+        text->offsetAtPoint(View().viewport()->mapToGlobal(QPoint(1, 4 + View().RowHeight() / 2))),
+        0);
+    const QRect rect = text->characterRect(4);
+    QVERIFY(!rect.isEmpty());
+    QCOMPARE(text->offsetAtPoint(rect.center()), 4);
 }
 
 QTEST_MAIN(ResultsTest)

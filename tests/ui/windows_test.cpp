@@ -11,6 +11,7 @@
 #include "TandrelU3.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -69,6 +70,8 @@ private slots:
     void layoutAndDefaults();
     void windows();
     void focusOrders();
+    void screenReaderNames_data();
+    void screenReaderNames();
     void resultsAreaWrapsAndScrollsWithoutBars();
     void calculation_data();
     void calculation();
@@ -400,6 +403,85 @@ void WindowsTest::focusOrders() {
           << "Qboxsamples"
           << "r2";
     QCOMPARE(tabThrough(qbratios_.get(), "r2", ratio.size() - 1), ratio);
+}
+
+void WindowsTest::screenReaderNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("leadscrew") << "Ldst"
+                               << "Leads screw  turns per inch"
+                               << "Enter a number, not 0";
+    QTest::newRow("thread") << "Reqd"
+                            << "Required TPI"
+                            << "Enter a number, not 0";
+    QTest::newRow("max error") << "errormax"
+                               << "Max error %"
+                               << "Pitch error, 0 is perfect match";
+    QTest::newRow("first gear") << "g1"
+                                << "Gear 1"
+                                << "Enter No of teeth or 0";
+    QTest::newRow("a gear without a hint") << "g2"
+                                           << "Gear 2"
+                                           << "";
+    QTest::newRow("last gear") << "g24"
+                               << "Gear 24"
+                               << "No of teeth or 0";
+    QTest::newRow("tick box") << "CheckBox1"
+                              << "Tick box for a Metric leadscrew"
+                              << "Leave blank for TPI leadscew";
+    QTest::newRow("inch radio") << "RadioButton2"
+                                << "Inch thread reqd."
+                                << "";
+    QTest::newRow("metric radio") << "RadioButton1"
+                                  << "Metric thread reqd."
+                                  << "";
+    QTest::newRow("ratio count") << "qbtext"
+                                 << "No. of ratios"
+                                 << "How many gear ratios you have";
+    QTest::newRow("first ratio") << "r1"
+                                 << "Ratio 1"
+                                 << "Enter gearbox ratio";
+    QTest::newRow("a ratio without a hint") << "r2"
+                                            << "Ratio 2"
+                                            << "";
+    QTest::newRow("last ratio") << "r40"
+                                << "Ratio 40"
+                                << "Enter gearbox ratio";
+    QTest::newRow("results") << "RESULTS"
+                             << "Results"
+                             << "Cut & paste results from here for printing ";
+}
+
+void WindowsTest::screenReaderNames() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    StartWindows();
+    QWidget* widget = inpt_->findChild<QWidget*>(control);
+    if (widget == nullptr)
+        widget = Find<QWidget>(qbratios_.get(), control);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
+
+    // Every edit field of both windows has a name of its own.
+    QSet<QString> names;
+    for (QWidget* window :
+         {static_cast<QWidget*>(inpt_.get()), static_cast<QWidget*>(qbratios_.get())})
+        for (QLineEdit* field : window->findChildren<QLineEdit*>())
+            names.insert(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name));
+    QCOMPARE(names.size(), 3 + 24 + 1 + 40);
+    QVERIFY(!names.contains(QString()));
+
+    // The name follows the label when the units change.
+    Find<QCheckBox>(inpt_.get(), "CheckBox1")->click();
+    QTest::mouseClick(Find<QRadioButton>(inpt_.get(), "RadioButton1"), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Field("Ldst"))->text(QAccessible::Name),
+             QString("Leadscrew pitch in mm"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Field("Reqd"))->text(QAccessible::Name),
+             QString("Reqd. pitch mm"));
 }
 
 void WindowsTest::resultsAreaWrapsAndScrollsWithoutBars() {
