@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "GearFiles.h"
 #include "NumberText.h"
+#include "Program.h"
 #include "ProgramEnd.h"
 #include "TandrelU3.h"
 #include "WindowLook.h"
@@ -54,11 +55,11 @@ const QStringList kMaxErrorExplanation = {
 
 QStringList AboutText() {
     return {
-        "",
+        ProgramAndVersion(),
         " ",
-        QString("For further information or assistance contact ") + kContactEmail,
+        "For further information or assistance contact " + ContactAddress(),
         " ",
-        QString("For revised versions download from ") + kWebSite,
+        "For revised versions download from " + WebSite(),
     };
 }
 

@@ -24,10 +24,6 @@ namespace morrick {
 class CalculationRun;
 class TQBratios;
 
-// Where the about text sends the user; one place for each until the project has its own.
-inline constexpr const char* kContactEmail = "morrickp@example.org";
-inline constexpr const char* kWebSite = "https://www.example.org/morrickp/";
-
 class TINPT : public QWidget {
     Q_OBJECT
 

@@ -1,13 +1,17 @@
 #include "WindowLook.h"
 
+#include "Program.h"
+
 #include <QCheckBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -77,7 +81,13 @@ void SetUpForm(QWidget* form, const QString& caption, QPoint outerTopLeft, QSize
     palette.setColor(QPalette::Window, kTeal);
     form->setPalette(palette);
     form->setAutoFillBackground(true);
-    form->move(outerTopLeft); // a window's position is that of its frame
+    // A window's position is that of its frame, moved just enough to lie within the screen's
+    // available area (a 96-dpi position on a scaled screen may not).
+    const QScreen* screen = QGuiApplication::screenAt(outerTopLeft);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    form->move(screen != nullptr ? PlaceWithin(outerTopLeft, outerSize, screen->availableGeometry())
+                                 : outerTopLeft);
     form->resize(outerSize);
     form->installEventFilter(new OuterSizeKeeper(form, outerSize));
 }

@@ -28,7 +28,8 @@ inline const QColor kTeal{0, 128, 128};
 QFont FormFont();
 
 // Teal background, the form font and tool tips, for a top-level window whose frame (title bar
-// and borders included) stands at outerTopLeft with outerSize.
+// and borders included) stands at outerTopLeft with outerSize, moved as little as it takes to
+// lie within the screen's available area.
 void SetUpForm(QWidget* form, const QString& caption, QPoint outerTopLeft, QSize outerSize);
 
 // Controls at fixed positions; a label sizes itself to its text. An empty hint means none.

@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "MorrickU.h"
 #include "NumberText.h"
+#include "Program.h"
 #include "ProgramEnd.h"
 #include "ResultsArea.h"
 #include "ResultsView.h"
@@ -97,6 +98,11 @@ private slots:
     void localeChangeSetsTheSeparator();
     void startUpTakesTheLocaleSeparator();
     void runAppendsBlocksAndKeepsLinesBeforeAFault();
+    void placementWithinTheScreen_data();
+    void placementWithinTheScreen();
+    void commandLine_data();
+    void commandLine();
+    void iconAndDesktopFile();
 
 private:
     QWidget* Window(const QString& name) const;
@@ -915,7 +921,7 @@ void WindowsTest::fixedTexts_data() {
                              };
     QTest::newRow("About") << "Bt4"
                            << QStringList{
-                                  "",
+                                  "MorrickP " MORRICK_VERSION,
                                   " ",
                                   "For further information or assistance contact "
                                   "morrickp@example.org",
@@ -1071,6 +1077,97 @@ void WindowsTest::runAppendsBlocksAndKeepsLinesBeforeAFault() {
     } catch (const Failure&) {
     }
     QCOMPARE(area.Text(), QString("found\n"));
+}
+
+void WindowsTest::placementWithinTheScreen_data() {
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("placed");
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::newRow("fits: where asked")
+        << QPoint(383, 34) << QSize(415, 554) << screen << QPoint(383, 34);
+    // At a scale of 2, a 1280 x 1024 screen is 640 x 512 of the windows' pixels.
+    QTest::newRow("scaled 2: main window")
+        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 0, 640, 512) << QPoint(225, 0);
+    QTest::newRow("scaled 2: ratio window")
+        << QPoint(174, 102) << QSize(210, 445) << QRect(0, 0, 640, 512) << QPoint(174, 67);
+    QTest::newRow("below a top panel")
+        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 40, 1280, 984) << QPoint(383, 40);
+    QTest::newRow("second screen to the right")
+        << QPoint(383, 34) << QSize(415, 554) << QRect(1280, 0, 1920, 1080) << QPoint(1280, 34);
+    QTest::newRow("off the right edge")
+        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 0, 640, 600) << QPoint(225, 34);
+}
+
+void WindowsTest::placementWithinTheScreen() {
+    QFETCH(QPoint, topLeft);
+    QFETCH(QSize, size);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, placed);
+    QCOMPARE(PlaceWithin(topLeft, size, available), placed);
+}
+
+void WindowsTest::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: the windows open
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = "MorrickP " MORRICK_VERSION "\n"
+                            "License GPLv3+: GNU GPL version 3 or later "
+                            "<https://gnu.org/licenses/gpl.html>.\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
+    QTest::newRow("none") << QStringList{} << -1 << ""
+                          << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << version << "";
+    QTest::newRow("version and help: the first listed wins")
+        << QStringList{"--version", "--help"} << 0 << "(help)"
+        << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "(help)"
+                          << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "(help)"
+                        << "";
+    QTest::newRow("unknown option")
+        << QStringList{"--chrat"} << 2 << ""
+        << "MorrickP: Unknown option 'chrat'.\nTry 'MorrickP --help' for more information.\n";
+    QTest::newRow("an argument") << QStringList{"spurlist.txt"} << 2 << ""
+                                 << "MorrickP: unexpected argument 'spurlist.txt'\n"
+                                    "Try 'MorrickP --help' for more information.\n";
+}
+
+void WindowsTest::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const StartRequest start = ReadCommandLine(QStringList{"MorrickP"} + arguments);
+    QCOMPARE(start.exitCode.value_or(-1), exitCode);
+    QCOMPARE(start.err, err);
+    if (out != "(help)") {
+        QCOMPARE(start.out, out);
+        return;
+    }
+    // The help lists exactly the two options.
+    QVERIFY2(start.out.startsWith("Usage: "), qPrintable(start.out));
+    const QString options = start.out.mid(start.out.indexOf("Options:"));
+    QCOMPARE(options, QString("Options:\n"
+                              "  -h, --help  Show this help and exit.\n"
+                              "  --version   Show the version and the licence and exit.\n"));
+}
+
+void WindowsTest::iconAndDesktopFile() {
+    IntroduceToDesktop();
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("org.example.morrickp"));
+    QCOMPARE(QGuiApplication::applicationVersion(), QString(MORRICK_VERSION));
+    // No theme here has the icon: the built-in one stands in, at every size installed.
+    const QIcon icon = QGuiApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(
+        icon.availableSizes(),
+        (QList<QSize>{
+            {16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QCOMPARE(icon.pixmap(48, 48).size(), QSize(48, 48));
 }
 
 QTEST_MAIN(WindowsTest)

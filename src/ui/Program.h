@@ -1,0 +1,46 @@
+// What the program tells the desktop and the command line: its name, version and licence, its
+// icon, and the options MorrickP takes (--help and --version), read before any window opens.
+#pragma once
+
+#include <QIcon>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace morrick {
+
+// "MorrickP 1.0.0": the About text's first line and the first line of --version.
+QString ProgramAndVersion();
+// Where the About text and the package send the user.
+QString ContactAddress();
+QString WebSite();
+
+// What the command line asks for. With an exit code the program prints out and err and ends
+// with it, opening no window.
+struct StartRequest {
+    std::optional<int> exitCode;
+    QString out;
+    QString err;
+};
+
+// The arguments as the application has them (Qt's own options already taken out), the first
+// being the program.
+StartRequest ReadCommandLine(const QStringList& arguments);
+
+// Whether the arguments ask only for text (help, version), which needs no display.
+bool AsksOnlyForText(int argc, const char* const* argv);
+
+// The installed theme's icon, or the one built in when the theme has none.
+QIcon ProgramIcon();
+// The icon, the desktop file name and the version for the desktop.
+void IntroduceToDesktop();
+
+// The top left corner that puts a window of outerSize within the available area, moved no
+// further than needed; a window larger than the area keeps its top left corner inside it.
+QPoint PlaceWithin(QPoint outerTopLeft, QSize outerSize, QRect available);
+
+} // namespace morrick
