@@ -57,6 +57,11 @@ TrainIdentity Identity(std::int32_t a, std::int32_t b, std::int32_t c, std::int3
     return {UnorderedPair(a, b), UnorderedPair(c, d)};
 }
 
+std::array<std::int8_t, 4> Slots(int i, int j, int k, int l) {
+    return {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
+            static_cast<std::int8_t>(l)};
+}
+
 // Gears of one tooth mean "unused", so no listed train matches this entry.
 constexpr TrainIdentity kNoTrain{std::uint64_t(1) << 32 | 1, std::uint64_t(1) << 32 | 1};
 
@@ -161,7 +166,8 @@ private:
 // - A ratio whose visits might fault is searched visit by visit with checked arithmetic.
 class TrainSearch {
 public:
-    TrainSearch(const TCalcInput& input, TrainSink& sink);
+    // Every arrangement instead of the listing's rules: see FindEveryArrangement.
+    TrainSearch(const TCalcInput& input, TrainSink& sink, bool everyArrangement = false);
     std::int32_t Run();
 
 private:
@@ -171,6 +177,10 @@ private:
 
     static int PairIndex(int k, int l) { return (k - 1) * kGearSlots + (l - 1); }
     bool Used(int slot) const { return gear_[slot] != 1; }
+    // Whether the listing's rules let a compound train through (every arrangement passes).
+    bool CompoundPasses(int i, int j, int k, int l) const {
+        return everyArrangement_ || !InHistory(Identity(gear_[i], gear_[j], gear_[k], gear_[l]));
+    }
 
     void SortDriverPairs();
     bool CannotFault(double ratio) const;
@@ -180,11 +190,11 @@ private:
         return train == history_[0] || train == history_[1] || train == history_[2] ||
                train == history_[3];
     }
-    void ListCompound(int r, int i, int j, int k, int l, double tpi, double error,
-                      const TrainIdentity& identity);
+    void ListCompound(int r, int i, int j, int k, int l, double tpi, double error);
     void ListSimple(int r, int i, int l, double tpi, double error);
 
     TrainSink& sink_;
+    bool everyArrangement_;
     // Unused slots (below 2 teeth) hold 1, so 1 always means "no gear here". The four lists A,
     // B (driven) and C, D (drivers) hold the same values, so one list serves for all four.
     std::array<std::int32_t, kGearSlots + 1> gear_{};
@@ -216,9 +226,10 @@ private:
     std::array<Candidate, kPairs> candidates_;
 };
 
-TrainSearch::TrainSearch(const TCalcInput& input, TrainSink& sink)
-    : sink_(sink), ratio_(input.ratios.ratio), count_(std::min(input.ratios.count, kRatioSlots)),
-      lead_(input.leadTpi), required_(input.requiredTpi), maxError_(input.maxError) {
+TrainSearch::TrainSearch(const TCalcInput& input, TrainSink& sink, bool everyArrangement)
+    : sink_(sink), everyArrangement_(everyArrangement), ratio_(input.ratios.ratio),
+      count_(std::min(input.ratios.count, kRatioSlots)), lead_(input.leadTpi),
+      required_(input.requiredTpi), maxError_(input.maxError) {
     for (int s = 1; s <= kGearSlots; ++s)
         gear_[s] = input.gears[s] < 2 ? 1 : input.gears[s];
 }
@@ -235,6 +246,8 @@ std::int32_t TrainSearch::Run() {
             SearchEveryVisit(r);
     }
 
+    if (everyArrangement_)
+        return matches_;
     if (matches_ == 0 && Extended(maxError_) < kNoMatchNoteUpTo)
         sink_.Note(kNoMatchNote);
     if (matches_ > kTryAgainAbove) {
@@ -262,15 +275,17 @@ bool TrainSearch::CannotFault(double ratio) const {
     return largestTpi < kSafeBelow && smallestTpi > kSafeAbove && largestError < kSafeBelow;
 }
 
-void TrainSearch::ListCompound(int r, int i, int j, int k, int l, double tpi, double error,
-                               const TrainIdentity& identity) {
-    sink_.Listed(Train{true, gear_[i], gear_[j], gear_[k], gear_[l], r, ratio_[r], tpi, error});
+void TrainSearch::ListCompound(int r, int i, int j, int k, int l, double tpi, double error) {
+    sink_.Listed(Train{true, gear_[i], gear_[j], gear_[k], gear_[l], r, ratio_[r], tpi, error,
+                       Slots(i, j, k, l)});
     ++matches_;
-    history_ = {identity, history_[0], history_[1], history_[2]};
+    history_ = {Identity(gear_[i], gear_[j], gear_[k], gear_[l]), history_[0], history_[1],
+                history_[2]};
 }
 
 void TrainSearch::ListSimple(int r, int i, int l, double tpi, double error) {
-    sink_.Listed(Train{false, gear_[i], 0, gear_[l], 0, r, ratio_[r], tpi, error});
+    sink_.Listed(
+        Train{false, gear_[i], 0, gear_[l], 0, r, ratio_[r], tpi, error, Slots(i, 0, 0, l)});
     lastSimpleDriven_ = gear_[i];
     ++matches_;
 }
@@ -298,13 +313,12 @@ void TrainSearch::SearchEveryVisit(int r) {
                     const double simpleError = PercentError(required_, simpleTpi);
 
                     if (compoundError < maxError_ && i != j && i != k && i != l && j != k &&
-                        j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 && D[l] != 1) {
-                        const TrainIdentity identity = Identity(A[i], B[j], C[k], D[l]);
-                        if (!InHistory(identity))
-                            ListCompound(r, i, j, k, l, compoundTpi, compoundError, identity);
-                    }
+                        j != l && k != l && A[i] != 1 && B[j] != 1 && C[k] != 1 && D[l] != 1 &&
+                        CompoundPasses(i, j, k, l))
+                        ListCompound(r, i, j, k, l, compoundTpi, compoundError);
+                    // Every arrangement: a simple train once, at its first visit.
                     if (simpleError < maxError_ && A[i] != 1 && D[l] != 1 && A[i] != D[l] &&
-                        A[i] != lastSimpleDriven_)
+                        (everyArrangement_ ? j == 1 && k == 1 : A[i] != lastSimpleDriven_))
                         ListSimple(r, i, l, simpleTpi, simpleError);
                 }
             }
@@ -371,7 +385,7 @@ void TrainSearch::SearchByProducts(int r) {
         const std::int32_t a = gear_[i];
         const Extended drivenLead = Extended(a) * lead_;
 
-        if (a != lastSimpleDriven_) {
+        if (everyArrangement_ || a != lastSimpleDriven_) {
             const Extended least = a * below;
             const Extended most = a * above;
             for (int l = 1; l <= kGearSlots; ++l) {
@@ -382,7 +396,8 @@ void TrainSearch::SearchByProducts(int r) {
                 const double error = PercentErrorNoFault(required_, tpi);
                 if (error < maxError_) {
                     ListSimple(r, i, l, tpi, error);
-                    break;
+                    if (!everyArrangement_)
+                        break; // the next simple train of the slot has the same driven gear
                 }
             }
         }
@@ -436,9 +451,8 @@ void TrainSearch::SearchByProducts(int r) {
             for (std::size_t c = 0; c < within; ++c) {
                 const int k = candidates_[c].pair / kGearSlots + 1;
                 const int l = candidates_[c].pair % kGearSlots + 1;
-                const TrainIdentity identity = Identity(a, gear_[j], gear_[k], gear_[l]);
-                if (!InHistory(identity))
-                    ListCompound(r, i, j, k, l, candidates_[c].tpi, candidates_[c].error, identity);
+                if (CompoundPasses(i, j, k, l))
+                    ListCompound(r, i, j, k, l, candidates_[c].tpi, candidates_[c].error);
             }
         }
     }
@@ -466,6 +480,11 @@ std::string RatioLine(const Train& train) {
 
 std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink) {
     TrainSearch search(input, sink);
+    return search.Run();
+}
+
+std::int32_t FindEveryArrangement(const TCalcInput& input, TrainSink& sink) {
+    TrainSearch search(input, sink, true);
     return search.Run();
 }
 

@@ -43,6 +43,9 @@ struct Train {
     double ratio = 0;
     double tpi = 0;
     double error = 0;
+    // The gear slots (1..24) the train was found in: driven i and j, drivers k and l; a simple
+    // train has only i and l (j and k are 0).
+    std::array<std::int8_t, 4> slots{};
 };
 
 // Receives a run's output in order: each listed train, then the end notes.
@@ -71,6 +74,13 @@ public:
 // Runs the search, reporting each listed train as it is found; returns the match count. A
 // floating-point fault throws Failure after everything found before it has been reported.
 std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink);
+
+// Every arrangement of the gears within the error, not only those the listing's rules let
+// through: each compound train (r, i, j, k, l) with four different used slots, and each simple
+// train (r, i, l) with both slots used and different teeth, once, at its first visit (j = k = 1),
+// in visit order. TPI, error, the strict error test and the faults are the listing's, visit for
+// visit; there are no end notes. Returns how many were reported.
+std::int32_t FindEveryArrangement(const TCalcInput& input, TrainSink& sink);
 
 // The same, written as result lines: two per listed train, then the end notes.
 std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink);

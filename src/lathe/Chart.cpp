@@ -1,5 +1,6 @@
 #include "Chart.h"
 
+#include "EveryTrain.h"
 #include "Failure.h"
 
 namespace morrick {
@@ -29,7 +30,7 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
         ChartRow& row = rows.emplace_back(ChartRow{thread, std::nullopt, {}});
         try {
             BestTrainSink sink(thread.metric);
-            FindGearTrains(ThreadInput(input, thread), sink);
+            FindEveryTrain(ThreadInput(input, thread), sink);
             row.best = sink.best();
         } catch (const Failure& failure) {
             row.fault = ErrorBoxText(failure.what());

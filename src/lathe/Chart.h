@@ -1,6 +1,6 @@
-// The threading chart of a lathe: for each thread of a list, the one train worth mounting, from
-// the same search as "Press to calculate", so that one sheet beside the lathe says which change
-// gears and which gearbox position cut each standard thread.
+// The threading chart of a lathe: for each thread of a list, the one train worth mounting, chosen
+// among every train of the lathe (FindEveryTrain), so that one sheet beside the lathe says which
+// change gears and which gearbox position cut each standard thread.
 #pragma once
 
 #include "GearSearch.h"
@@ -19,14 +19,14 @@ namespace morrick {
 // small that its TPI overflows).
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread);
 
-// Whether a listed train is a better choice than another: a smaller error, or the same error
-// with fewer gears to mount (a simple train before a compound one). Neither being better, the
-// one listed first is kept.
+// Whether a train is a better choice than another: a smaller error, or the same error with fewer
+// gears to mount (a simple train before a compound one). Neither being better, the one found
+// first (in visit order) is kept.
 bool BetterTrain(const Train& candidate, const Train& best);
 
-// Keeps the best of the trains a search lists. For a metric thread the pitch of each listed
-// train is worked out as the listing would, so that a search the calculation would stop (a train
-// cutting 0 TPI) stops here too.
+// Keeps the best of the trains a search reports. For a metric thread the pitch of each train is
+// worked out as the listing would, so that a train cutting 0 TPI stops the search with the
+// calculation's fault.
 class BestTrainSink final : public TrainSink {
 public:
     explicit BestTrainSink(bool metricThread) : metricThread_(metricThread) {}
@@ -39,7 +39,7 @@ private:
     std::optional<Train> best_;
 };
 
-// One row of a chart: the best listed train, none, or the fault that stopped the thread's
+// One row of a chart: the best train within the error, none, or the fault that stopped the thread's
 // search (its error box text).
 struct ChartRow {
     ChartThread thread;
@@ -47,8 +47,8 @@ struct ChartRow {
     std::string fault;
 };
 
-// Searches each thread in turn. A floating-point fault stops only that thread's search: its row
-// carries the fault and the other threads are still searched.
+// Searches every train for each thread in turn. A floating-point fault stops only that thread's
+// search: its row carries the fault and the other threads are still searched.
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads);
 
 } // namespace morrick

@@ -1,6 +1,7 @@
 #include "Suggest.h"
 
 #include "Chart.h"
+#include "EveryTrain.h"
 #include "Failure.h"
 #include "NumberText.h"
 
@@ -16,62 +17,40 @@ namespace {
 // Ends a search from its sink once the search has shown what is asked of it.
 struct SearchEnded {};
 
-// Ends the search at the first listed train, or with exactOnly at the first exact one.
+// Ends the search at its first train.
 class FirstTrainSink final : public TrainSink {
 public:
-    explicit FirstTrainSink(bool exactOnly) : exactOnly_(exactOnly) {}
-    void Listed(const Train& train) override {
-        listed = true;
-        exact = train.error == 0;
-        if (exact || !exactOnly_)
-            throw SearchEnded{};
-    }
+    void Listed(const Train&) override { throw SearchEnded{}; }
     void Note(std::string_view) override {}
-    bool listed = false;
-    bool exact = false;
-
-private:
-    bool exactOnly_;
 };
 
-FirstTrainSink SearchUntilFirst(const TCalcInput& input, bool exactOnly) {
-    FirstTrainSink sink(exactOnly);
+// Whether the lathe has a train within the error for the input's thread.
+bool AnyTrain(const TCalcInput& input) {
+    FirstTrainSink sink;
     try {
-        FindGearTrains(input, sink);
+        FindEveryTrain(input, sink);
     } catch (const SearchEnded&) {
+        return true;
     }
-    return sink;
+    return false;
 }
 
-// Whether an exact train passes the search's tests of error and slots. A search listing only
-// exact trains (max error below every error but 0) lists one exactly then, since until a train is
-// listed the match history and the last simple driven gear hold only 1, which no train matches.
-bool ExactTrainPasses(const TCalcInput& input) {
+// Whether it has an exact train: one whose error is 0 and below the max error. Every other error
+// is at least 0.00001, so a search with the max error brought down to the least real above 0
+// finds only those, through a narrow window of tooth products.
+bool AnyExactTrain(const TCalcInput& input) {
     TCalcInput exactOnly = input;
     exactOnly.maxError = std::min(input.maxError, std::numeric_limits<double>::denorm_min());
-    return SearchUntilFirst(exactOnly, false).listed;
+    return AnyTrain(exactOnly);
 }
 
-// What a thread's searches without the added gear showed.
-struct Without {
-    ThreadReach reach;
-    bool exactPasses = false;
-};
-
-// The reach of a thread with a gear added in an unused slot, knowing the thread without the
-// gear; for inputs where no search can fault (NoSearchCanFault), since the searches end early.
-// It equals the whole search's answer: the visits that take in the gear's slot come in addition
-// to the others, which find what they found before until some train is listed, so a thread
-// listed without the gear is listed with it, and an exact train that passes the tests without
-// the gear passes them with it.
-ThreadReach ReachWithGear(const TCalcInput& input, const Without& without) {
-    if (without.exactPasses || ExactTrainPasses(input)) {
-        // A train is listed; whether an exact one is depends on the trains listed before it.
-        return {true, SearchUntilFirst(input, true).exact};
-    }
-    if (without.reach.listed)
-        return {true, false};
-    return {SearchUntilFirst(input, false).listed, false};
+// The reach of a thread with a gear added in an unused slot, knowing its reach without the gear;
+// for inputs where no search can fault (NoSearchCanFault), since the searches end early. A gear
+// added only adds trains, so what was cut, or cut exactly, stays so.
+ThreadReach ReachWithGear(const TCalcInput& input, const ThreadReach& without) {
+    if (without.exact)
+        return without;
+    return {without.listed || AnyTrain(input), AnyExactTrain(input)};
 }
 
 // Whether no search of the suggestion can stop on a fault, whatever gear from fewest to most
@@ -121,7 +100,7 @@ std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartT
     reach.reserve(threads.size());
     for (const ChartThread& thread : threads) {
         BestTrainSink sink(thread.metric);
-        FindGearTrains(ThreadInput(input, thread), sink);
+        FindEveryTrain(ThreadInput(input, thread), sink);
         const std::optional<Train>& best = sink.best();
         reach.push_back({best.has_value(), best && best->error == 0});
     }
@@ -140,10 +119,6 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
 
     s.asItIs = ReachOf(input, threads);
     const bool endEarly = !wholeSearches && NoSearchCanFault(input, threads, most);
-    std::vector<Without> without;
-    if (endEarly)
-        for (std::size_t t = 0; t < threads.size(); ++t)
-            without.push_back({s.asItIs[t], ExactTrainPasses(ThreadInput(input, threads[t]))});
 
     TCalcInput tried = input;
     const int total = most - fewest + 1;
@@ -152,7 +127,7 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
         std::vector<ThreadReach> reach;
         if (endEarly) {
             for (std::size_t t = 0; t < threads.size(); ++t)
-                reach.push_back(ReachWithGear(ThreadInput(tried, threads[t]), without[t]));
+                reach.push_back(ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t]));
         } else {
             reach = ReachOf(tried, threads);
         }

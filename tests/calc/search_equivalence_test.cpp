@@ -5,6 +5,7 @@
 #include "Failure.h"
 #include "GearSearch.h"
 #include "NumberText.h"
+#include "RandomLathe.h"
 #include "ReferenceSearch.h"
 #include "TestSupport.h"
 
@@ -26,6 +27,10 @@
 
 namespace morrick {
 namespace {
+
+using test::CaseMaker;
+using test::SameTrain;
+using test::Show;
 
 // Reference runs visit 24^4 combinations per ratio; sanitizer builds run fewer cases.
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,41 +76,6 @@ Outcome RunReference(const TCalcInput& input) {
 Outcome RunFast(const TCalcInput& input) {
     return Run(input,
                [](const TCalcInput& in, TrainSink& sink) { return FindGearTrains(in, sink); });
-}
-
-std::string Hex(double x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%a", x);
-    return text;
-}
-
-std::string Show(const Train& t) {
-    return std::string(t.compound ? "compound " : "simple ") + std::to_string(t.driven1) + " " +
-           std::to_string(t.driven2) + " " + std::to_string(t.driver1) + " " +
-           std::to_string(t.driver2) + " ratio slot " + std::to_string(t.ratioSlot) + " ratio " +
-           Hex(t.ratio) + " tpi " + Hex(t.tpi) + " error " + Hex(t.error);
-}
-
-std::string Show(const TCalcInput& in) {
-    std::string text = "lead " + Hex(in.leadTpi) + " required " + Hex(in.requiredTpi) +
-                       " max error " + Hex(in.maxError) + (in.metricThread ? " metric" : " inch") +
-                       " gears";
-    for (int s = 1; s <= kGearSlots; ++s)
-        text += " " + std::to_string(in.gears[s]);
-    text += " count " + std::to_string(in.ratios.count) + " ratios";
-    for (int r = 1; r <= std::min(in.ratios.count, kRatioSlots); ++r)
-        text += " " + Hex(in.ratios.ratio[r]);
-    return text;
-}
-
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool SameTrain(const Train& a, const Train& b) {
-    return a.compound == b.compound && a.driven1 == b.driven1 && a.driven2 == b.driven2 &&
-           a.driver1 == b.driver1 && a.driver2 == b.driver2 && a.ratioSlot == b.ratioSlot &&
-           SameBits(a.ratio, b.ratio) && SameBits(a.tpi, b.tpi) && SameBits(a.error, b.error);
 }
 
 // The first difference between two outcomes, or "" when they are the same.
@@ -197,189 +167,6 @@ void ExpectSameRun(const TCalcInput& input, const std::string& what) {
         << text.text.substr(0, 2000) << "\n  reference text:\n"
         << expected.text.substr(0, 2000);
 }
-
-// The TPI and the error of one train as a visit computes them (test's own copy of the formula,
-// used only to aim required TPIs and max errors at a train).
-double CompoundTpi(double lead, double a, double b, double c, double d, double ratio) {
-    return static_cast<double>((Extended(a) * lead) * b / c / d / ratio);
-}
-double SimpleTpi(double lead, double a, double d, double ratio) {
-    return static_cast<double>((Extended(a) * lead) / d / ratio);
-}
-double ErrorOf(double required, double tpi) {
-    const double e = static_cast<double>(std::fabs((Extended(required) - tpi) / required * 100));
-    return e < 0.00001L ? 0.0 : e;
-}
-double Floored(double ratio) {
-    return ratio < 0.001L ? 1E-11 : ratio;
-}
-
-const std::vector<std::int32_t> kWorkshopGears = {20, 24, 25, 28, 30, 32, 35, 36, 38, 40, 42, 44,
-                                                  45, 46, 48, 50, 52, 54, 55, 56, 57, 60, 63, 127};
-const std::vector<double> kBoxfordRatios = {
-    2.8,     2.4889,  2.24,    2.0364,  1.9478, 1.8666, 1.7231, 1.6,     1.4,    1.244,
-    1.12,    1.0182,  0.9739,  0.9333,  0.8615, 0.8,    0.7,    0.6222,  0.56,   0.5091,
-    0.48696, 0.46667, 0.43077, 0.4,     0.35,   0.3111, 0.28,   0.25455, 0.2435, 0.2333,
-    0.2154,  0.2,     0.175,   0.15556, 0.14,   0.1273, 0.1217, 0.11667, 0.1077, 0.1};
-
-// Random calculation inputs of the kinds a workshop gives, and the odd ones.
-class CaseMaker {
-public:
-    explicit CaseMaker(std::uint64_t seed) : rng_(seed) {}
-
-    // Typed inputs: a workshop's leadscrew, thread, gears and max error, a large max error, or a
-    // metric thread on a metric leadscrew.
-    TCalcInput MakeTyped() {
-        TCalcInput in = Basic();
-        switch (Int(0, 2)) {
-        case 0:
-            break;
-        case 1: // a large max error lets most trains through; a few gears keep it short
-            in.gears = GearSet(Int(2, 8));
-            in.maxError = Pick<double>({10, 50, 100, 1000, 1e6, 1e300});
-            break;
-        case 2: // exact trains whose errors are rounding residues
-            in.leadTpi = MetricToTpi(Pick<double>({1, 1.5, 2, 2.5, 3, 4, 5, 6}));
-            in.requiredTpi = MetricToTpi(Pitch());
-            in.metricThread = true;
-            in.maxError = Pick<double>({0.001, 0.01, 1});
-            break;
-        }
-        if (Chance(0.03))
-            in.maxError = Pick<double>({0, -1, 3.9, std::nextafter(3.9, 4.0)});
-        return in;
-    }
-
-    // Inputs aimed at a train of the gear set, with its error about the max error or about the
-    // 0.00001 below which an error counts as 0.
-    TCalcInput MakeNearThreshold() {
-        TCalcInput in = Basic();
-        switch (Int(0, 2)) {
-        case 0: // near a train, error a little under or over the max
-            AimAtTrain(in, Pick<double>({0, 1e-7, -1e-7, 1e-4, -2e-3, Real(-0.01, 0.01)}));
-            in.maxError = Pick<double>({0.001, 0.01, 0.1, 1});
-            break;
-        case 1: { // max error exactly at a train's error, or one step either side
-            const double error = AimAtTrain(in, Real(-0.02, 0.02));
-            in.maxError =
-                Pick<double>({error, std::nextafter(error, 1e300), std::nextafter(error, -1e300)});
-            break;
-        }
-        case 2:
-            AimAtTrain(in, Pick<double>({1e-7, -1e-7, 0.99e-7, 1.01e-7, -1.01e-7, 3e-8}));
-            in.maxError = Pick<double>({1e-5, std::nextafter(1e-5, 1.0), 2e-5, 1e-6, 1e-9, 0.01});
-            break;
-        }
-        return in;
-    }
-
-    TCalcInput Basic() {
-        TCalcInput in;
-        in.metricThread = Chance(0.3);
-        in.gears = GearSet(Pick<int>({Int(0, 24), 24, 24, Int(2, 6), Int(10, 24)}));
-        in.leadTpi = Lead();
-        in.ratios = RatioList();
-        in.requiredTpi = Chance(0.5) ? Real(1, 80) : MetricToTpi(Pitch());
-        in.maxError = Pick<double>({0.01, 0.1, 0.5, 1, 2, 3.9, 3.91, 5});
-        return in;
-    }
-
-    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-    double Real(double low, double high) {
-        return std::uniform_real_distribution<double>(low, high)(rng_);
-    }
-    bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
-    template <class T> T Pick(std::initializer_list<T> values) {
-        return values.begin()[Int(0, static_cast<int>(values.size()) - 1)];
-    }
-    template <class T> T Pick(const std::vector<T>& values) {
-        return values[static_cast<std::size_t>(Int(0, static_cast<int>(values.size()) - 1))];
-    }
-
-    // `used` slots, at random places, hold gears (some with the same teeth, a few huge); the
-    // others are unused in the ways a user types it.
-    std::array<std::int32_t, kGearSlots + 1> GearSet(int used) {
-        std::vector<int> slots(kGearSlots);
-        for (int s = 0; s < kGearSlots; ++s)
-            slots[static_cast<std::size_t>(s)] = s + 1;
-        std::shuffle(slots.begin(), slots.end(), rng_);
-        std::array<std::int32_t, kGearSlots + 1> gears{};
-        std::vector<std::int32_t> chosen;
-        for (int n = 0; n < kGearSlots; ++n) {
-            std::int32_t teeth;
-            if (n >= used)
-                teeth = Pick<std::int32_t>({0, 0, 0, 1, -1, -40, INT32_MIN});
-            else if (!chosen.empty() && Chance(0.15))
-                teeth = Pick(chosen); // a second gear with the same teeth
-            else if (Chance(0.03))
-                teeth = Int(1000, INT32_MAX);
-            else
-                teeth = Chance(0.6) ? Pick(kWorkshopGears) : Int(2, 130);
-            if (n < used)
-                chosen.push_back(teeth);
-            gears[static_cast<std::size_t>(slots[static_cast<std::size_t>(n)])] = teeth;
-        }
-        return gears;
-    }
-
-    double Pitch() {
-        return Chance(0.7) ? Pick<double>({0.35, 0.4, 0.45, 0.5, 0.6, 0.7, 0.75, 0.8, 1, 1.25, 1.5,
-                                           1.75, 2, 2.5, 3})
-                           : Real(0.2, 4);
-    }
-
-    double Lead() {
-        double lead =
-            Chance(0.3)
-                ? MetricToTpi(Chance(0.7) ? Pick<double>({1, 1.5, 2, 3, 4, 6}) : Real(0.5, 6))
-                : (Chance(0.7) ? Pick<double>({4, 5, 6, 8, 10, 12, 16}) : Real(2, 20));
-        return Chance(0.05) ? -lead : lead;
-    }
-
-    double RatioValue() {
-        const int kind = Int(0, 9);
-        if (kind < 2)
-            return 1;
-        if (kind < 6)
-            return Pick(kBoxfordRatios);
-        if (kind < 8)
-            return Real(0.05, 5);
-        return Pick<double>({0, -1, -0.5, 1e-5, 0.0009999999999, 0.001, std::nextafter(0.001, 0.0),
-                             std::nextafter(0.001, 1.0), 1e6, 1e-11});
-    }
-
-    TRatioSet RatioList() {
-        TRatioSet set;
-        set.count = Chance(0.03) ? Pick<std::int32_t>({0, -1, -7}) : (Chance(0.8) ? 1 : 2);
-        for (int r = 1; r <= kRatioSlots; ++r)
-            set.ratio[static_cast<std::size_t>(r)] = r <= set.count ? RatioValue() : 123.0;
-        return set;
-    }
-
-    // Sets the required TPI to that of a random train of the gear set, off by the relative
-    // amount given; returns that train's error. With too few gears for a train it leaves the
-    // input alone and returns 1.
-    double AimAtTrain(TCalcInput& in, double off) {
-        std::vector<int> used;
-        for (int s = 1; s <= kGearSlots; ++s)
-            if (in.gears[static_cast<std::size_t>(s)] >= 2)
-                used.push_back(in.gears[static_cast<std::size_t>(s)]);
-        if (used.size() < 2 || in.ratios.count < 1)
-            return 1;
-        std::shuffle(used.begin(), used.end(), rng_);
-        const double ratio = Floored(
-            in.ratios
-                .ratio[static_cast<std::size_t>(Int(1, std::min(in.ratios.count, kRatioSlots)))]);
-        const double tpi = used.size() >= 4 && Chance(0.7)
-                               ? CompoundTpi(in.leadTpi, used[0], used[1], used[2], used[3], ratio)
-                               : SimpleTpi(in.leadTpi, used[0], used[1], ratio);
-        in.requiredTpi = static_cast<double>(tpi * (1 + Extended(off)));
-        return ErrorOf(in.requiredTpi, tpi);
-    }
-
-private:
-    std::mt19937_64 rng_;
-};
 
 // The seed of the first random case; MORRICK_SEED reruns one case.
 std::optional<std::uint64_t> SeedFromEnvironment() {

@@ -85,7 +85,7 @@ TEST_F(ChartTest, ListsTheBestTrainOfEachThreadOrNoneWithinTheMaxErrorAsTyped) {
     }
 }
 
-TEST_F(ChartTest, ChoosesTheSmallestErrorThenASimpleTrainThenTheFirstListed) {
+TEST_F(ChartTest, ChoosesTheSmallestErrorThenASimpleTrainThenTheFirstFound) {
     const char* const heading = "Thread  Driven  Driver  Slot  Ratio  Cuts    Error %";
     const Case cases[] = {
         // Listed: 41/32 (10.25 TPI, 2.5 %), then 40/32 (exact).
@@ -101,11 +101,10 @@ TEST_F(ChartTest, ChoosesTheSmallestErrorThenASimpleTrainThenTheFirstListed) {
         // Listed: 40/32 and 50/40, both exact and simple: the first.
         {{"--gears", "40,32,50"},
          Lines({heading, "10 TPI  40      32      1     1      10 TPI  0"})},
-        // Listed: 40/33 (9.697 TPI, 3.03 %) only. The exact 40/32 comes in a later visit with
-        // the same driven gear, which the search never lists twice in a row.
+        // 40/33 (9.697 TPI, 3.03 %), then the exact 40/32, which the listing leaves out (the
+        // same driven gear as the simple train before it): every train counts.
         {{"--gears", "40,33,32", "--max-error", "5"},
-         Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts       Error %",
-                "10 TPI  40      33      1     1      9.696 TPI  3.030"})},
+         Lines({heading, "10 TPI  40      32      1     1      10 TPI  0"})},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"chart", "--ratios", "1", "--threads", "10tpi"};
@@ -132,6 +131,19 @@ TEST_F(ChartTest, ChoosesTheSmallestErrorThenASimpleTrainThenTheFirstListed) {
         SCOPED_TRACE(::testing::PrintToString(args));
         EXPECT_EQ(Threadcalc(args).out, c.out);
     }
+}
+
+TEST_F(ChartTest, ChoosesAmongEveryTrainNotOnlyThoseTheListingShows) {
+    // At 10 % the listing shows 127 / 55 (8.3 % off 1.5 mm) and then never the exact 127 / 60,
+    // which has the same driven gear; the chart used to take the compound 20 127 / 30 40.
+    // 1.75 mm likewise.
+    const Outcome run =
+        Threadcalc({"chart", "--gears", "20,25,30,35,40,45,50,55,60,65,70,75,127", "--ratios",
+                    "1,0.5,0.6667", "--max-error", "10", "--threads", "1.5mm,1.75mm"});
+    EXPECT_EQ(run.out, Lines({"Thread   Driven  Driver  Slot  Ratio  Cuts     Error %",
+                              "1.5 mm   127     60      1     1      1.5 mm   0",
+                              "1.75 mm  127     70      1     1      1.75 mm  0"}));
+    EXPECT_EQ(run.status, 0);
 }
 
 TEST_F(ChartTest, WritesCsvWithNumbersInFull) {
@@ -499,18 +511,17 @@ TEST_F(SuggestTest, ShowsTheBestTenAndTheThreadsMadeExact) {
 }
 
 TEST_F(SuggestTest, SaysWhenNoGearHelps) {
-    // 40/33 is listed before the exact 40/32 with the same driven gear, which is then never
-    // listed (see the chart test): a gear of 32 teeth gains nothing.
+    // 40/33 cuts 10 TPI within 5 %; 40/30 (6.7 % off) and 40/31 (a 3.2 % error) add nothing.
     const Outcome run = Threadcalc({"suggest", "--gears", "40,33", "--ratios", "1", "--max-error",
-                                    "5", "--threads", "10tpi", "--teeth", "30..34"});
+                                    "5", "--threads", "10tpi", "--teeth", "30..31"});
     EXPECT_EQ(run.out,
               Lines({"The gear set as it is cuts 1 of 1 threads within 5 %, 0 of them exactly.",
-                     "Each gear from 30 to 34 teeth tried in gear slot 3.", "",
-                     "No gear from 30 to 34 teeth adds a thread or cuts one exactly."}));
+                     "Each gear from 30 to 31 teeth tried in gear slot 3.", "",
+                     "No gear from 30 to 31 teeth adds a thread or cuts one exactly."}));
     EXPECT_EQ(run.status, 0);
 
     const Outcome csv = Threadcalc({"suggest", "--csv", "--gears", "40,33", "--ratios", "1",
-                                    "--max-error", "5", "--threads", "10tpi", "--teeth", "30..34"});
+                                    "--max-error", "5", "--threads", "10tpi", "--teeth", "30..31"});
     EXPECT_EQ(csv.out, Rows({"teeth,threads gained,exact gained,threads added,made exact"}));
 }
 

@@ -64,8 +64,8 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
                              SuggestGear(input, threads, 12, 60, {}, true));
     }
 
-    // 40/33 is listed (3 % off 10 TPI) and keeps the exact 40/32 that a gear of 32 teeth brings
-    // from being listed: the exact train passes, but is not listed.
+    // 40/33 is within 5 % of 10 TPI and would keep the exact 40/32 that a gear of 32 teeth
+    // brings out of the listing; among every train it counts.
     TCalcInput kept;
     kept.gears = test::Gears({40, 33});
     kept.ratios = test::Ratios({1});
@@ -73,7 +73,10 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
     const std::vector<ChartThread> ten = {{10, false}};
     const Suggestion early = SuggestGear(kept, ten, 30, 34);
     ExpectSameSuggestion(early, SuggestGear(kept, ten, 30, 34, {}, true));
-    EXPECT_TRUE(early.ranked.empty());
+    ASSERT_EQ(early.ranked.size(), 1u);
+    EXPECT_EQ(early.ranked[0].teeth, 32);
+    EXPECT_EQ(early.ranked[0].threads, 0);
+    EXPECT_EQ(early.ranked[0].exact, 1);
 }
 
 } // namespace

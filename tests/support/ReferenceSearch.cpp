@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+#include <tuple>
 
 namespace morrick::test {
 
@@ -34,6 +36,27 @@ struct Identity {
 
 Identity IdentityOf(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
     return {std::min(a, b), std::max(a, b), std::min(c, d), std::max(c, d)};
+}
+
+// What one visit computes, in the order the listing computes it: a fault throws there.
+struct VisitFigures {
+    double compoundTpi;
+    double simpleTpi;
+    double compoundError;
+    double simpleError;
+};
+
+VisitFigures Visit(double lead, double required, std::int32_t a, std::int32_t b, std::int32_t c,
+                   std::int32_t d, double ratio) {
+    VisitFigures v;
+    v.compoundTpi = StoreDouble(CheckedDivide(
+        CheckedDivide(CheckedDivide(CheckedMultiply(CheckedMultiply(Extended(a), lead), b), c), d),
+        ratio));
+    v.simpleTpi =
+        StoreDouble(CheckedDivide(CheckedDivide(CheckedMultiply(Extended(a), lead), d), ratio));
+    v.compoundError = PercentError(required, v.compoundTpi);
+    v.simpleError = PercentError(required, v.simpleTpi);
+    return v;
 }
 
 class ReferenceLineWriter final : public TrainSink {
@@ -103,17 +126,8 @@ std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink) {
                     for (int l = 1; l <= kGearSlots; ++l) {
                         if (ratio[r] < kRatioFloorBelow)
                             ratio[r] = kRatioFloor;
-                        const double compoundTpi = StoreDouble(CheckedDivide(
-                            CheckedDivide(
-                                CheckedDivide(
-                                    CheckedMultiply(CheckedMultiply(Extended(A[i]), lead), B[j]),
-                                    C[k]),
-                                D[l]),
-                            ratio[r]));
-                        const double simpleTpi = StoreDouble(CheckedDivide(
-                            CheckedDivide(CheckedMultiply(Extended(A[i]), lead), D[l]), ratio[r]));
-                        const double compoundError = PercentError(required, compoundTpi);
-                        const double simpleError = PercentError(required, simpleTpi);
+                        const auto [compoundTpi, simpleTpi, compoundError, simpleError] =
+                            Visit(lead, required, A[i], B[j], C[k], D[l], ratio[r]);
                         const Identity identity = IdentityOf(A[i], B[j], C[k], D[l]);
 
                         if (compoundError < input.maxError && i != j && i != k && i != l &&
@@ -145,6 +159,49 @@ std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink) {
         sink.Note(kTryAgainNote);
     }
     return matches;
+}
+
+std::int32_t ReferenceFindEveryTrain(const TCalcInput& input, TrainSink& sink) {
+    std::array<std::int32_t, kGearSlots + 1> gear{};
+    for (int s = 1; s <= kGearSlots; ++s)
+        gear[s] = input.gears[s] < 2 ? 1 : input.gears[s];
+    std::array<double, kRatioSlots + 1> ratio = input.ratios.ratio;
+    const int count = input.ratios.count > kRatioSlots ? kRatioSlots : input.ratios.count;
+
+    std::int32_t trains = 0;
+    for (int r = 1; r <= count; ++r) {
+        // The trains of this ratio so far: compound or simple, driven pair, driver pair.
+        std::set<std::tuple<bool, std::int32_t, std::int32_t, std::int32_t, std::int32_t>> seen;
+        for (int i = 1; i <= kGearSlots; ++i) {
+            for (int j = 1; j <= kGearSlots; ++j) {
+                for (int k = 1; k <= kGearSlots; ++k) {
+                    for (int l = 1; l <= kGearSlots; ++l) {
+                        if (ratio[r] < kRatioFloorBelow)
+                            ratio[r] = kRatioFloor;
+                        const std::int32_t a = gear[i], b = gear[j], c = gear[k], d = gear[l];
+                        const auto [compoundTpi, simpleTpi, compoundError, simpleError] =
+                            Visit(input.leadTpi, input.requiredTpi, a, b, c, d, ratio[r]);
+                        if (compoundError < input.maxError && i != j && i != k && i != l &&
+                            j != k && j != l && k != l && a != 1 && b != 1 && c != 1 && d != 1 &&
+                            seen.insert({true, std::min(a, b), std::max(a, b), std::min(c, d),
+                                         std::max(c, d)})
+                                .second) {
+                            sink.Listed(
+                                Train{true, a, b, c, d, r, ratio[r], compoundTpi, compoundError});
+                            ++trains;
+                        }
+                        if (simpleError < input.maxError && a != 1 && d != 1 && a != d &&
+                            seen.insert({false, a, 0, d, 0}).second) {
+                            sink.Listed(
+                                Train{false, a, 0, d, 0, r, ratio[r], simpleTpi, simpleError});
+                            ++trains;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return trains;
 }
 
 std::int32_t ReferenceFindGearTrains(const TCalcInput& input, LineSink& sink) {

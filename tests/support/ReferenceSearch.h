@@ -16,6 +16,11 @@ std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink);
 // The same, written as result lines with the plain number text rules (FormatGeneral, CutTo).
 std::int32_t ReferenceFindGearTrains(const TCalcInput& input, LineSink& sink);
 
+// Every train within the error, each distinct train once per ratio (the same driven teeth and
+// the same driver teeth, each pair without order), represented by its first arrangement within
+// the error, in visit order: the yardstick of the every-train search.
+std::int32_t ReferenceFindEveryTrain(const TCalcInput& input, TrainSink& sink);
+
 // The two lines of a listed train, built with FormatGeneral and CutTo.
 std::string ReferenceTrainLine(const Train& train, bool metricThread);
 std::string ReferenceRatioLine(const Train& train);

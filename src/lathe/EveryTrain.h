@@ -1,0 +1,19 @@
+// Every train a lathe can mount for a thread, not only those the listing shows. The listing thins
+// its trains out on purpose (the four-train history, the last simple driven gear), so a chart or
+// a gear to buy chosen from it can miss the best train; these choose among all of them.
+#pragma once
+
+#include "GearSearch.h"
+
+namespace morrick {
+
+// Reports every train within the error, each distinct train once per ratio slot, in visit order
+// (r, i, j, k, l). Arrangements with the same driven teeth and the same driver teeth, each as an
+// unordered pair, are one train, represented by the first of them within the error: 40 50 / 20 60
+// stands for 50 40 / 60 20 too, and two slots holding 40 teeth give one train 40 / 20. A simple
+// train has one driven and one driver gear of different teeth. TPI, error and faults are those of
+// the listing's visits (FindEveryArrangement); a fault throws Failure after the trains found
+// before it. Returns how many trains were reported.
+std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink);
+
+} // namespace morrick
