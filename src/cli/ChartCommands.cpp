@@ -23,20 +23,13 @@ constexpr std::string_view kThreadsOptionHelp =
 
 constexpr std::string_view kChartHelp =
     "Usage: threadcalc chart [options]\n"
-    "For each thread of the list, the best of every train the gears and gearbox can
-    "
-    "make (not only those \"Press to calculate\" lists): the smallest error, then a
-    "
-    "simple train before a compound one, then the first in the calculation's order.
-    "
-    "One row per thread: driven and driver gears, gearbox ratio slot and ratio, the
-    "
-    "value cut and its error (cut to 5 characters, as the result lines show them),
-    "
-    "or \"none within N %\". Numbers are typed as in the windows' fields, with the
-    "
-    "locale's decimal separator.
-    "
+    "For each thread of the list, the best of every train the gears and gearbox can\n"
+    "make (not only those \"Press to calculate\" lists): the smallest error, then a\n"
+    "simple train before a compound one, then the first in the calculation's order.\n"
+    "One row per thread: driven and driver gears, gearbox ratio slot and ratio, the\n"
+    "value cut and its error (cut to 5 characters, as the result lines show them),\n"
+    "or \"none within N %\". Numbers are typed as in the windows' fields, with the\n"
+    "locale's decimal separator.\n"
     "\n";
 
 constexpr std::string_view kChartOptionsTail =
