@@ -45,7 +45,7 @@ struct Train {
     double error = 0;
     // The gear slots (1..24) the train was found in: driven i and j, drivers k and l; a simple
     // train has only i and l (j and k are 0).
-    std::array<std::int8_t, 4> slots{};
+    std::array<std::int8_t, 4> gearSlots{};
 };
 
 // Receives a run's output in order: each listed train, then the end notes.

@@ -32,7 +32,7 @@ public:
             simple_ = {};
             ratioSlot_ = train.ratioSlot;
         }
-        const auto& s = train.slots;
+        const auto& s = train.gearSlots;
         std::size_t bit;
         std::uint64_t* word;
         if (train.compound) {
