@@ -3,18 +3,36 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <set>
 
 namespace morrick {
 
 namespace {
 
-// How far need exceeds have, or nothing when have is enough within the tolerance.
-bool Short(Extended need, Extended have, Extended& by) {
-    by = need - have;
-    return by > kFitTolerance;
-}
+// The clashes of a mounting: kept for the one shown, or only counted where the question is
+// whether a train fits at all (the chart and the gear to buy ask it of thousands of trains).
+class Clashes {
+public:
+    explicit Clashes(std::vector<Clash>* kept) : kept_(kept) {}
+
+    // A clash of the kind when need exceeds have by more than the tolerance.
+    void Check(ClashKind kind, std::int32_t gear, Extended need, Extended have, Extended limit) {
+        const Extended by = need - have;
+        if (by > kFitTolerance)
+            Add({kind, gear, by, limit});
+    }
+    void Add(const Clash& clash) {
+        ++count_;
+        if (kept_ != nullptr)
+            kept_->push_back(clash);
+    }
+    bool clear() const { return count_ == 0; }
+
+private:
+    std::vector<Clash>* kept_;
+    int count_ = 0;
+};
 
 // Pitch radii of two meshing gears, added: how far apart their shafts sit.
 Extended MeshDistance(std::int32_t a, std::int32_t b, const BanjoGeometry& g) {
@@ -26,102 +44,113 @@ Extended OutsideRadius(std::int32_t teeth, const BanjoGeometry& g) {
 }
 
 // The stud's reach: the triangle of the three shafts closes, and d2 lies within the slot.
-void CheckReach(Mounting& m, const BanjoGeometry& g) {
-    const Extended d1 = m.driverToStud =
-        MeshDistance(m.driverShaft, m.compound ? m.studDriven : m.idler, g);
-    const Extended d2 = m.studDistance =
-        MeshDistance(m.compound ? m.studDriver : m.idler, m.leadscrew, g);
-    Extended by = 0;
-    if (Short(g.centres, d1 + d2, by))
-        m.clashes.push_back({ClashKind::MeshesShort, 0, by, g.centres});
-    if (Short(std::fabs(d1 - d2), g.centres, by))
-        m.clashes.push_back({ClashKind::MeshesOver, 0, by, g.centres});
-    if (Short(g.studMin, d2, by))
-        m.clashes.push_back({ClashKind::StudTooNear, 0, by, g.studMin});
-    if (Short(d2, g.studMax, by))
-        m.clashes.push_back({ClashKind::StudTooFar, 0, by, g.studMax});
+void CheckReach(Extended d1, Extended d2, const BanjoGeometry& g, Clashes& clashes) {
+    clashes.Check(ClashKind::MeshesShort, 0, g.centres, d1 + d2, g.centres);
+    clashes.Check(ClashKind::MeshesOver, 0, std::fabs(d1 - d2), g.centres, g.centres);
+    clashes.Check(ClashKind::StudTooNear, 0, g.studMin, d2, g.studMin);
+    clashes.Check(ClashKind::StudTooFar, 0, d2, g.studMax, g.studMax);
 }
 
-Mounting Compound(std::int32_t d1, std::int32_t s1, std::int32_t s2, std::int32_t l,
-                  const BanjoGeometry& g) {
-    Mounting m;
-    m.compound = true;
-    m.driverShaft = d1;
-    m.studDriven = s1;
-    m.studDriver = s2;
-    m.leadscrew = l;
-    CheckReach(m, g);
-    Extended by = 0;
-    if (Short(OutsideRadius(s1, g) + Extended(g.leadscrewShaft) / 2 + g.clearance, m.studDistance,
-              by))
-        m.clashes.push_back({ClashKind::FoulsLeadscrewShaft, s1, by, 0});
-    if (Short(OutsideRadius(s2, g) + Extended(g.spindleShaft) / 2 + g.clearance, m.driverToStud,
-              by))
-        m.clashes.push_back({ClashKind::FoulsSpindleShaft, s2, by, 0});
-    return m;
+// A compound arrangement: D1 on the driver shaft, S1 | S2 on the stud, L on the leadscrew. S1,
+// in front, passes over the leadscrew's end; S2, behind, passes the driver shaft.
+struct Arrangement {
+    std::int32_t driverShaft, studDriven, studDriver, leadscrew;
+
+    friend bool operator==(const Arrangement&, const Arrangement&) = default;
+};
+
+void CheckCompound(const Arrangement& a, Extended d1, Extended d2, const BanjoGeometry& g,
+                   Clashes& clashes) {
+    CheckReach(d1, d2, g, clashes);
+    clashes.Check(ClashKind::FoulsLeadscrewShaft, a.studDriven,
+                  OutsideRadius(a.studDriven, g) + Extended(g.leadscrewShaft) / 2 + g.clearance, d2,
+                  0);
+    clashes.Check(ClashKind::FoulsSpindleShaft, a.studDriver,
+                  OutsideRadius(a.studDriver, g) + Extended(g.spindleShaft) / 2 + g.clearance, d1,
+                  0);
 }
 
-TrainFit FitCompound(const Train& t, const BanjoGeometry& g) {
-    const std::int32_t arrangements[4][4] = {
+// The four arrangements of "Driven A B, Driver C D" in the order they are tried, one the same as
+// an earlier one left out; returns how many there are.
+int Arrangements(const Train& t, std::array<Arrangement, 4>& out) {
+    const Arrangement all[4] = {
         {t.driver1, t.driven1, t.driver2, t.driven2},
         {t.driver1, t.driven2, t.driver2, t.driven1},
         {t.driver2, t.driven1, t.driver1, t.driven2},
         {t.driver2, t.driven2, t.driver1, t.driven1},
     };
+    int n = 0;
+    for (const Arrangement& a : all)
+        if (std::find(out.begin(), out.begin() + n, a) == out.begin() + n)
+            out[static_cast<std::size_t>(n++)] = a;
+    return n;
+}
+
+// The tooth counts free to be the idler, fewest first, each once: every used slot but one
+// holding the driver's teeth and one holding the driven gear's. Returns how many there are.
+int FreeIdlers(const Train& t, std::span<const std::int32_t> gears,
+               std::array<std::int32_t, kGearSlots + 1>& out) {
+    int n = 0;
+    for (const std::int32_t teeth : gears)
+        if (teeth >= 2 && n < static_cast<int>(out.size()))
+            out[static_cast<std::size_t>(n++)] = teeth;
+    std::sort(out.begin(), out.begin() + n);
+    for (const std::int32_t used : {t.driver1, t.driven1}) {
+        const auto at = std::find(out.begin(), out.begin() + n, used);
+        if (at != out.begin() + n) {
+            std::copy(at + 1, out.begin() + n, at);
+            --n;
+        }
+    }
+    return static_cast<int>(std::unique(out.begin(), out.begin() + n) - out.begin());
+}
+
+// How far the driver and leadscrew gears of a simple train, in one layer, overlap.
+Extended TouchNeed(const Train& t, const BanjoGeometry& g) {
+    return OutsideRadius(t.driver1, g) + OutsideRadius(t.driven1, g) + g.clearance;
+}
+
+TrainFit FitCompound(const Train& t, const BanjoGeometry& g) {
+    std::array<Arrangement, 4> arrangements;
+    const int n = Arrangements(t, arrangements);
     TrainFit fit;
-    for (const auto& a : arrangements) {
-        const bool seen = std::any_of(fit.tried.begin(), fit.tried.end(), [&](const Mounting& m) {
-            return m.driverShaft == a[0] && m.studDriven == a[1] && m.studDriver == a[2] &&
-                   m.leadscrew == a[3];
-        });
-        if (seen)
-            continue;
-        fit.tried.push_back(Compound(a[0], a[1], a[2], a[3], g));
-        if (fit.tried.back().fits())
+    for (int i = 0; i < n; ++i) {
+        const Arrangement& a = arrangements[static_cast<std::size_t>(i)];
+        Mounting& m = fit.tried.emplace_back();
+        m.compound = true;
+        m.driverShaft = a.driverShaft;
+        m.studDriven = a.studDriven;
+        m.studDriver = a.studDriver;
+        m.leadscrew = a.leadscrew;
+        m.driverToStud = MeshDistance(a.driverShaft, a.studDriven, g);
+        m.studDistance = MeshDistance(a.studDriver, a.leadscrew, g);
+        Clashes clashes(&m.clashes);
+        CheckCompound(a, m.driverToStud, m.studDistance, g, clashes);
+        if (m.fits())
             break;
     }
     return fit;
 }
 
-// The tooth counts free to be the idler: every used slot but one holding the driver's teeth and
-// one holding the driven gear's, each count once, fewest first.
-std::set<std::int32_t> FreeIdlers(const Train& t, std::span<const std::int32_t> gears) {
-    std::multiset<std::int32_t> free;
-    for (const std::int32_t teeth : gears)
-        if (teeth >= 2)
-            free.insert(teeth);
-    for (const std::int32_t used : {t.driver1, t.driven1})
-        if (const auto at = free.find(used); at != free.end())
-            free.erase(at);
-    return {free.begin(), free.end()};
-}
-
 TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
-    Extended touch = 0;
-    const bool touching = Short(
-        OutsideRadius(t.driver1, g) + OutsideRadius(t.driven1, g) + g.clearance, g.centres, touch);
-    const auto mount = [&](std::int32_t idler) {
-        Mounting m;
+    std::array<std::int32_t, kGearSlots + 1> idlers;
+    const int n = FreeIdlers(t, gears, idlers);
+    TrainFit fit;
+    for (int i = 0; i == 0 || i < n; ++i) {
+        Mounting& m = fit.tried.emplace_back();
         m.driverShaft = t.driver1;
         m.leadscrew = t.driven1;
-        m.idler = idler;
-        if (idler == 0)
-            m.clashes.push_back({ClashKind::NoIdler, 0, 0, 0});
-        else
-            CheckReach(m, g);
-        const bool reaches = m.clashes.empty();
-        if (touching)
-            m.clashes.push_back({ClashKind::GearsTouch, t.driver1, touch, 0});
-        return std::pair{m, reaches};
-    };
-
-    TrainFit fit;
-    const std::set<std::int32_t> idlers = FreeIdlers(t, gears);
-    if (idlers.empty())
-        fit.tried.push_back(mount(0).first);
-    for (const std::int32_t idler : idlers) {
-        auto [m, reaches] = mount(idler);
-        fit.tried.push_back(std::move(m));
+        Clashes clashes(&m.clashes);
+        if (n == 0) {
+            clashes.Add({ClashKind::NoIdler, 0, 0, 0});
+        } else {
+            m.idler = idlers[static_cast<std::size_t>(i)];
+            m.driverToStud = MeshDistance(t.driver1, m.idler, g);
+            m.studDistance = MeshDistance(m.idler, t.driven1, g);
+            CheckReach(m.driverToStud, m.studDistance, g, clashes);
+        }
+        const bool reaches = clashes.clear();
+        clashes.Check(ClashKind::GearsTouch, t.driver1, TouchNeed(t, g), g.centres, 0);
         if (reaches)
             break;
     }
@@ -133,6 +162,37 @@ TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const Ba
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry) {
     return train.compound ? FitCompound(train, geometry) : FitSimple(train, gears, geometry);
+}
+
+bool TrainFits(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
+    Clashes clashes(nullptr);
+    if (t.compound) {
+        std::array<Arrangement, 4> arrangements;
+        const int n = Arrangements(t, arrangements);
+        for (int i = 0; i < n; ++i) {
+            const Arrangement& a = arrangements[static_cast<std::size_t>(i)];
+            CheckCompound(a, MeshDistance(a.driverShaft, a.studDriven, g),
+                          MeshDistance(a.studDriver, a.leadscrew, g), g, clashes);
+            if (clashes.clear())
+                return true;
+            clashes = Clashes(nullptr);
+        }
+        return false;
+    }
+    clashes.Check(ClashKind::GearsTouch, t.driver1, TouchNeed(t, g), g.centres, 0);
+    if (!clashes.clear())
+        return false;
+    std::array<std::int32_t, kGearSlots + 1> idlers;
+    const int n = FreeIdlers(t, gears, idlers);
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t idler = idlers[static_cast<std::size_t>(i)];
+        CheckReach(MeshDistance(t.driver1, idler, g), MeshDistance(idler, t.driven1, g), g,
+                   clashes);
+        if (clashes.clear())
+            return true;
+        clashes = Clashes(nullptr);
+    }
+    return false;
 }
 
 StudPlace StudPosition(const Mounting& m, const BanjoGeometry& g) {

@@ -89,6 +89,11 @@ struct TrainFit {
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry);
 
+// Whether FitTrain would find a mounting that fits, without keeping what it tried: for choosing
+// among many trains.
+bool TrainFits(const Train& train, std::span<const std::int32_t> gears,
+               const BanjoGeometry& geometry);
+
 // Where the stud sits for a mounting whose meshes close: along the line from the leadscrew to
 // the driver shaft, and across it (0 or more; the stud may sit on either side).
 struct StudPlace {

@@ -71,6 +71,7 @@ TEST_P(FitTable, TriesTheArrangementsInOrderAndGivesEachReason) {
         tried.push_back(Describe(m));
     EXPECT_EQ(tried, c.tried);
     EXPECT_EQ(fit.fits(), c.tried.back().ends_with(": fits"));
+    EXPECT_EQ(TrainFits(c.train, c.gears, c.geometry), fit.fits());
 }
 
 BanjoGeometry With(BanjoGeometry g, double BanjoGeometry::*length, double value) {
