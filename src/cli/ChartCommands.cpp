@@ -1,5 +1,6 @@
 #include "ChartCommands.h"
 
+#include "BanjoFile.h"
 #include "ChartOutput.h"
 #include "Failure.h"
 #include "Options.h"
@@ -20,6 +21,11 @@ constexpr std::string_view kThreadsOptionHelp =
     "                     (the default); or entries such as 1.25mm,11tpi (an entry\n"
     "                     ends with its unit, so under a locale with decimal commas\n"
     "                     1,25mm,11tpi is 1.25 mm and 11 TPI)\n";
+
+constexpr std::string_view kFitOptionsHelp =
+    "  --banjo FILE       only trains that can be mounted on the banjo of FILE count\n"
+    "                     (default: banjo.txt, when there is one)\n"
+    "  --no-fit           every train counts, whatever banjo.txt says\n";
 
 constexpr std::string_view kChartHelp =
     "Usage: threadcalc chart [options]\n"
@@ -69,9 +75,17 @@ std::string Usage(std::string_view command) {
            std::string(command) + " --help' for the options.\n";
 }
 
+// The banjo the options ask trains to fit, or none. Throws Failure.
+std::optional<BanjoGeometry> ReadBanjo(const ChartOptions& options) {
+    if (options.noFit)
+        return std::nullopt;
+    return options.banjo ? ReadBanjoFile(*options.banjo) : ReadBanjoFileIfPresent(kBanjoFile);
+}
+
 // The chart's rows on out; returns the first fault's message, or "".
-std::string RunChart(const ChartOptions& options, const TCalcInput& input, OutputBuffer& out) {
-    const std::vector<ChartRow> rows = MakeChart(input, options.threads);
+std::string RunChart(const ChartOptions& options, const TCalcInput& input,
+                     const std::optional<BanjoGeometry>& banjo, OutputBuffer& out) {
+    const std::vector<ChartRow> rows = MakeChart(input, options.threads, banjo ? &*banjo : nullptr);
     const std::string& maxError = options.inputs.fields.maxError;
     if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);
@@ -118,14 +132,16 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
             out.Write(kLeadOptionsHelp);
             out.Write(kLatheOptionsHelp);
             out.Write(kThreadsOptionHelp);
+            out.Write(kFitOptionsHelp);
             out.Write(suggest ? kSuggestOptionsTail : kChartOptionsTail);
         } else {
             try {
                 const TCalcInput input = ReadCalcInput(options.inputs);
+                const std::optional<BanjoGeometry> banjo = ReadBanjo(options);
                 if (suggest)
                     RunSuggest(options, input, out, errFd);
                 else
-                    fault = RunChart(options, input, out);
+                    fault = RunChart(options, input, banjo, out);
             } catch (const Failure& failure) {
                 fault = FailureMessage(failure);
             }

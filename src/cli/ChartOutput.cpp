@@ -10,9 +10,9 @@ namespace morrick {
 namespace {
 
 // Columns of the text chart, in order.
-enum Column { kThread, kDriven, kDriver, kSlot, kRatio, kCuts, kError, kColumns };
-constexpr std::array<std::string_view, kColumns> kHeadings = {"Thread", "Driven", "Driver", "Slot",
-                                                              "Ratio",  "Cuts",   "Error %"};
+enum Column { kThread, kDriven, kDriver, kSlot, kRatio, kCuts, kError, kMount, kColumns };
+constexpr std::array<std::string_view, kColumns> kHeadings = {
+    "Thread", "Driven", "Driver", "Slot", "Ratio", "Cuts", "Error %", "Mount"};
 constexpr std::string_view kGap = "  ";
 
 using Cells = std::array<std::string, kColumns>;
@@ -40,7 +40,18 @@ Cells RowCells(const ChartRow& row) {
     cells[kCuts] = CutTo(FormatGeneral(CutValue(t, row.thread.metric), separator), 5) +
                    (row.thread.metric ? " mm" : " TPI");
     cells[kError] = CutTo(FormatGeneral(t.error, separator), 5);
+    if (row.mounting)
+        cells[kMount] = MountText(*row.mounting);
     return cells;
+}
+
+// What a row without a train says.
+std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
+    if (!row.fault.empty())
+        return row.fault;
+    if (row.fitChecked && row.within > 0)
+        return NoneFits(row.within, maxErrorText);
+    return NoneWithin(maxErrorText);
 }
 
 // Writes the cells left-aligned in columns of the widths, without trailing spaces.
@@ -63,12 +74,28 @@ std::string NoneWithin(std::string_view maxErrorText) {
     return "none within " + std::string(maxErrorText) + " %";
 }
 
+std::string NoneFits(std::int32_t within, std::string_view maxErrorText) {
+    const std::string error = std::string(maxErrorText) + " %";
+    return within == 1 ? "the one train within " + error + " does not fit the banjo"
+                       : "none of the " + std::to_string(within) + " trains within " + error +
+                             " fits the banjo";
+}
+
+std::string MountText(const Mounting& m) {
+    return std::to_string(m.driverShaft) + ", " +
+           (m.compound ? "stud " + std::to_string(m.studDriven) + "/" + std::to_string(m.studDriver)
+                       : "idler " + std::to_string(m.idler)) +
+           ", " + std::to_string(m.leadscrew);
+}
+
 void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText,
                     OutputBuffer& out) {
+    const bool mounts =
+        std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
     std::vector<Cells> cells;
     std::array<std::size_t, kColumns> width{};
     for (int c = 0; c < kColumns; ++c)
-        width[c] = kHeadings[c].size();
+        width[c] = c == kMount && !mounts ? 0 : kHeadings[c].size();
     for (const ChartRow& row : rows) {
         cells.push_back(RowCells(row));
         for (int c = 0; c < kColumns; ++c)
@@ -77,6 +104,8 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
 
     Cells headings;
     std::copy(kHeadings.begin(), kHeadings.end(), headings.begin());
+    if (!mounts)
+        headings[kMount].clear();
     WriteCells(headings, width, out);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].best) {
@@ -86,19 +115,24 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
         std::string line = cells[r][kThread];
         line.append(width[kThread] - line.size(), ' ');
         line += kGap;
-        line += rows[r].fault.empty() ? NoneWithin(maxErrorText) : rows[r].fault;
+        line += RowNote(rows[r], maxErrorText);
         out.WriteLine(line);
     }
 }
 
 void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText,
                    OutputBuffer& out) {
+    const bool mounts =
+        std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
     out.Write(kChartCsvHeader);
+    if (mounts)
+        out.Write(kChartCsvMountHeader);
     out.Write("\r\n");
     std::string line;
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
-        std::array<std::string, 12> fields;
+        const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
+        std::vector<std::string> fields(mounts ? 18 : 12);
         fields[0] = number(row.thread.size);
         fields[1] = row.thread.metric ? "mm" : "TPI";
         if (row.best) {
@@ -113,7 +147,16 @@ void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText
             fields[9] = number(CutValue(t, row.thread.metric));
             fields[10] = number(t.error);
         } else {
-            fields[11] = row.fault.empty() ? NoneWithin(maxErrorText) : row.fault;
+            fields[11] = RowNote(row, maxErrorText);
+        }
+        if (row.mounting) {
+            const Mounting& m = *row.mounting;
+            fields[12] = teeth(m.driverShaft);
+            fields[13] = teeth(m.studDriven);
+            fields[14] = teeth(m.studDriver);
+            fields[15] = teeth(m.leadscrew);
+            fields[16] = teeth(m.idler);
+            fields[17] = number(m.studDistance);
         }
         line.clear();
         for (std::size_t f = 0; f < fields.size(); ++f) {

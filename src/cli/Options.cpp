@@ -271,6 +271,12 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
                                throw UsageError("--threads " + std::string(error.what()));
                            }
                        }});
+    options.push_back({"banjo", true, [&](std::string_view file) {
+                           if (file.empty())
+                               throw UsageError("--banjo needs a file name");
+                           o.banjo = file;
+                       }});
+    options.push_back({"no-fit", false, [&](std::string_view) { o.noFit = true; }});
     if (teeth)
         options.push_back({"teeth", true, [&](std::string_view range) {
                                ReadTeethRange(range, o.fewestTeeth, o.mostTeeth);

@@ -89,6 +89,10 @@ struct ChartOptions {
     // suggest: the tooth counts tried, each in turn added to the gear set
     std::int32_t fewestTeeth = 12;
     std::int32_t mostTeeth = 127;
+    // The banjo trains must fit: --banjo FILE, else banjo.txt when there is one; none with
+    // --no-fit.
+    std::optional<std::string> banjo;
+    bool noFit = false;
 };
 
 // The largest gear suggest tries: a range up to it takes a few minutes, not days.

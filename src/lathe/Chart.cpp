@@ -20,18 +20,27 @@ bool BetterTrain(const Train& candidate, const Train& best) {
 void BestTrainSink::Listed(const Train& train) {
     if (metricThread_)
         CutValue(train, true);
-    if (!best_ || BetterTrain(train, *best_))
+    ++within_;
+    // Whether a train fits is asked only of one that would be the best so far.
+    if ((!best_ || BetterTrain(train, *best_)) &&
+        (banjo_ == nullptr || TrainFits(train, gears_, *banjo_)))
         best_ = train;
 }
 
-std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads) {
+std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
+                                const BanjoGeometry* banjo) {
     std::vector<ChartRow> rows;
     for (const ChartThread& thread : threads) {
-        ChartRow& row = rows.emplace_back(ChartRow{thread, std::nullopt, {}});
+        ChartRow& row = rows.emplace_back();
+        row.thread = thread;
+        row.fitChecked = banjo != nullptr;
         try {
-            BestTrainSink sink(thread.metric);
+            BestTrainSink sink(thread.metric, banjo, input.gears);
             FindEveryTrain(ThreadInput(input, thread), sink);
             row.best = sink.best();
+            row.within = sink.within();
+            if (banjo != nullptr && row.best)
+                row.mounting = FitTrain(*row.best, input.gears, *banjo).last();
         } catch (const Failure& failure) {
             row.fault = ErrorBoxText(failure.what());
         }

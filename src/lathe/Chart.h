@@ -3,6 +3,7 @@
 // change gears and which gearbox position cut each standard thread.
 #pragma once
 
+#include "Fit.h"
 #include "GearSearch.h"
 #include "ThreadSeries.h"
 
@@ -26,29 +27,43 @@ bool BetterTrain(const Train& candidate, const Train& best);
 
 // Keeps the best of the trains a search reports. For a metric thread the pitch of each train is
 // worked out as the listing would, so that a train cutting 0 TPI stops the search with the
-// calculation's fault.
+// calculation's fault. With a banjo, only a train that can be mounted on it (with its idler from
+// the gear set) is kept; within() counts every train reported.
 class BestTrainSink final : public TrainSink {
 public:
-    explicit BestTrainSink(bool metricThread) : metricThread_(metricThread) {}
+    explicit BestTrainSink(bool metricThread, const BanjoGeometry* banjo = nullptr,
+                           std::span<const std::int32_t> gears = {})
+        : metricThread_(metricThread), banjo_(banjo), gears_(gears) {}
     void Listed(const Train& train) override;
     void Note(std::string_view) override {}
     const std::optional<Train>& best() const { return best_; }
+    std::int32_t within() const { return within_; }
 
 private:
     bool metricThread_;
+    const BanjoGeometry* banjo_;
+    std::span<const std::int32_t> gears_;
     std::optional<Train> best_;
+    std::int32_t within_ = 0;
 };
 
-// One row of a chart: the best train within the error, none, or the fault that stopped the thread's
-// search (its error box text).
+// One row of a chart: the best train within the error, none, or the fault that stopped the
+// thread's search (its error box text). When the banjo is checked, the best is the best train
+// that fits, mounted as FitTrain mounts it, and within counts the trains within the error,
+// fitting or not: within above 0 without a best train means that none of them fits.
 struct ChartRow {
     ChartThread thread;
     std::optional<Train> best;
     std::string fault;
+    bool fitChecked = false;
+    std::optional<Mounting> mounting; // how the best train is mounted
+    std::int32_t within = 0;
 };
 
 // Searches every train for each thread in turn. A floating-point fault stops only that thread's
-// search: its row carries the fault and the other threads are still searched.
-std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads);
+// search: its row carries the fault and the other threads are still searched. With a banjo, each
+// row's train is the best of those that fit on it.
+std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
+                                const BanjoGeometry* banjo = nullptr);
 
 } // namespace morrick
