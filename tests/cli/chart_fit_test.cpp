@@ -1,0 +1,122 @@
+// threadcalc chart and suggest with the banjo's geometry in the working folder: only trains that
+// can be mounted count, each chart row says how to mount its train, and a thread whose trains all
+// foul says so. On an 8 TPI leadscrew with gearbox ratio 1, 1.5 mm is cut exactly by the simple
+// 127 / 60 and by the compound 127 20 / 30 40; on 90 mm centres the 127 and the 60 of the simple
+// train touch (64.5 + 31 + 1 = 96.5 mm), while the compound fits as 40 | 20/30 | 127.
+#include "CliTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+using test::Lines;
+using test::Outcome;
+using test::Rows;
+using test::WriteBytes;
+
+Outcome Threadcalc(const std::vector<std::string>& args) {
+    return test::RunInProcess({args.begin(), args.end()});
+}
+
+constexpr const char* kBanjo = "module = 1\ncentres = 90\nstud-min = 40\nstud-max = 80\n"
+                               "spindle-shaft = 20\nleadscrew-shaft = 16\n";
+
+class ChartFitTest : public ::testing::Test {
+protected:
+    ChartFitTest() { WriteBytes("banjo.txt", kBanjo); }
+    test::TempWorkDir folder_;
+};
+
+std::vector<std::string> Chart(std::vector<std::string> more) {
+    std::vector<std::string> args{"chart", "--ratios", "1", "--threads", "1.5mm"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
+    const std::vector<std::string> gears{"--gears", "127,60,20,30,40"};
+    Outcome run = Threadcalc(Chart(gears));
+    EXPECT_EQ(run.out,
+              Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts    Error %  Mount",
+                     "1.5 mm  127 20  30 40   1     1      1.5 mm  0        40, stud 20/30, 127"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+
+    // The CSV gives the teeth on each shaft and where the stud sits: d2 = (30 + 127) / 2.
+    std::vector<std::string> csv = gears;
+    csv.push_back("--csv");
+    run = Threadcalc(Chart(csv));
+    EXPECT_EQ(run.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,"
+                    "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
+                    "stud distance",
+                    "1.5,mm,compound,127,20,30,40,1,1,1.5,0,,40,20,30,127,,78.5"}));
+
+    // Without the check, the simple train wins, and no Mount column shows.
+    std::vector<std::string> noFit = gears;
+    noFit.push_back("--no-fit");
+    EXPECT_EQ(Threadcalc(Chart(noFit)).out,
+              Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts    Error %",
+                     "1.5 mm  127     60      1     1      1.5 mm  0"}));
+    std::remove("banjo.txt");
+    EXPECT_EQ(Threadcalc(Chart(gears)).out, Threadcalc(Chart(noFit)).out);
+}
+
+TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
+    // 100 mm centres: 127 / 60 mounts with the idler 20 (d1 = 40, d2 = 73.5).
+    WriteBytes("wide.txt", "module = 1\ncentres = 100\nstud-min = 40\nstud-max = 80\n"
+                           "spindle-shaft = 20\nleadscrew-shaft = 16\n");
+    Outcome run = Threadcalc(Chart({"--gears", "127,60,20", "--banjo", "wide.txt", "--csv"}));
+    EXPECT_EQ(run.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,"
+                    "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
+                    "stud distance",
+                    "1.5,mm,simple,127,,60,,1,1,1.5,0,,60,,,127,20,73.5"}));
+
+    // On 90 mm centres the 127 and the 60 touch, and so do the 127 and the 61 of 127 / 61
+    // (16.66 TPI, 1.6 % off).
+    run = Threadcalc(Chart({"--gears", "127,60,20"}));
+    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts  Error %  Mount",
+                              "1.5 mm  the one train within 1 % does not fit the banjo"}));
+    EXPECT_EQ(run.status, 0);
+    run = Threadcalc(Chart({"--gears", "127,60,61,20", "--max-error", "2", "--csv"}));
+    EXPECT_EQ(run.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,"
+                    "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
+                    "stud distance",
+                    "1.5,mm,,,,,,,,,,none of the 2 trains within 2 % fits the banjo,,,,,,"}));
+}
+
+TEST_F(ChartFitTest, GeometryFileThatCannotBeRead) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--banjo", "none.txt"}, "threadcalc: none.txt: File not found.\n"},
+        {{"--banjo="},
+         "threadcalc: --banjo needs a file name\n"
+         "Usage: threadcalc chart [options]\n"
+         "Try 'threadcalc chart --help' for the options.\n"},
+    };
+    for (const auto& [more, err] : cases) {
+        std::vector<std::string> args = more;
+        args.insert(args.end(), {"--gears", "127,60,20"});
+        const Outcome run = Threadcalc(Chart(args));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.status, more[0] == "--banjo=" ? 2 : 1);
+    }
+    WriteBytes("banjo.txt", "module = 1\ncentre = 90\n");
+    Outcome run = Threadcalc(Chart({"--gears", "127,60,20"}));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "threadcalc: banjo.txt:2: unknown name 'centre'\n");
+    EXPECT_EQ(run.status, 1);
+    // --no-fit reads no geometry file at all.
+    run = Threadcalc(Chart({"--gears", "127,60,20", "--no-fit"}));
+    EXPECT_EQ(run.status, 0);
+}
+
+} // namespace
+} // namespace morrick
