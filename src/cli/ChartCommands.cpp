@@ -97,12 +97,13 @@ std::string RunChart(const ChartOptions& options, const TCalcInput& input,
     return {};
 }
 
-void RunSuggest(const ChartOptions& options, const TCalcInput& input, OutputBuffer& out,
-                int errFd) {
+void RunSuggest(const ChartOptions& options, const TCalcInput& input,
+                const std::optional<BanjoGeometry>& banjo, OutputBuffer& out, int errFd) {
     ProgressLine progress(errFd, ::isatty(errFd) == 1);
-    const Suggestion suggestion =
-        SuggestGear(input, options.threads, options.fewestTeeth, options.mostTeeth,
-                    [&](int tried, int total) { progress.Update(tried, total); });
+    const Suggestion suggestion = SuggestGear(
+        input, options.threads, options.fewestTeeth, options.mostTeeth,
+        [&](int tried, int total) { progress.Update(tried, total); }, false,
+        banjo ? &*banjo : nullptr);
     progress.Finish();
     if (options.inputs.csv)
         WriteSuggestionCsv(suggestion, options.threads, out);
@@ -139,7 +140,7 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
                 const TCalcInput input = ReadCalcInput(options.inputs);
                 const std::optional<BanjoGeometry> banjo = ReadBanjo(options);
                 if (suggest)
-                    RunSuggest(options, input, out, errFd);
+                    RunSuggest(options, input, banjo, out, errFd);
                 else
                     fault = RunChart(options, input, banjo, out);
             } catch (const Failure& failure) {

@@ -57,6 +57,8 @@ void WriteSuggestionText(const Suggestion& suggestion, std::span<const ChartThre
                   " of " + std::to_string(threads.size()) + " threads within " +
                   std::string(maxErrorText) + " %, " + std::to_string(count(&ThreadReach::exact)) +
                   " of them exactly.");
+    if (suggestion.fitChecked)
+        out.WriteLine("Only trains that can be mounted on the banjo count.");
     out.WriteLine("Each gear from " + std::to_string(fewest) + " to " + std::to_string(most) +
                   " teeth tried in gear slot " + std::to_string(suggestion.freeSlot) + ".");
     out.WriteLine("");

@@ -17,16 +17,26 @@ namespace {
 // Ends a search from its sink once the search has shown what is asked of it.
 struct SearchEnded {};
 
-// Ends the search at its first train.
+// Ends the search at its first train, or with a banjo at its first train that fits on it.
 class FirstTrainSink final : public TrainSink {
 public:
-    void Listed(const Train&) override { throw SearchEnded{}; }
+    FirstTrainSink(const BanjoGeometry* banjo, std::span<const std::int32_t> gears)
+        : banjo_(banjo), gears_(gears) {}
+    void Listed(const Train& train) override {
+        if (banjo_ == nullptr || TrainFits(train, gears_, *banjo_))
+            throw SearchEnded{};
+    }
     void Note(std::string_view) override {}
+
+private:
+    const BanjoGeometry* banjo_;
+    std::span<const std::int32_t> gears_;
 };
 
-// Whether the lathe has a train within the error for the input's thread.
-bool AnyTrain(const TCalcInput& input) {
-    FirstTrainSink sink;
+// Whether the lathe has a train within the error for the input's thread (that fits the banjo,
+// when there is one).
+bool AnyTrain(const TCalcInput& input, const BanjoGeometry* banjo) {
+    FirstTrainSink sink(banjo, input.gears);
     try {
         FindEveryTrain(input, sink);
     } catch (const SearchEnded&) {
@@ -38,19 +48,21 @@ bool AnyTrain(const TCalcInput& input) {
 // Whether it has an exact train: one whose error is 0 and below the max error. Every other error
 // is at least 0.00001, so a search with the max error brought down to the least real above 0
 // finds only those, through a narrow window of tooth products.
-bool AnyExactTrain(const TCalcInput& input) {
+bool AnyExactTrain(const TCalcInput& input, const BanjoGeometry* banjo) {
     TCalcInput exactOnly = input;
     exactOnly.maxError = std::min(input.maxError, std::numeric_limits<double>::denorm_min());
-    return AnyTrain(exactOnly);
+    return AnyTrain(exactOnly, banjo);
 }
 
 // The reach of a thread with a gear added in an unused slot, knowing its reach without the gear;
 // for inputs where no search can fault (NoSearchCanFault), since the searches end early. A gear
-// added only adds trains, so what was cut, or cut exactly, stays so.
-ThreadReach ReachWithGear(const TCalcInput& input, const ThreadReach& without) {
+// added only adds trains, so what was cut, or cut exactly, stays so; and on a banjo it only adds
+// idlers, so a train that fitted still fits.
+ThreadReach ReachWithGear(const TCalcInput& input, const ThreadReach& without,
+                          const BanjoGeometry* banjo) {
     if (without.exact)
         return without;
-    return {without.listed || AnyTrain(input), AnyExactTrain(input)};
+    return {without.listed || AnyTrain(input, banjo), AnyExactTrain(input, banjo)};
 }
 
 // Whether no search of the suggestion can stop on a fault, whatever gear from fewest to most
@@ -95,11 +107,12 @@ bool NoSearchCanFault(const TCalcInput& input, std::span<const ChartThread> thre
 
 } // namespace
 
-std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads) {
+std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads,
+                                 const BanjoGeometry* banjo) {
     std::vector<ThreadReach> reach;
     reach.reserve(threads.size());
     for (const ChartThread& thread : threads) {
-        BestTrainSink sink(thread.metric);
+        BestTrainSink sink(thread.metric, banjo, input.gears);
         FindEveryTrain(ThreadInput(input, thread), sink);
         const std::optional<Train>& best = sink.best();
         reach.push_back({best.has_value(), best && best->error == 0});
@@ -109,15 +122,16 @@ std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartT
 
 Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress,
-                       bool wholeSearches) {
+                       bool wholeSearches, const BanjoGeometry* banjo) {
     Suggestion s;
+    s.fitChecked = banjo != nullptr;
     for (int slot = kGearSlots; slot >= 1; --slot)
         if (input.gears[slot] < 2)
             s.freeSlot = slot;
     if (s.freeSlot == 0)
         throw Failure(kNoFreeSlot);
 
-    s.asItIs = ReachOf(input, threads);
+    s.asItIs = ReachOf(input, threads, banjo);
     const bool endEarly = !wholeSearches && NoSearchCanFault(input, threads, most);
 
     TCalcInput tried = input;
@@ -127,9 +141,9 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
         std::vector<ThreadReach> reach;
         if (endEarly) {
             for (std::size_t t = 0; t < threads.size(); ++t)
-                reach.push_back(ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t]));
+                reach.push_back(ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t], banjo));
         } else {
-            reach = ReachOf(tried, threads);
+            reach = ReachOf(tried, threads, banjo);
         }
         GearGain gain;
         gain.teeth = teeth;

@@ -2,6 +2,7 @@
 // the gear set as it is cannot cut within the error.
 #pragma once
 
+#include "BanjoFile.h"
 #include "GearSearch.h"
 #include "ThreadSeries.h"
 
@@ -18,11 +19,14 @@ namespace morrick {
 struct ThreadReach {
     bool listed = false;
     bool exact = false;
+
+    friend bool operator==(const ThreadReach&, const ThreadReach&) = default;
 };
 
-// The reach of each thread with the gear set of the input. Throws Failure when a thread's
-// search stops on a fault.
-std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads);
+// The reach of each thread with the gear set of the input, counting with a banjo only trains
+// that fit on it. Throws Failure when a thread's search stops on a fault.
+std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads,
+                                 const BanjoGeometry* banjo = nullptr);
 
 // What one extra gear changes against the set as it is.
 struct GearGain {
@@ -35,7 +39,8 @@ struct GearGain {
 };
 
 struct Suggestion {
-    int freeSlot = 0; // the gear slot each gear is tried in
+    int freeSlot = 0;        // the gear slot each gear is tried in
+    bool fitChecked = false; // only trains that fit the banjo were counted
     std::vector<ThreadReach> asItIs;
     // Every tooth count that gains a thread or an exact thread, best first: the most threads
     // gained, then the most exact threads gained, then the fewer teeth.
@@ -49,10 +54,12 @@ using SuggestProgress = std::function<void(int tried, int total)>;
 // 2 teeth). Throws Failure when every slot holds a gear, and when a search stops on a fault.
 // Where no search can fault, the searches with a gear added end as soon as they have shown
 // whether a thread is listed and whether exactly, which gives the same answers much sooner;
-// wholeSearches runs every search to its end instead (to compare against).
+// wholeSearches runs every search to its end instead (to compare against). With a banjo, only
+// trains that can be mounted on it count, their idlers taken from the gear set with the gear
+// added.
 Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress = {},
-                       bool wholeSearches = false);
+                       bool wholeSearches = false, const BanjoGeometry* banjo = nullptr);
 
 // The message when no slot is free.
 inline constexpr const char* kNoFreeSlot =

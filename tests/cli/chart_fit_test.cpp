@@ -92,6 +92,31 @@ TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
                     "1.5,mm,,,,,,,,,,none of the 2 trains within 2 % fits the banjo,,,,,,"}));
 }
 
+TEST_F(ChartFitTest, SuggestCountsOnlyTrainsThatFit) {
+    // 127 / 60 cuts 1.5 mm but cannot be mounted. A second 20 gives the compound 127 20 / 60 20,
+    // mounted as 60 | 20/20 | 127; 42 gives 42 / 20 (16.8 TPI, 0.8 % off) with the 60 as idler;
+    // 89 and 90 give 60 89 / 127 20 and 60 90 / 127 20 (0.68 % and 0.44 % off), mounted as
+    // 127 | 60/20 | 89 or 90.
+    const std::vector<std::string> args{"suggest", "--gears",   "127,60,20", "--ratios",
+                                        "1",       "--threads", "1.5mm"};
+    Outcome run = Threadcalc(args);
+    EXPECT_EQ(run.out, Lines({"The gear set as it is cuts 0 of 1 threads within 1 %, 0 of them "
+                              "exactly.",
+                              "Only trains that can be mounted on the banjo count.",
+                              "Each gear from 12 to 127 teeth tried in gear slot 4.", "",
+                              "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
+                              "   20       +1     +1  1.5 mm*", "   42       +1      0  1.5 mm",
+                              "   89       +1      0  1.5 mm", "   90       +1      0  1.5 mm"}));
+    EXPECT_EQ(run.status, 0);
+
+    std::vector<std::string> noFit = args;
+    noFit.push_back("--no-fit");
+    EXPECT_EQ(Threadcalc(noFit).out,
+              Lines({"The gear set as it is cuts 1 of 1 threads within 1 %, 1 of them exactly.",
+                     "Each gear from 12 to 127 teeth tried in gear slot 4.", "",
+                     "No gear from 12 to 127 teeth adds a thread or cuts one exactly."}));
+}
+
 TEST_F(ChartFitTest, GeometryFileThatCannotBeRead) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--banjo", "none.txt"}, "threadcalc: none.txt: File not found.\n"},

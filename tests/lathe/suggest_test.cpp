@@ -43,6 +43,8 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
     const double errors[] = {0, 0.00001, 0.001, 0.05, 0.5, 1, 3, 10};
     const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
     const std::vector<ChartThread> all = AllThreads();
+    std::mt19937 banjoRandom(15);
+    int fewerOnBanjo = 0;
 
     for (int run = 0; run < 40; ++run) {
         TCalcInput input;
@@ -60,9 +62,19 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
             threads.push_back(pick(all));
 
         SCOPED_TRACE("run " + std::to_string(run));
-        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60),
-                             SuggestGear(input, threads, 12, 60, {}, true));
+        const Suggestion whole = SuggestGear(input, threads, 12, 60, {}, true);
+        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60), whole);
+
+        // On a banjo only the trains that fit count; a gear added brings only more trains and
+        // more idlers, so the searches may still end early. Its own random numbers, so that the
+        // lathes above stay as they were.
+        const BanjoGeometry banjo{
+            banjoRandom() % 2 ? 1.0 : 1.5, 60.0 + banjoRandom() % 60, 30, 80, 20, 16, 1};
+        const Suggestion onBanjo = SuggestGear(input, threads, 12, 60, {}, true, &banjo);
+        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60, {}, false, &banjo), onBanjo);
+        fewerOnBanjo += onBanjo.asItIs != whole.asItIs;
     }
+    EXPECT_GT(fewerOnBanjo, 5); // the banjo's rules are at work
 
     // 40/33 is within 5 % of 10 TPI and would keep the exact 40/32 that a gear of 32 teeth
     // brings out of the listing; among every train it counts.
