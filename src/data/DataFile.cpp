@@ -46,6 +46,7 @@ constexpr HostError kHostErrors[] = {
     {ETXTBSY, 32},     // sharing violation: a program file in use
     {EEXIST, 80},      // file exists
     {EINVAL, 87},      // invalid parameter
+    {ENXIO, 5},        // access denied: a socket, or a device with nothing behind it
     {ENOSPC, 112},     // disk full
     {EDQUOT, 112},     // disk full: the user's quota is used up
     {EFBIG, 223},      // file too large
@@ -294,14 +295,17 @@ void DataFile::FlushBuffer() {
 
 DataFile OpenForReading(std::string_view name) {
     const std::string path(name);
-    const int fd = filecalls::Open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO in the file's place would hold the open until a writer came.
+    // The check is made on the descriptor itself, so nothing can be put in the file's place
+    // between the check and the reading; O_NONBLOCK means nothing to a regular file.
+    const int fd = filecalls::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         ThrowOpenError(path, errno);
     DataFile file(DataFile::Mode::Reading, fd);
     struct stat st;
     if (::fstat(fd, &st) != 0)
         ThrowHostError(errno);
-    if (S_ISDIR(st.st_mode))
+    if (!S_ISREG(st.st_mode))
         throw IoFailure(kAccessDenied);
     return file;
 }
@@ -311,9 +315,10 @@ DataFile OpenForRewriting(std::string_view name) {
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
-        // The rename would replace a file the user made read-only, so the refusal the file
-        // itself would give is checked here. The mode bits count too: root may write anything.
-        if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0)
+        // The rename would replace a file the user made read-only, or a FIFO, device or socket
+        // (for a link to /dev/null: the device itself), so the refusal the file itself would
+        // give is checked here. The mode bits count too: root may write anything.
+        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)
             throw IoFailure(kAccessDenied);
         if (::access(target.c_str(), W_OK) != 0)
             ThrowHostError(errno);

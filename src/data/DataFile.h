@@ -108,13 +108,15 @@ private:
 };
 
 // Opens an existing file for reading; "File not found" when it does not exist, "File access
-// denied" for a directory.
+// denied" for anything but a regular file (a directory, a FIFO, a device, a socket). Never
+// waits for a writer.
 DataFile OpenForReading(std::string_view name);
 
 // Opens a file for writing from its start. The text written goes to a temporary file in the
 // same directory (for a symbolic link: beside the file it points to); the old file is replaced
-// only by Close. A directory in the file's place, or an existing file without write permission,
-// gives "File access denied".
+// only by Close. Anything but a regular file in the file's place (a directory, a FIFO, a
+// device, a socket), or an existing file without write permission, gives "File access denied"
+// and is left as it is.
 DataFile OpenForRewriting(std::string_view name);
 
 // The first 10 characters of the current line (up to its CR or the end of the data); the rest of

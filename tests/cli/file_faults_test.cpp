@@ -1,10 +1,12 @@
 // threadcalc under file faults: every open, read and close of the two data files fails in turn
-// with each of the errors a disk or a system gives. The calculation stops before anything is
-// written, with the file's name and the error box text on standard error and exit status 1, and no
-// descriptor is left open; the files are only read, so they keep their bytes.
+// with each of the errors a disk or a system gives, and a folder, FIFO, device or socket stands
+// in a data file's place. The calculation stops before anything is written, with the file's name
+// and the error box text on standard error and exit status 1, and no descriptor is left open;
+// the files are only read, so they keep their bytes.
 #include "CliTestSupport.h"
 #include "FileFaults.h"
 #include "GearFiles.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "Threadcalc.h"
 
@@ -90,6 +92,42 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
     EXPECT_EQ(test::ReadBytes(kGearSetFile), kGearSetBytes);
     EXPECT_EQ(test::ReadBytes(kRatioFile), kRatioBytes);
     EXPECT_EQ(test::RunInProcess(args).out, clean.out);
+}
+
+// Whichever data file is not a regular file, and whichever read of it comes first (the gear set,
+// the ratio file's count line, its ratios), threadcalc stops at once with "File access denied"
+// after the file's name.
+// A FIFO nobody writes to must not hold the open, a link to /dev/zero must not be read without
+// end; a hang ends the test program with SIGALRM.
+TEST_F(ThreadcalcFileFaults, SpecialFileInPlaceOfADataFile) {
+    const struct {
+        const char* file;
+        std::vector<std::string_view> args;
+    } reads[] = {
+        {kGearSetFile, {}},
+        {kRatioFile, {"--gears", "40,50,20,60"}},
+        {kRatioFile, {"--gears", "40,50,20,60", "--count", "1"}},
+    };
+    ::alarm(60);
+    for (const test::SpecialFileCase& special : test::kSpecialFiles) {
+        for (const auto& read : reads) {
+            SCOPED_TRACE(std::string(special.label) + " as " + read.file + ", " +
+                         testing::PrintToString(read.args));
+            ASSERT_EQ(std::remove(read.file), 0);
+            ASSERT_EQ(test::MakeSpecialFile(special.kind, read.file), "");
+            const int descriptors = OpenDescriptors();
+            const test::Outcome run = test::RunInProcess(read.args);
+            EXPECT_EQ(run.status, kExitFailure);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "threadcalc: " + std::string(read.file) + ": File access denied.\n");
+            EXPECT_EQ(OpenDescriptors(), descriptors);
+            EXPECT_TRUE(test::IsSpecialFile(special.kind, read.file));
+            ASSERT_TRUE(test::RemoveSpecialFile(read.file));
+            test::WriteBytes(read.file, std::string_view(read.file) == kGearSetFile ? kGearSetBytes
+                                                                                    : kRatioBytes);
+        }
+    }
+    ::alarm(0);
 }
 
 } // namespace

@@ -294,23 +294,12 @@ TEST(IoErrors, HostErrorCodes) {
         int host;
         int code;
     } cases[] = {
-        {ENOENT, 2},
-        {ENOTDIR, 3},
-        {ENAMETOOLONG, 3},
-        {ELOOP, 3},
-        {EMFILE, 4},
-        {ENFILE, 4},
-        {EACCES, 5},
-        {EPERM, 5},
-        {EROFS, 5},
-        {EISDIR, 5},
-        {EBUSY, 32},
-        {ETXTBSY, 32},
-        {ENOSPC, 112},
-        {EDQUOT, 112},
-        {EFBIG, 223},
-        {EIO, 1117},
-        {ECHILD, 10000 + ECHILD},
+        {ENOENT, 2},   {ENOTDIR, 3},  {ENAMETOOLONG, 3},
+        {ELOOP, 3},    {EMFILE, 4},   {ENFILE, 4},
+        {EACCES, 5},   {EPERM, 5},    {EROFS, 5},
+        {EISDIR, 5},   {ENXIO, 5},    {EBUSY, 32},
+        {ETXTBSY, 32}, {ENOSPC, 112}, {EDQUOT, 112},
+        {EFBIG, 223},  {EIO, 1117},   {ECHILD, 10000 + ECHILD},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IoErrorCode(c.host), c.code) << "errno " << c.host;

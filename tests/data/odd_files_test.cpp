@@ -1,10 +1,12 @@
 // Data files nobody would write on purpose: a gear set of one line of a gigabyte, files of only
-// line ends or only end-of-file marks, binary junk, and a file that vanishes between two loads.
-// Each gives a clear error or the reading the line rules give, and a long line costs the file
-// buffer, never memory in proportion to the line.
+// line ends or only end-of-file marks, binary junk, a file that vanishes between two loads, and
+// a folder, FIFO, device or socket in a data file's place. Each gives a clear error or the
+// reading the line rules give, a long line costs the file buffer, never memory in proportion to
+// the line, and nothing waits without end.
 #include "DataFile.h"
 #include "DataFixture.h"
 #include "GearFiles.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ namespace morrick {
 namespace {
 
 using test::DataDirTest;
+using test::SpecialFileCase;
 using test::WriteBytes;
 
 struct Fields {
@@ -171,6 +174,46 @@ TEST_F(DataDirTest, FileVanishesBetweenTwoLoads) {
     EXPECT_EQ(gears.slot[2], "typed");
     EXPECT_FAILURE(LoadRatioValues("1"), "File not found");
 }
+
+// A folder, a FIFO nobody writes to, a link to /dev/null or /dev/zero, a socket in place of both
+// data files: every load and save is refused with "File access denied" at once (a FIFO must not
+// wait for a writer, /dev/zero must not be read without end), no field is set, and the thing in
+// the file's place stays as it was: a save neither replaces it nor leaves a temporary file.
+class SpecialFiles : public DataDirTest, public testing::WithParamInterface<SpecialFileCase> {
+protected:
+    // A load that waits or spins is a failure too: the test program ends with SIGALRM instead
+    // of running on for good.
+    SpecialFiles() { ::alarm(60); }
+    ~SpecialFiles() override { ::alarm(0); }
+};
+
+TEST_P(SpecialFiles, RefusedForLoadingAndSaving) {
+    const SpecialFileCase special = GetParam();
+    for (const char* name : {kGearSetFile, kRatioFile})
+        ASSERT_EQ(test::MakeSpecialFile(special.kind, name), "") << name;
+    const int descriptors = test::OpenDescriptors();
+
+    bool touched = false;
+    const SlotSetter setSlot = [&](int, std::string_view) { touched = true; };
+    EXPECT_FAILURE(LoadGearFields(setSlot), "File access denied");
+    EXPECT_FAILURE(LoadRatioFields([&](std::string_view) { touched = true; }, setSlot),
+                   "File access denied");
+    EXPECT_FAILURE(LoadRatioValues("1"), "File access denied");
+    EXPECT_FALSE(touched);
+
+    EXPECT_FAILURE(SaveGearFields([](int) { return std::string("40"); }), "File access denied");
+    EXPECT_FAILURE(
+        SaveRatioFields([] { return std::string("1"); }, [](int) { return std::string("1"); }),
+        "File access denied");
+    for (const char* name : {kGearSetFile, kRatioFile})
+        EXPECT_TRUE(test::IsSpecialFile(special.kind, name)) << name;
+    EXPECT_EQ(test::FolderEntries(), (std::vector<std::string>{kRatioFile, kGearSetFile}));
+    EXPECT_EQ(test::OpenDescriptors(), descriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceOfTheDataFiles, SpecialFiles,
+                         testing::ValuesIn(test::kSpecialFiles),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace morrick

@@ -6,13 +6,14 @@
 // whose save failed keeps its bytes, and no half-written file is left in the folder.
 //
 // The faults come from the data layer's seam (FileFaults.h): the nth call of one kind fails with
-// the errno the operating system would give. Also here: a directory in place of a data file and
-// a file that vanishes between two loads.
+// the errno the operating system would give. Also here: a folder, FIFO, device or socket in
+// place of a data file, and a file that vanishes between two loads.
 #include "ErrorBox.h"
 #include "FileFaults.h"
 #include "MorrickU.h"
 #include "ProgramEnd.h"
 #include "ResultsArea.h"
+#include "SpecialFiles.h"
 #include "TandrelU3.h"
 #include "WindowFixture.h"
 
@@ -94,7 +95,8 @@ private slots:
 
     void everyFileCallFailsInTurn_data();
     void everyFileCallFailsInTurn();
-    void directoryInPlaceOfADataFile();
+    void specialFileInPlaceOfADataFile_data();
+    void specialFileInPlaceOfADataFile();
     void fileVanishesBetweenTwoLoads();
 
 private:
@@ -263,13 +265,29 @@ void FaultInjectionTest::everyFileCallFailsInTurn() {
     }
 }
 
-// A directory where a data file should be: loading and saving are refused, the directory stays.
-void FaultInjectionTest::directoryInPlaceOfADataFile() {
-    QVERIFY(QDir().mkdir("spurlist.txt"));
-    WriteFile("quickbox.txt", kRatioFile);
+void FaultInjectionTest::specialFileInPlaceOfADataFile_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    for (const test::SpecialFileCase& special : test::kSpecialFiles)
+        for (const char* file : {"spurlist.txt", "quickbox.txt"})
+            QTest::addRow("%s as %s", special.label, file) << int(special.kind) << QString(file);
+}
+
+// A folder, a FIFO nobody writes to, a link to /dev/null or /dev/zero or a socket where a data
+// file should be: loading, saving and the calculation's reading are refused at once with "File
+// access denied" (nothing waits for a writer or reads without end), and the thing stays as it
+// was. Once a file is back in its place, the windows calculate.
+void FaultInjectionTest::specialFileInPlaceOfADataFile() {
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    const auto special = test::SpecialKind(kind);
+    const bool gearFile = file == "spurlist.txt";
+    WriteFile(gearFile ? "quickbox.txt" : "spurlist.txt", gearFile ? kRatioFile : kGearFile);
+    QCOMPARE(QString::fromStdString(test::MakeSpecialFile(special, file.toStdString())), QString());
+
     StartWindows();
     QCOMPARE(boxes_, QStringList{"File access denied."});
-    QCOMPARE(Field("g1")->text(), QString("30")); // the window's default
+    QCOMPARE(Field("g1")->text(), gearFile ? QString("30") : "40"); // 30: the window's default
     QCOMPARE(Field("qbtext")->text(), QString("1"));
 
     boxes_.clear();
@@ -280,9 +298,21 @@ void FaultInjectionTest::directoryInPlaceOfADataFile() {
     Click("Savegearset");
     QCOMPARE(boxes_, QStringList{"File access denied."});
     QCOMPARE(endings_, 0);
-    QVERIFY(QFileInfo("spurlist.txt").isDir());
-    QCOMPARE(ReadFile("quickbox.txt"), kRatioFile);
+    QVERIFY(test::IsSpecialFile(special, file.toStdString()));
+    if (gearFile)
+        QCOMPARE(ReadFile("quickbox.txt"), kRatioFile); // never reached
+    QCOMPARE(
+        QDir().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"quickbox.txt", "spurlist.txt"}));
 
+    if (!gearFile) {
+        boxes_.clear();
+        Click("Bt1");
+        QCOMPARE(boxes_, QStringList{"File access denied."});
+        QCOMPARE(inpt_->Results().Text(), QString());
+        QVERIFY(test::RemoveSpecialFile(file.toStdString()));
+        WriteFile(file, kRatioFile);
+    }
     CheckTheWindowsStillCalculate();
 }
 

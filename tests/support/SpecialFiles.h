@@ -1,0 +1,34 @@
+// Things a user may find, or put, in a data file's place instead of a regular file: a folder, a
+// FIFO, a link to a character device and a socket. Plain C++, for the tests of every area.
+#pragma once
+
+#include <string>
+
+namespace morrick::test {
+
+enum class SpecialKind { Directory, Fifo, LinkToDevNull, LinkToDevZero, Socket };
+
+struct SpecialFileCase {
+    SpecialKind kind;
+    const char* label; // a test name: letters and digits only
+};
+
+inline constexpr SpecialFileCase kSpecialFiles[] = {
+    {SpecialKind::Directory, "Directory"},
+    {SpecialKind::Fifo, "Fifo"},
+    {SpecialKind::LinkToDevNull, "LinkToDevNull"},
+    {SpecialKind::LinkToDevZero, "LinkToDevZero"},
+    {SpecialKind::Socket, "Socket"},
+};
+
+// Makes one under the name (relative to the working folder); "" when done, else what failed.
+std::string MakeSpecialFile(SpecialKind kind, const std::string& name);
+
+// Whether the name still holds what MakeSpecialFile made there: the same kind of thing, a link
+// still pointing at its device.
+bool IsSpecialFile(SpecialKind kind, const std::string& name);
+
+// Removes what MakeSpecialFile made; true when it is gone.
+bool RemoveSpecialFile(const std::string& name);
+
+} // namespace morrick::test
