@@ -2,6 +2,7 @@
 // message the user sees in the error box.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,7 +11,14 @@ namespace morrick {
 
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string& message) : std::runtime_error(message) {}
+    explicit Failure(const std::string& message)
+        : std::runtime_error(message), message_(std::make_shared<const std::string>(message)) {}
+    // The whole message, every byte: a field text read from a file may hold a NUL, where what()
+    // would end.
+    const std::string& message() const noexcept { return *message_; }
+
+private:
+    std::shared_ptr<const std::string> message_; // shared, so that copying cannot throw
 };
 
 // Messages of the floating-point faults.

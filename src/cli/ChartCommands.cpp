@@ -121,7 +121,7 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
     try {
         options = ParseChartOptions(args, suggest);
     } catch (const UsageError& error) {
-        WriteAll(errFd, ErrorMessage(error.what()) + "\n" + Usage(command));
+        WriteMessage(errFd, ErrorMessage(error.what()) + "\n" + Usage(command));
         return kExitUsage;
     }
 
@@ -149,13 +149,13 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
         }
         out.Flush();
     } catch (const OutputError& error) {
-        WriteAll(errFd,
-                 "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
+        WriteMessage(errFd,
+                     "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
         return kExitFailure;
     }
     if (fault.empty())
         return kExitDone;
-    WriteAll(errFd, fault + "\n");
+    WriteMessage(errFd, fault + "\n");
     return kExitFailure;
 }
 

@@ -8,16 +8,31 @@
 
 namespace morrick {
 
-void WriteAll(int fd, std::string_view text) {
+namespace {
+
+// 0 once all of the text is written, or the errno of the write that failed.
+int WriteOrError(int fd, std::string_view text) noexcept {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throw OutputError(std::strerror(errno));
+            return errno;
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
+    return 0;
+}
+
+} // namespace
+
+void WriteAll(int fd, std::string_view text) {
+    if (const int error = WriteOrError(fd, text); error != 0)
+        throw OutputError(std::strerror(error));
+}
+
+void WriteMessage(int fd, std::string_view text) noexcept {
+    WriteOrError(fd, text);
 }
 
 OutputBuffer::OutputBuffer(int fd) : fd_(fd) {

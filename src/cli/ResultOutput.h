@@ -20,6 +20,10 @@ public:
 // Writes all of the text to the file descriptor, retrying short writes; throws OutputError.
 void WriteAll(int fd, std::string_view text);
 
+// Writes a message for the user (an error on standard error) as WriteAll does, but a failure
+// to write it is ignored: there is nowhere left to report it, and the exit status still tells.
+void WriteMessage(int fd, std::string_view text) noexcept;
+
 // Collects text and hands it to the file descriptor in blocks of about 64 KiB. Flush() must be
 // called at the end (also after a failure, so that the lines found so far are kept); the
 // destructor does not write.

@@ -132,8 +132,8 @@ void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
 std::string FailureMessage(const Failure& failure) {
     const auto* fromFile = dynamic_cast<const DataFileFailure*>(&failure);
     return fromFile != nullptr
-               ? ErrorMessage(fromFile->file() + ": " + ErrorBoxText(failure.what()))
-               : ErrorMessage(ErrorBoxText(failure.what()));
+               ? ErrorMessage(fromFile->file() + ": " + ErrorBoxText(failure.message()))
+               : ErrorMessage(ErrorBoxText(failure.message()));
 }
 
 std::string ErrorMessage(std::string_view boxText) {
@@ -157,7 +157,8 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) 
         }
         options = ParseCalcOptions(args);
     } catch (const UsageError& error) {
-        WriteAll(errFd, "threadcalc: " + std::string(error.what()) + "\n" + std::string(kUsage));
+        WriteMessage(errFd,
+                     "threadcalc: " + std::string(error.what()) + "\n" + std::string(kUsage));
         return kExitUsage;
     }
 
@@ -179,15 +180,15 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) 
                 RunCalculation(options, out);
             } catch (const Failure& failure) {
                 out.Flush();
-                WriteAll(errFd, FailureMessage(failure) + "\n");
+                WriteMessage(errFd, FailureMessage(failure) + "\n");
                 return kExitFailure;
             }
             break;
         }
         out.Flush();
     } catch (const OutputError& error) {
-        WriteAll(errFd,
-                 "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
+        WriteMessage(errFd,
+                     "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
         return kExitFailure;
     }
     return kExitDone;

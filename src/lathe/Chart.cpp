@@ -42,7 +42,7 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
             if (banjo != nullptr && row.best)
                 row.mounting = FitTrain(*row.best, input.gears, *banjo).last();
         } catch (const Failure& failure) {
-            row.fault = ErrorBoxText(failure.what());
+            row.fault = ErrorBoxText(failure.message());
         }
     }
     return rows;

@@ -16,9 +16,11 @@ ErrorBox::Answerer& TestAnswerer() {
 
 void ErrorBox::Show(QWidget* parent, std::string_view message) {
     const std::string text = ErrorBoxText(message);
-    QMessageBox box(QMessageBox::Critical, Caption(),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::Ok, parent);
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A field text read from a data file may hold a NUL, where the box would end the message;
+    // the symbol for it shows that something is there.
+    shown.replace(QChar(u'\0'), QChar(kNulSymbol));
+    QMessageBox box(QMessageBox::Critical, Caption(), shown, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     if (TestAnswerer())
         TestAnswerer()(box);

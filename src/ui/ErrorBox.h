@@ -16,9 +16,13 @@ class QWidget;
 
 namespace morrick {
 
+// How a NUL byte of a message shows in the box: the symbol for NUL, U+2400.
+inline constexpr char16_t kNulSymbol = u'\u2400';
+
 class ErrorBox {
 public:
-    // Shows the box for a message (the text gets its full stop by ErrorBoxText) and waits for OK.
+    // Shows the box for a message (the text gets its full stop by ErrorBoxText, a NUL shows as
+    // kNulSymbol) and waits for OK.
     static void Show(QWidget* parent, std::string_view message);
 
     // Tests receive the finished box instead of its modal run, so nothing waits for a click.
@@ -38,7 +42,7 @@ template <typename Command> void RunCommand(QWidget* parent, Command&& command) 
     try {
         command();
     } catch (const Failure& failure) {
-        ErrorBox::Show(parent, failure.what());
+        ErrorBox::Show(parent, failure.message());
     } catch (const std::bad_alloc&) {
         ErrorBox::Show(parent, "Out of memory");
     } catch (const std::exception& error) {

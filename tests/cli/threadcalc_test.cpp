@@ -35,9 +35,12 @@ using test::Outcome;
 using test::Rows;
 
 // Runs the built threadcalc in the folder with the arguments, under the locale (LANG, LC_ALL),
-// the rest of the environment as the test's own. Standard input is empty.
+// the rest of the environment as the test's own. Standard input is empty. Standard output and
+// standard error are caught, or go to the files given; an empty name for standard error closes
+// it (2>&-).
 Outcome Threadcalc(const fs::path& folder, const std::vector<std::string>& args,
-                   const std::string& locale = "C", const char* stdoutFile = nullptr) {
+                   const std::string& locale = "C", const char* stdoutFile = nullptr,
+                   const char* stderrFile = nullptr) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
         if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG=", 5) != 0)
@@ -66,11 +69,16 @@ Outcome Threadcalc(const fs::path& folder, const std::vector<std::string>& args,
         // Only async-signal-safe calls between fork and exec.
         const int in = open("/dev/null", O_RDONLY);
         const int out = stdoutFile != nullptr ? open(stdoutFile, O_WRONLY) : outPipe[1];
-        if (in < 0 || out < 0 || chdir(dir.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(errPipe[1], 2) < 0)
+        const bool errClosed = stderrFile != nullptr && *stderrFile == '\0';
+        const int err = stderrFile == nullptr ? errPipe[1]
+                        : errClosed           ? -1
+                                              : open(stderrFile, O_WRONLY);
+        if (in < 0 || out < 0 || (err < 0 && !errClosed) || chdir(dir.c_str()) != 0 ||
+            dup2(in, 0) < 0 || dup2(out, 1) < 0 || (errClosed ? close(2) : dup2(err, 2)) < 0)
             _exit(126);
         close(outPipe[0]);
         close(errPipe[0]);
+        close(errPipe[1]);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -571,6 +579,66 @@ TEST_F(ThreadcalcTest, ReportsResultsThatCannotBeWritten) {
                    "/dev/full");
     EXPECT_EQ(run.err, "threadcalc: cannot write the results: No space left on device\n");
     EXPECT_EQ(run.status, 1);
+}
+
+// Standard error full (2>/dev/full) or closed (2>&-): the message is lost, but threadcalc still
+// ends with the status of the error, never with an abort.
+TEST_F(ThreadcalcTest, EndsWithTheStatusOfTheErrorWhenStandardErrorCannotBeWritten) {
+    WriteGearSet({"40", "50", "20", "60"});
+    WriteRatios("1", {"1"});
+    const struct {
+        std::vector<std::string> args;
+        const char* stdoutFile;
+        int status;
+    } cases[] = {
+        {{"--frob"}, nullptr, 2},
+        {{"--lead"}, nullptr, 2},
+        {{"--lead", "x"}, nullptr, 1},
+        {{"--thread", "0"}, nullptr, 1},
+        {{"--thread", "13.33"}, "/dev/full", 1}, // neither the results nor the report
+        {{"chart", "--frob"}, nullptr, 2},
+        {{"chart", "--lead", "x"}, nullptr, 1},
+        {{"chart"}, "/dev/full", 1},
+        {{"suggest", "--teeth", "9..8"}, nullptr, 2},
+        {{"suggest", "--gears", "x"}, nullptr, 1},
+    };
+    for (const char* stderrFile : {"/dev/full", ""}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.args) + " 2>" +
+                         (*stderrFile != '\0' ? stderrFile : "&-"));
+            const Outcome run = Threadcalc(folder_, c.args, "C", c.stdoutFile, stderrFile);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+// A NUL read from a data file is part of the message: standard error gets every byte of it.
+TEST_F(ThreadcalcTest, ReportsEveryByteOfAMessage) {
+    const std::string nul(1, '\0');
+    const std::string gear = "2" + nul + "0";
+    const std::string count = nul + "1" + nul;
+    const struct {
+        std::string gear1;
+        std::string count;
+        std::vector<std::string> args;
+        std::string file;
+        std::string text; // the field text the message quotes
+    } cases[] = {
+        {gear, "1", {}, "spurlist.txt", gear},
+        {"40", count, {}, "quickbox.txt", count},
+        {gear, "1", {"chart"}, "spurlist.txt", gear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args) + " " + c.file);
+        WriteGearSet({c.gear1, "50", "20", "60"});
+        WriteRatios(c.count, {"1"});
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err,
+                  "threadcalc: " + c.file + ": '" + c.text + "' is not a valid integer value.\n");
+    }
 }
 
 bool LocaleAvailable(const char* name) {

@@ -29,8 +29,10 @@
 
 #include <memory>
 #include <new>
+#include <string_view>
 
 using namespace morrick;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -79,6 +81,9 @@ private slots:
     void calculationFailures_data();
     void calculationFailures();
     void errorBox();
+    void errorBoxShowsEveryCharacter_data();
+    void errorBoxShowsEveryCharacter();
+    void nulReadFromADataFileShowsInTheBox();
     void captionRule_data();
     void captionRule();
     void editQuickboxMarksUnusedRatios_data();
@@ -687,6 +692,43 @@ void WindowsTest::errorBox() {
     RunCommand(inpt_.get(), [] { throw std::bad_alloc(); });
     RunCommand(inpt_.get(), [] { throw Failure("Disk full."); });
     QCOMPARE(Messages().mid(1), (QStringList{"Out of memory.", "Disk full."}));
+}
+
+void WindowsTest::errorBoxShowsEveryCharacter_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("text");
+    const QString nul(QChar(u'\u2400'));
+    const auto bytes = [](std::string_view text) {
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    QTest::newRow("NUL inside") << bytes("'2\0000' is not"sv) << "'2" + nul + "0' is not.";
+    QTest::newRow("NUL at the end") << bytes("a\0"sv) << "a" + nul;
+    QTest::newRow("only NULs") << bytes("\0\0\0"sv) << nul + nul + nul;
+    QTest::newRow("NUL, then UTF-8") << bytes("\0\xC3\xA9"sv) << nul + QChar(0xE9) + ".";
+}
+
+// A NUL shows as the symbol for it; the message goes on after it, byte for byte.
+void WindowsTest::errorBoxShowsEveryCharacter() {
+    QFETCH(QByteArray, message);
+    QFETCH(QString, text);
+    WriteFile("spurlist.txt", GearSetFile({}));
+    WriteFile("quickbox.txt", RatioFile("1", {}));
+    StartWindows();
+    RunCommand(inpt_.get(), [&] { throw Failure(message.toStdString()); });
+    QCOMPARE(Messages(), QStringList{text});
+}
+
+// A gear line "2", NUL, "0" and a ratio count line NUL, "1": the box names the whole field text.
+void WindowsTest::nulReadFromADataFileShowsInTheBox() {
+    const QString nul(QChar(u'\u2400'));
+    WriteFile("spurlist.txt", GearSetFile({QByteArray("2\0000", 3), "50", "20", "60"}));
+    WriteFile("quickbox.txt", RatioFile(QByteArray("\0001", 2), {"1"}));
+    StartWindows();
+    QCOMPARE(Messages(), QStringList());
+    Click("Bt1");
+    QCOMPARE(Messages(), QStringList{"'2" + nul + "0' is not a valid integer value."});
+    Click("Loadgearset");
+    QCOMPARE(Messages().mid(1), QStringList{"'" + nul + "1' is not a valid integer value."});
 }
 
 void WindowsTest::captionRule_data() {
