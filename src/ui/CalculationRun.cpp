@@ -3,15 +3,19 @@
 #include "ResultsArea.h"
 #include "ResultsView.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
+
+#include <memory>
 
 namespace morrick {
 
-CalculationRun::CalculationRun(ResultsArea& results, QWidget* stopButton)
-    : results_(results), stopButton_(stopButton) {
+CalculationRun::CalculationRun(ResultsArea& results, QWidget* stopButton, WaitingCommands& waiting)
+    : results_(results), stopButton_(stopButton), waiting_(waiting) {
     clock_.start();
 }
 
@@ -41,16 +45,56 @@ void CalculationRun::KeepWindowsAlive() {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         QCoreApplication::instance()->installEventFilter(this);
     }
-    const std::int64_t lines = results_.LineCount();
-    view.ShowRunCount(lines, RunToolTip(lines));
+    ShowLineCount();
     // Until nothing is pending (timers come after the posted repaints), but not for long.
     QCoreApplication::processEvents(QEventLoop::AllEvents, kLongestBreakMs);
     nextBreakMs_ = clock_.elapsed() + kBreakEveryMs;
 }
 
-QString CalculationRun::RunToolTip(std::int64_t lines) {
-    return tr("Calculating: %L1 lines so far. Esc stops the calculation and keeps them.")
-        .arg(lines);
+QString CalculationRun::RunToolTip(std::int64_t lines, const QStringList& waiting) {
+    QString tip =
+        tr("Calculating: %L1 lines so far. Esc stops the calculation and keeps them.").arg(lines);
+    if (!waiting.isEmpty())
+        tip += ' ' + tr("Waiting for its end: %1.").arg(waiting.join(", "));
+    return tip;
+}
+
+void CalculationRun::ShowLineCount() {
+    QStringList names;
+    for (const WaitingCommand& command : waiting_)
+        names << command.name;
+    const std::int64_t lines = results_.LineCount();
+    results_.View().ShowRunCount(lines, RunToolTip(lines, names));
+}
+
+// A click is a press and a release over the same button, as at any other time; a double click
+// counts on a control marked as taking one. Anything else is ignored.
+void CalculationRun::KeepCommand(QWidget* control, const QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton)
+        return;
+    const QString name = control->property("text").toString();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (event.type() == QEvent::MouseButtonPress)
+            pressed_ = button;
+        if (event.type() != QEvent::MouseButtonRelease || pressed_ != button ||
+            !button->rect().contains(event.position().toPoint()))
+            return;
+        pressed_ = nullptr;
+        waiting_.push_back({name, [button = QPointer(button)] {
+                                if (button)
+                                    button->click();
+                            }});
+    } else if (event.type() == QEvent::MouseButtonDblClick &&
+               control->property(kDoubleClickCommand).toBool()) {
+        const std::shared_ptr<QEvent> click(event.clone());
+        waiting_.push_back({name, [control = QPointer(control), click] {
+                                if (control)
+                                    QCoreApplication::sendEvent(control, click.get());
+                            }});
+    } else {
+        return;
+    }
+    ShowLineCount();
 }
 
 bool CalculationRun::ForResults(QObject* watched) const {
@@ -79,7 +123,10 @@ bool CalculationRun::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        return !ForResults(watched) && watched != stopButton_;
+        if (ForResults(watched) || watched == stopButton_)
+            return false;
+        KeepCommand(static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
+        return true;
     case QEvent::InputMethod:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:

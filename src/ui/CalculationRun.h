@@ -1,10 +1,12 @@
 // A calculation's run on the window thread. Its result lines reach the results area in blocks
 // as the search finds them; a long run (twenty million lines take seconds) keeps the windows
 // alive between blocks: they repaint, the cursor shows the program is busy and the results
-// area counts the lines so far. Meanwhile no other command can start: the user's input is
-// ignored, except in the results area (read only then: scroll, select, copy), a click on
-// "Press to stop", which still ends the program, and Esc, which stops the run and keeps the
-// lines found so far.
+// area counts the lines so far. Meanwhile no other command can start: a click on a command
+// (a button of either window, a double click on a control marked kDoubleClickCommand) waits
+// for the end of the run, when the window carries it out, in the order of the clicks; the
+// results area's tool tip names what waits. Other input is ignored, except in the results area
+// (read only then: scroll, select, copy), a click on "Press to stop", which still ends the program
+// at once, and Esc, which stops the run and keeps the lines found so far.
 #pragma once
 
 #include "GearSearch.h"
@@ -13,10 +15,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string_view>
 
+class QMouseEvent;
 class QWidget;
 
 namespace morrick {
@@ -27,6 +33,17 @@ class ResultsArea;
 // no error box reports it.
 struct RunStopped {};
 
+// A command clicked during a run, carried out once the run has ended.
+struct WaitingCommand {
+    QString name; // the control's text, as the run's tool tip names it
+    std::function<void()> carryOut;
+};
+using WaitingCommands = std::deque<WaitingCommand>;
+
+// The property that makes a double click on a control a command (the main window's "Max error
+// %" label): during a run it waits as a click on a button does.
+inline constexpr const char* kDoubleClickCommand = "doubleClickCommand";
+
 class CalculationRun final : public QObject, public TextSink {
 public:
     // A run shorter than this never yields to the windows: a short listing behaves exactly as
@@ -36,7 +53,8 @@ public:
     static constexpr std::int64_t kBreakEveryMs = 50;
     static constexpr int kLongestBreakMs = 20;
 
-    CalculationRun(ResultsArea& results, QWidget* stopButton);
+    // Commands clicked during the run join the end of waiting.
+    CalculationRun(ResultsArea& results, QWidget* stopButton, WaitingCommands& waiting);
     ~CalculationRun() override;
     CalculationRun(const CalculationRun&) = delete;
     CalculationRun& operator=(const CalculationRun&) = delete;
@@ -48,8 +66,9 @@ public:
     void Stop() { stopped_ = true; }
     bool Busy() const { return busy_; }
 
-    // The results area's tool tip while the run goes on: the lines so far and how to stop.
-    static QString RunToolTip(std::int64_t lines);
+    // The results area's tool tip while the run goes on: the lines so far, how to stop, and the
+    // commands clicked meanwhile that wait for its end.
+    static QString RunToolTip(std::int64_t lines, const QStringList& waiting = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,9 +76,13 @@ protected:
 private:
     void KeepWindowsAlive();
     bool ForResults(QObject* watched) const;
+    void KeepCommand(QWidget* control, const QMouseEvent& event);
+    void ShowLineCount();
 
     ResultsArea& results_;
     QPointer<QWidget> stopButton_;
+    WaitingCommands& waiting_;
+    QPointer<QWidget> pressed_; // the button under the last press, which its release clicks
     QElapsedTimer clock_;
     std::int64_t nextBreakMs_ = kQuietMs;
     bool busy_ = false;

@@ -98,6 +98,7 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
     label1_->setBuddy(ldst_);
     label4_->setBuddy(reqd_);
     label3_->setBuddy(errormax_);
+    label3_->setProperty(kDoubleClickCommand, true);
     AddLabel(this, "Label2", {16, 152}, "Enter number of ", "Enter gears or load a gearset");
     AddLabel(this, "Label6", {16, 168}, "teeth on each gear");
 
@@ -191,7 +192,7 @@ void TINPT::Bt1Click() {
         fields.ratioCount = ToNumberText(ratioWindow_->CountText());
 
         const TCalcInput input = CollectCalcInput(fields, [this] { results_->Clear(); });
-        CalculationRun run(*results_, bt2_);
+        CalculationRun run(*results_, bt2_, waiting_);
         const QScopedValueRollback<CalculationRun*> current(run_, &run);
         try {
             FindGearTrains(input, run, "\n");
@@ -200,12 +201,13 @@ void TINPT::Bt1Click() {
         }
     });
     results_->Announce();
+    CarryOutWaitingCommands();
 }
 
 void TINPT::bt2Click() {
     if (run_ != nullptr)
         run_->Stop();
-    EndProgram();
+    EndProgramNow();
 }
 
 void TINPT::Bt3Click() {
@@ -258,7 +260,7 @@ void TINPT::SavegearsetClick() {
     RunCommand(this, [this] {
         SaveGearFields();
         ratioWindow_->SaveFields();
-        EndProgram();
+        EndProgramNow();
     });
 }
 
@@ -280,6 +282,26 @@ void TINPT::closeEvent(QCloseEvent* event) {
     event->accept();
     if (run_ != nullptr)
         run_->Stop();
+    EndProgramNow();
+}
+
+// In the order they were clicked. One of them may be another calculation: the commands clicked
+// during it join the end of the queue, and this loop, not the calculation's own, carries them
+// out.
+void TINPT::CarryOutWaitingCommands() {
+    if (carryingOut_)
+        return;
+    const QScopedValueRollback<bool> busy(carryingOut_, true);
+    while (!waiting_.empty()) {
+        const WaitingCommand command = std::move(waiting_.front());
+        waiting_.pop_front();
+        command.carryOut();
+    }
+}
+
+// Nothing that waits for a calculation's end is carried out once the program ends.
+void TINPT::EndProgramNow() {
+    waiting_.clear();
     EndProgram();
 }
 

@@ -2,6 +2,7 @@
 // fields, the commands and the results area. Closing it ends the program.
 #pragma once
 
+#include "CalculationRun.h"
 #include "GearSearch.h"
 #include "ResultsArea.h"
 
@@ -21,7 +22,6 @@ class QWindow;
 
 namespace morrick {
 
-class CalculationRun;
 class TQBratios;
 
 class TINPT : public QWidget {
@@ -57,6 +57,8 @@ protected:
 
 private:
     void FocusWindowChanged(QWindow* window);
+    void CarryOutWaitingCommands();
+    void EndProgramNow();
     void LoadGearFields();
     void SaveGearFields() const;
     static void TakeLocaleDecimalSeparator();
@@ -74,8 +76,10 @@ private:
     QPushButton* bt2_;
     std::unique_ptr<ResultsArea> results_;
     // The calculation under way, while "Press to calculate" runs; no other command starts
-    // meanwhile.
+    // meanwhile: those clicked wait here for its end.
     CalculationRun* run_ = nullptr;
+    WaitingCommands waiting_;
+    bool carryingOut_ = false; // CarryOutWaitingCommands is under way further up the stack
 
     QPointer<TQBratios> ratioWindow_;
     // Counts the activations that matter: the first at start-up, then each return from the

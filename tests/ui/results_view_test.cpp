@@ -67,6 +67,8 @@ private slots:
     void nextRunClearsTheArea();
     void longRunKeepsTheWindowsAlive();
     void escapeStopsARun();
+    void commandsClickedDuringARunWaitForItsEnd_data();
+    void commandsClickedDuringARunWaitForItsEnd();
     void pressToStopEndsTheProgramDuringARun();
     void closingTheWindowDuringARun();
     void faultAfterALongListing();
@@ -262,11 +264,10 @@ void ResultsViewTest::nextRunClearsTheArea() {
     QCOMPARE(View().TopLine(), 0);
 }
 
-// During a long run the windows repaint and show they are busy, and no command starts: not
-// the help text, not a second calculation, not typing into a field or the area.
+// During a long run the windows repaint and show they are busy, and typing into a field or the
+// area does nothing (clicked commands wait: commandsClickedDuringARunWaitForItsEnd).
 void ResultsViewTest::longRunKeepsTheWindowsAlive() {
     Start();
-    Click("Loadgearset"); // the ratio window is open: its buttons must not start either
     SetUpBoxford("20", "40");
     const std::string expected = ExpectedListing("20", "40");
 
@@ -294,10 +295,6 @@ void ResultsViewTest::longRunKeepsTheWindowsAlive() {
         seen.readOnly = View().IsReadOnly();
         seen.linesSoFar = inpt_->Results().LineCount();
         seen.toolTip = View().toolTip();
-        Click("Bt3");
-        Click("Bt1");
-        Click("Qboxsamples");
-        Click("Savegearset");
         QTest::keyClicks(Field("Reqd"), "99");
         QTest::keyClicks(&View(), "typed");
         QTest::qWait(60); // the run goes on, the window repaints
@@ -343,6 +340,101 @@ void ResultsViewTest::escapeStopsARun() {
     QVERIFY(QByteArray::fromStdString(expected).startsWith(text));
     QCOMPARE(boxes_, QStringList());
     QCOMPARE(endings_, 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(!View().IsReadOnly());
+}
+
+void ResultsViewTest::commandsClickedDuringARunWaitForItsEnd_data() {
+    QTest::addColumn<QStringList>("clicks"); // controls by name
+    QTest::addColumn<QString>("then");       // "Esc", "bt2", "close" or nothing, after the clicks
+    QTest::addColumn<QString>("waiting");    // what the run's tool tip names after the clicks
+    QTest::addColumn<QString>("firstLine");  // of the area at the end; "": the whole listing
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("endings");
+
+    const QString help = "Data for inch threads must be entered as TPI (turns per inch).";
+    const QString maxError = "The max error % is the allowable pitch error that you choose.";
+    QTest::newRow("the commands of both windows, in order, the save last")
+        << QStringList{"Bt3", "Qboxsamples", "Label3", "Savegearset"} << ""
+        << "Help, Samples, Max error %, Save current data" << maxError << true << 1;
+    QTest::newRow("a calculation, then help") << QStringList{"Bt1", "Bt3"} << ""
+                                              << "Press to calculate, Help" << help << false << 0;
+    QTest::newRow("help, then a calculation") << QStringList{"Bt3", "Bt1"} << ""
+                                              << "Help, Press to calculate"
+                                              << "" << false << 0;
+    QTest::newRow("Esc stops the run, help follows") << QStringList{"Bt3"} << "Esc"
+                                                     << "Help" << help << false << 0;
+    QTest::newRow("Press to stop ends the program, the save is dropped")
+        << QStringList{"Savegearset"} << "bt2"
+        << "Save current data"
+        << "Driven gears" << false << 1;
+    QTest::newRow("closing ends the program, the save is dropped")
+        << QStringList{"Savegearset"} << "close"
+        << "Save current data"
+        << "Driven gears" << false << 1;
+}
+
+// A command clicked during a long run (a button of either window, the double click on "Max
+// error %") waits for the run's end, named by the run's tool tip, then is carried out in the order
+// of the clicks. Esc stops the run and the commands follow; "Press to stop" and closing end the
+// program at once, and what waited is not carried out.
+void ResultsViewTest::commandsClickedDuringARunWaitForItsEnd() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, then);
+    QFETCH(QString, waiting);
+    QFETCH(QString, firstLine);
+    QFETCH(bool, saved);
+    QFETCH(int, endings);
+    Start();
+    Click("Loadgearset"); // the ratio window is open
+    SetUpBoxford("20", "40");
+    // The window holds the gears loaded at start-up; a save puts them back in the file.
+    const QByteArray otherGears = GearSetFile({"99"});
+    WriteFile("spurlist.txt", otherGears);
+    const std::string expected = ExpectedListing("20", "40");
+
+    QString noteBefore;
+    QString noteAfter;
+    bool nothingDone = false;
+    RunWithHook([&] {
+        noteBefore = View().toolTip();
+        for (const QString& click : clicks) {
+            if (click == "Label3")
+                QTest::mouseDClick(inpt_->findChild<QWidget*>("Label3"), Qt::LeftButton, {},
+                                   QPoint(3, 3));
+            else
+                Click(click);
+        }
+        noteAfter = View().toolTip();
+        nothingDone = endings_ == 0 && ReadFile("spurlist.txt") == otherGears &&
+                      inpt_->Results().Text().startsWith("Driven gears");
+        if (then == "Esc")
+            QTest::keyClick(Field("g3"), Qt::Key_Escape);
+        else if (then == "bt2")
+            Click("bt2");
+        else if (then == "close")
+            inpt_->close();
+    });
+
+    const QString runTip = " lines so far. Esc stops the calculation and keeps them.";
+    QVERIFY2(noteBefore.startsWith("Calculating: ") && noteBefore.endsWith(runTip),
+             qPrintable(noteBefore));
+    QVERIFY2(noteAfter.endsWith(runTip + " Waiting for its end: " + waiting + "."),
+             qPrintable(noteAfter));
+    QVERIFY(nothingDone);
+    QCOMPARE(View().toolTip(), QString("Cut & paste results from here for printing "));
+    QCOMPARE(boxes_, QStringList());
+    QCOMPARE(endings_, endings);
+    const QByteArray gearFile = ReadFile("spurlist.txt");
+    QCOMPARE(gearFile.startsWith("20\r\n24\r\n25\r\n"), saved);
+    if (!saved)
+        QCOMPARE(gearFile, otherGears);
+    if (firstLine.isEmpty()) {
+        const QByteArray text = View().Document().Utf8({}, View().Document().End()) + '\n';
+        QVERIFY(text == QByteArray::fromStdString(expected));
+    } else {
+        QCOMPARE(inpt_->Results().Text().section('\n', 0, 0).left(firstLine.size()), firstLine);
+    }
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(!View().IsReadOnly());
 }

@@ -1100,9 +1100,10 @@ void WindowsTest::startUpTakesTheLocaleSeparator() {
 void WindowsTest::runAppendsBlocksAndKeepsLinesBeforeAFault() {
     QWidget form;
     ResultsArea area(&form, {0, 0, 300, 200});
+    WaitingCommands waiting;
     area.Clear();
     {
-        CalculationRun run(area, nullptr);
+        CalculationRun run(area, nullptr, waiting);
         run.Write("line 1\nline 2\n");
         QCOMPARE(area.Text(), QString("line 1\nline 2")); // a block is in the area at once
         run.Write("line 3\n");
@@ -1113,7 +1114,7 @@ void WindowsTest::runAppendsBlocksAndKeepsLinesBeforeAFault() {
     area.Replace({"old"});
     area.Clear();
     try {
-        CalculationRun run(area, nullptr);
+        CalculationRun run(area, nullptr, waiting);
         run.Write("found\n\n");
         throw Failure("Floating point division by zero");
     } catch (const Failure&) {
