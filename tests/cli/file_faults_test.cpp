@@ -108,7 +108,7 @@ TEST_F(ThreadcalcFileFaults, SpecialFileInPlaceOfADataFile) {
         {kRatioFile, {"--gears", "40,50,20,60"}},
         {kRatioFile, {"--gears", "40,50,20,60", "--count", "1"}},
     };
-    ::alarm(60);
+    const test::HangGuard hangGuard(60);
     for (const test::SpecialFileCase& special : test::kSpecialFiles) {
         for (const auto& read : reads) {
             SCOPED_TRACE(std::string(special.label) + " as " + read.file + ", " +
@@ -127,7 +127,6 @@ TEST_F(ThreadcalcFileFaults, SpecialFileInPlaceOfADataFile) {
                                                                                     : kRatioBytes);
         }
     }
-    ::alarm(0);
 }
 
 } // namespace

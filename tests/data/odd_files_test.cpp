@@ -181,10 +181,8 @@ TEST_F(DataDirTest, FileVanishesBetweenTwoLoads) {
 // the file's place stays as it was: a save neither replaces it nor leaves a temporary file.
 class SpecialFiles : public DataDirTest, public testing::WithParamInterface<SpecialFileCase> {
 protected:
-    // A load that waits or spins is a failure too: the test program ends with SIGALRM instead
-    // of running on for good.
-    SpecialFiles() { ::alarm(60); }
-    ~SpecialFiles() override { ::alarm(0); }
+    // A load that waits or spins fails too.
+    test::HangGuard hangGuard_{60};
 };
 
 TEST_P(SpecialFiles, RefusedForLoadingAndSaving) {

@@ -82,4 +82,12 @@ bool RemoveSpecialFile(const std::string& name) {
     return std::remove(name.c_str()) == 0;
 }
 
+HangGuard::HangGuard(unsigned seconds) {
+    ::alarm(seconds);
+}
+
+HangGuard::~HangGuard() {
+    ::alarm(0);
+}
+
 } // namespace morrick::test

@@ -31,4 +31,14 @@ bool IsSpecialFile(SpecialKind kind, const std::string& name);
 // Removes what MakeSpecialFile made; true when it is gone.
 bool RemoveSpecialFile(const std::string& name);
 
+// For the life of the guard, a test that waits for good (a FIFO opened with no writer) ends
+// the test program with SIGALRM after the seconds given, instead of running on without end.
+class HangGuard {
+public:
+    explicit HangGuard(unsigned seconds);
+    ~HangGuard();
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
 } // namespace morrick::test
