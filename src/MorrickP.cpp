@@ -25,5 +25,7 @@ int main(int argc, char* argv[]) {
     inpt.AttachRatioWindow(qbratios);
     inpt.show();
     inpt.activateWindow();
+    if (application.arguments().contains("--chart"))
+        inpt.OpenChartAtStart();
     return application.exec();
 }

@@ -86,18 +86,4 @@ void CsvTrainWriter::Listed(const Train& train) {
     out_.Write(row_);
 }
 
-void AppendCsvField(std::string& row, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == field.npos) {
-        row += field;
-        return;
-    }
-    row += '"';
-    for (char c : field) {
-        if (c == '"')
-            row += '"';
-        row += c;
-    }
-    row += '"';
-}
-
 } // namespace morrick

@@ -3,6 +3,7 @@
 // buffer and the system is called once per buffer-full; nothing holds the whole listing.
 #pragma once
 
+#include "ChartText.h"
 #include "GearSearch.h"
 
 #include <stdexcept>
@@ -96,9 +97,5 @@ private:
 
 inline constexpr std::string_view kCsvHeader =
     "kind,driven 1,driven 2,driver 1,driver 2,unit,cut,error %,gear ratio";
-
-// Appends one CSV field, in double quotes (doubled inside) when it holds a comma, a double quote,
-// a CR or an LF.
-void AppendCsvField(std::string& row, std::string_view field);
 
 } // namespace morrick

@@ -14,8 +14,11 @@
 class QPainter;
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QMenu;
 
 namespace morrick {
 
@@ -61,6 +64,11 @@ public:
     void ShowPosition(TextPosition position);
     // Tells screen readers about new text: the lines at the top of the view, as inserted.
     void AnnounceText();
+
+    // Lets the owner add its own entries at the end of the context menu; at is where the menu
+    // was asked for (the point clicked, or the cursor when opened from the keyboard).
+    using MenuExtension = std::function<void(QMenu& menu, TextPosition at)>;
+    void SetMenuExtension(MenuExtension extension) { menuExtension_ = std::move(extension); }
 
     void SelectAll();
     void Copy();
@@ -173,6 +181,8 @@ private:
     bool readOnly_ = false;
     std::optional<std::int64_t> runCount_;
     QString ownToolTip_; // the area's tool tip, kept while a run shows its own
+
+    MenuExtension menuExtension_;
 
     mutable QHash<std::int64_t, std::shared_ptr<QTextLayout>> layouts_;
     int rowHeight_ = 1;

@@ -173,6 +173,11 @@ void ResultsView::contextMenuEvent(QContextMenuEvent* event) {
     connect(erase, &QAction::triggered, this, &ResultsView::DeleteSelection);
     menu->addSeparator();
     add(tr("Select All"), QKeySequence::SelectAll, true, [this] { SelectAll(); });
+    if (menuExtension_) {
+        menu->addSeparator();
+        const bool fromMouse = event->reason() == QContextMenuEvent::Mouse;
+        menuExtension_(*menu, fromMouse ? PositionAt(event->pos()) : cursor_);
+    }
     menu->popup(event->globalPos());
 }
 

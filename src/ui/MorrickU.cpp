@@ -2,12 +2,15 @@
 
 #include "Calculation.h"
 #include "CalculationRun.h"
+#include "ChartWindow.h"
 #include "ErrorBox.h"
 #include "GearFiles.h"
 #include "NumberText.h"
 #include "Program.h"
 #include "ProgramEnd.h"
+#include "ResultsView.h"
 #include "TandrelU3.h"
+#include "TrainLayout.h"
 #include "WindowLook.h"
 
 #include <QButtonGroup>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -154,6 +158,7 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
     label3_->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TINPT::FocusWindowChanged);
 
+    AddChartCommands();
     TakeLocaleDecimalSeparator();
 }
 
@@ -175,23 +180,15 @@ void TINPT::FormActivate() {
         LoadGearFields();
         ratioWindow_->LoadFields();
     });
+    if (std::exchange(chartAtStart_, false))
+        OpenChart();
 }
 
 void TINPT::Bt1Click() {
     if (run_ != nullptr)
         return;
     RunCommand(this, [this] {
-        CalcFields fields;
-        fields.lead = ToNumberText(ldst_->text());
-        fields.metricLead = checkBox1_->isChecked();
-        fields.required = ToNumberText(reqd_->text());
-        fields.metricThread = radioButton1_->isChecked();
-        fields.maxError = ToNumberText(errormax_->text());
-        for (int slot = 1; slot <= kGearSlots; ++slot)
-            fields.gears[slot] = ToNumberText(gearFields_[slot]->text());
-        fields.ratioCount = ToNumberText(ratioWindow_->CountText());
-
-        const TCalcInput input = CollectCalcInput(fields, [this] { results_->Clear(); });
+        const TCalcInput input = CollectCalcInput(ReadFields(), [this] { results_->Clear(); });
         CalculationRun run(*results_, bt2_, waiting_);
         const QScopedValueRollback<CalculationRun*> current(run_, &run);
         try {
@@ -202,6 +199,84 @@ void TINPT::Bt1Click() {
     });
     results_->Announce();
     CarryOutWaitingCommands();
+}
+
+CalcFields TINPT::ReadFields() const {
+    CalcFields fields;
+    fields.lead = ToNumberText(ldst_->text());
+    fields.metricLead = checkBox1_->isChecked();
+    fields.required = ToNumberText(reqd_->text());
+    fields.metricThread = radioButton1_->isChecked();
+    fields.maxError = ToNumberText(errormax_->text());
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        fields.gears[slot] = ToNumberText(gearFields_[slot]->text());
+    fields.ratioCount = ToNumberText(ratioWindow_->CountText());
+    return fields;
+}
+
+void TINPT::OpenChart() {
+    if (run_ != nullptr)
+        return;
+    ChartShown().OpenChart();
+}
+
+void TINPT::OpenGearToBuy() {
+    if (run_ != nullptr)
+        return;
+    ChartShown().OpenGearToBuy();
+}
+
+void TINPT::DrawTrainAt(const TextPosition& position) {
+    if (run_ != nullptr)
+        return;
+    const std::optional<Train> train =
+        ReadTrainLine(ToNumberText(results_->View().Document().Line(position.line)));
+    if (train)
+        ChartShown().OpenDrawing(*train);
+}
+
+void TINPT::OpenChartAtStart() {
+    if (activations_ > 0)
+        OpenChart();
+    else
+        chartAtStart_ = true;
+}
+
+ChartWindow& TINPT::ChartShown() {
+    if (!chart_)
+        chart_ = std::make_unique<ChartWindow>([this] { return ReadFields(); });
+    return *chart_;
+}
+
+// The chart window's commands: window shortcuts, and the same entries, with their shortcuts
+// shown, at the end of the results area's context menu.
+void TINPT::AddChartCommands() {
+    struct Command {
+        const char* text;
+        QKeySequence key;
+        std::function<void(const TextPosition&)> run;
+    };
+    const std::vector<Command> commands = {
+        {"Threading chart...", QKeySequence("Ctrl+Shift+T"), [this](auto&) { OpenChart(); }},
+        {"Gear to buy...", QKeySequence("Ctrl+Shift+G"), [this](auto&) { OpenGearToBuy(); }},
+        {"Draw this train", QKeySequence("Ctrl+Shift+D"),
+         [this](const TextPosition& at) { DrawTrainAt(at); }},
+    };
+    for (const Command& command : commands) {
+        auto* action = new QAction(command.text, this);
+        action->setShortcut(command.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, run = command.run] { run(results_->View().Cursor()); });
+        addAction(action);
+    }
+    results_->View().SetMenuExtension([this, commands](QMenu& menu, TextPosition at) {
+        for (const Command& command : commands) {
+            QAction* entry = menu.addAction(QString(command.text) + '\t' +
+                                            command.key.toString(QKeySequence::NativeText));
+            connect(entry, &QAction::triggered, this, [run = command.run, at] { run(at); });
+        }
+    });
 }
 
 void TINPT::bt2Click() {

@@ -22,7 +22,10 @@ class QWindow;
 
 namespace morrick {
 
+class ChartWindow;
 class TQBratios;
+struct CalcFields;
+struct TextPosition;
 
 class TINPT : public QWidget {
     Q_OBJECT
@@ -36,6 +39,17 @@ public:
     void AttachRatioWindow(TQBratios& ratioWindow);
 
     ResultsArea& Results();
+
+    // The fields as "Press to calculate" reads them, the ratio window's count included.
+    CalcFields ReadFields() const;
+
+    // The chart window, reached from the results area's context menu and by its shortcuts; at
+    // start-up (MorrickP --chart) it opens once the data files are loaded.
+    void OpenChart();
+    void OpenGearToBuy();
+    void DrawTrainAt(const TextPosition& position);
+    void OpenChartAtStart();
+    ChartWindow* Chart() const { return chart_.get(); }
 
     // Handlers, named after their control and event.
     void FormActivate();
@@ -62,6 +76,8 @@ private:
     void LoadGearFields();
     void SaveGearFields() const;
     static void TakeLocaleDecimalSeparator();
+    ChartWindow& ChartShown();
+    void AddChartCommands();
 
     QCheckBox* checkBox1_;
     QLineEdit* ldst_;
@@ -86,6 +102,9 @@ private:
     // ratio window. Only the first loads the data files.
     std::int32_t activations_ = 0;
     QPointer<QWindow> lastFocusWindow_;
+
+    std::unique_ptr<ChartWindow> chart_;
+    bool chartAtStart_ = false;
 };
 
 } // namespace morrick

@@ -1,0 +1,244 @@
+#include "ChartText.h"
+
+#include "NumberText.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morrick {
+
+namespace {
+
+// Columns of the text chart, in order.
+enum Column { kThread, kDriven, kDriver, kSlot, kRatio, kCuts, kError, kMount, kColumns };
+constexpr std::array<std::string_view, kColumns> kHeadings = {
+    "Thread", "Driven", "Driver", "Slot", "Ratio", "Cuts", "Error %", "Mount"};
+
+using Cells = std::array<std::string, kColumns>;
+
+std::string GearText(std::int32_t teeth, char separator) {
+    return FormatGeneral(teeth, separator);
+}
+
+// The cells of a row with a train; a row without one has only its thread cell.
+Cells RowCells(const ChartRow& row) {
+    const char separator = DecimalSeparator();
+    Cells cells;
+    cells[kThread] = ThreadText(row.thread, separator);
+    if (!row.best)
+        return cells;
+    const Train& t = *row.best;
+    cells[kDriven] = GearText(t.driven1, separator);
+    cells[kDriver] = GearText(t.driver1, separator);
+    if (t.compound) {
+        cells[kDriven] += ' ' + GearText(t.driven2, separator);
+        cells[kDriver] += ' ' + GearText(t.driver2, separator);
+    }
+    cells[kSlot] = std::to_string(t.ratioSlot);
+    cells[kRatio] = FormatGeneral(t.ratio, separator);
+    cells[kCuts] = CutTo(FormatGeneral(CutValue(t, row.thread.metric), separator), 5) +
+                   (row.thread.metric ? " mm" : " TPI");
+    cells[kError] = CutTo(FormatGeneral(t.error, separator), 5);
+    if (row.mounting)
+        cells[kMount] = MountText(*row.mounting);
+    return cells;
+}
+
+// What a row without a train says.
+std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
+    if (!row.fault.empty())
+        return row.fault;
+    if (row.fitChecked && row.within > 0)
+        return NoneFits(row.within, maxErrorText);
+    return NoneWithin(maxErrorText);
+}
+
+constexpr std::size_t kPageWidth = 78;
+
+std::string Signed(int n) {
+    return n > 0 ? "+" + std::to_string(n) : std::to_string(n);
+}
+
+std::string RightAligned(std::string text, std::size_t width) {
+    if (text.size() < width)
+        text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// Words (each kept whole, spaces and all: "0.2 mm*,") joined by spaces and wrapped to lines of
+// at most width characters; a longer word stands alone.
+std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::size_t width) {
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words) {
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+            lines.emplace_back();
+        if (!lines.back().empty())
+            lines.back() += ' ';
+        lines.back() += word;
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string NoneWithin(std::string_view maxErrorText) {
+    return "none within " + std::string(maxErrorText) + " %";
+}
+
+std::string NoneFits(std::int32_t within, std::string_view maxErrorText) {
+    const std::string error = std::string(maxErrorText) + " %";
+    return within == 1 ? "the one train within " + error + " does not fit the banjo"
+                       : "none of the " + std::to_string(within) + " trains within " + error +
+                             " fits the banjo";
+}
+
+std::string MountText(const Mounting& m) {
+    return std::to_string(m.driverShaft) + ", " +
+           (m.compound ? "stud " + std::to_string(m.studDriven) + "/" + std::to_string(m.studDriver)
+                       : "idler " + std::to_string(m.idler)) +
+           ", " + std::to_string(m.leadscrew);
+}
+
+std::vector<std::string> ChartHeadings(bool mounts) {
+    return {kHeadings.begin(), mounts ? kHeadings.end() : kHeadings.end() - 1};
+}
+
+std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText) {
+    if (!row.best)
+        return {ThreadText(row.thread, DecimalSeparator()), RowNote(row, maxErrorText)};
+    Cells cells = RowCells(row);
+    const auto end = row.fitChecked ? cells.end() : cells.end() - 1;
+    return {std::make_move_iterator(cells.begin()), std::make_move_iterator(end)};
+}
+
+bool FitChecked(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
+}
+
+std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
+    std::string csv;
+    const bool mounts =
+        std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
+    csv += kChartCsvHeader;
+    if (mounts)
+        csv += kChartCsvMountHeader;
+    csv += "\r\n";
+    for (const ChartRow& row : rows) {
+        const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
+        const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
+        std::vector<std::string> fields(mounts ? 18 : 12);
+        fields[0] = number(row.thread.size);
+        fields[1] = row.thread.metric ? "mm" : "TPI";
+        if (row.best) {
+            const Train& t = *row.best;
+            fields[2] = t.compound ? "compound" : "simple";
+            fields[3] = number(t.driven1);
+            fields[4] = t.compound ? number(t.driven2) : "";
+            fields[5] = number(t.driver1);
+            fields[6] = t.compound ? number(t.driver2) : "";
+            fields[7] = std::to_string(t.ratioSlot);
+            fields[8] = number(t.ratio);
+            fields[9] = number(CutValue(t, row.thread.metric));
+            fields[10] = number(t.error);
+        } else {
+            fields[11] = RowNote(row, maxErrorText);
+        }
+        if (row.mounting) {
+            const Mounting& m = *row.mounting;
+            fields[12] = teeth(m.driverShaft);
+            fields[13] = teeth(m.studDriven);
+            fields[14] = teeth(m.studDriver);
+            fields[15] = teeth(m.leadscrew);
+            fields[16] = teeth(m.idler);
+            fields[17] = number(m.studDistance);
+        }
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0)
+                csv += ',';
+            AppendCsvField(csv, fields[f]);
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
+                                         std::span<const ChartThread> threads,
+                                         std::string_view maxErrorText, std::int32_t fewest,
+                                         std::int32_t most) {
+    std::vector<std::string> out;
+    const auto count = [&](bool ThreadReach::*what) {
+        return std::count_if(suggestion.asItIs.begin(), suggestion.asItIs.end(),
+                             [&](const ThreadReach& r) { return r.*what; });
+    };
+    out.push_back("The gear set as it is cuts " + std::to_string(count(&ThreadReach::listed)) +
+                  " of " + std::to_string(threads.size()) + " threads within " +
+                  std::string(maxErrorText) + " %, " + std::to_string(count(&ThreadReach::exact)) +
+                  " of them exactly.");
+    if (suggestion.fitChecked)
+        out.push_back("Only trains that can be mounted on the banjo count.");
+    out.push_back("Each gear from " + std::to_string(fewest) + " to " + std::to_string(most) +
+                  " teeth tried in gear slot " + std::to_string(suggestion.freeSlot) + ".");
+    out.push_back("");
+    if (suggestion.ranked.empty()) {
+        out.push_back("No gear from " + std::to_string(fewest) + " to " + std::to_string(most) +
+                      " teeth adds a thread or cuts one exactly.");
+        return out;
+    }
+
+    const std::string head = "Teeth  Threads  Exact  ";
+    out.push_back(head + "Threads it adds (* cut exactly)");
+    const char separator = DecimalSeparator();
+    const std::size_t shown = std::min(kSuggestionsShown, suggestion.ranked.size());
+    for (std::size_t n = 0; n < shown; ++n) {
+        const GearGain& g = suggestion.ranked[n];
+        std::vector<std::string> words;
+        for (std::size_t a = 0; a < g.added.size(); ++a) {
+            std::string word = ThreadText(threads[g.added[a]], separator);
+            if (g.exactWith[g.added[a]])
+                word += '*';
+            if (a + 1 < g.added.size())
+                word += ',';
+            else if (!g.nowExact.empty())
+                word += ';';
+            words.push_back(word);
+        }
+        if (!g.nowExact.empty()) {
+            words.push_back("now");
+            words.push_back("exact:");
+        }
+        for (std::size_t e = 0; e < g.nowExact.size(); ++e) {
+            std::string word = ThreadText(threads[g.nowExact[e]], separator);
+            if (e + 1 < g.nowExact.size())
+                word += ',';
+            words.push_back(word);
+        }
+        std::vector<std::string> lines = Wrapped(words, kPageWidth - head.size());
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            std::string line = l == 0 ? RightAligned(std::to_string(g.teeth), 5) + "  " +
+                                            RightAligned(Signed(g.threads), 7) + "  " +
+                                            RightAligned(Signed(g.exact), 5) + "  "
+                                      : std::string(head.size(), ' ');
+            line += lines[l];
+            line.erase(line.find_last_not_of(' ') + 1);
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+void AppendCsvField(std::string& row, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == field.npos) {
+        row += field;
+        return;
+    }
+    row += '"';
+    for (char c : field) {
+        if (c == '"')
+            row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+} // namespace morrick

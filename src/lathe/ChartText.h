@@ -1,0 +1,67 @@
+// The chart and the gear to buy as text: the cells of a chart row, the chart's CSV and the lines
+// of the ranking, the same for threadcalc and for the chart window.
+#pragma once
+
+#include "Chart.h"
+#include "Suggest.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morrick {
+
+// The chart's column headings: thread, driven gears, driver gears, gearbox ratio slot and ratio,
+// the value cut and its error, and with mounts how the train is mounted.
+std::vector<std::string> ChartHeadings(bool mounts);
+
+// Whether the rows were chosen among the trains that fit the banjo (then they show the Mount).
+bool FitChecked(std::span<const ChartRow> rows);
+
+// A row's cells: the gears, the slot and ratio, the value cut and its error as the result lines
+// show them (cut to 5 characters), numbers with the locale's separator, and the mounting when the
+// banjo is checked. A row without a train has two cells: its thread and "none within 1 %" (the max
+// error as typed), NoneFits where none of those listed fits, or the fault's text where the search
+// stopped.
+std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText);
+
+// "none within 1 %": the text of a row without a train, the max error as typed.
+std::string NoneWithin(std::string_view maxErrorText);
+
+// The chart as CSV (RFC 4180, CRLF record ends, a header row), numbers in full with ".". A row
+// without a train has an empty kind and gives in its note "none within N %", NoneFits or the
+// fault's text. When the banjo is checked the mounting's columns follow.
+std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
+
+inline constexpr std::string_view kChartCsvHeader =
+    "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,cut,error %,note";
+
+// The columns the CSV adds when the banjo is checked: the teeth on each shaft (empty where none:
+// a simple train has no stud gears, a compound one no idler) and the stud's distance from the
+// leadscrew in mm.
+inline constexpr std::string_view kChartCsvMountHeader =
+    ",driver shaft,stud driven,stud driver,leadscrew,idler,stud distance";
+
+// The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
+// trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo".
+std::string NoneFits(std::int32_t within, std::string_view maxErrorText);
+
+// A mounting in the Mount column: driver shaft, stud gears (driver's layer / leadscrew's layer)
+// or the idler, leadscrew: "20, stud 50/40, 127", "60, idler 20, 127".
+std::string MountText(const Mounting& mounting);
+
+// The ranking as lines: the set as it is, then the best ten gears: teeth, threads and exact
+// threads gained, and the threads each one adds ("*" after those it cuts exactly) and those it
+// makes exact, wrapped to 78 characters.
+std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
+                                         std::span<const ChartThread> threads,
+                                         std::string_view maxErrorText, std::int32_t fewest,
+                                         std::int32_t most);
+
+// Appends one CSV field, in double quotes (doubled inside) when it holds a comma, a double quote,
+// a CR or an LF.
+void AppendCsvField(std::string& row, std::string_view field);
+
+} // namespace morrick

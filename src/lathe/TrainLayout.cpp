@@ -1,0 +1,139 @@
+#include "TrainLayout.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace morrick {
+
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+bool ReadTeeth(std::string_view word, std::int32_t& teeth) {
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), teeth);
+    return error == std::errc() && end == word.data() + word.size() && teeth >= 2;
+}
+
+PlacedGear Gear(std::int32_t teeth, Shaft shaft, int layer, double x, double y, double module) {
+    return {teeth, shaft, layer, x, y, teeth * module / 2, (teeth + 2) * module / 2, false};
+}
+
+// The gears on their shafts, the driver shaft at 0, 0, the stud and the leadscrew where given.
+TrainLayout Placed(const Mounting& m, double module, double studX, double studY, double leadscrewX,
+                   double leadscrewY) {
+    TrainLayout layout;
+    layout.gears.push_back(Gear(m.driverShaft, Shaft::Driver, 0, 0, 0, module));
+    layout.shafts.push_back({Shaft::Driver, 0, 0, 0});
+    if (m.Compound()) {
+        layout.gears.push_back(Gear(m.studDriven, Shaft::Stud, 0, studX, studY, module));
+        layout.gears.push_back(Gear(m.studDriver, Shaft::Stud, 1, studX, studY, module));
+    } else if (m.idler != 0) {
+        layout.gears.push_back(Gear(m.idler, Shaft::Stud, 0, studX, studY, module));
+    }
+    if (m.Compound() || m.idler != 0)
+        layout.shafts.push_back({Shaft::Stud, studX, studY, 0});
+    const int leadscrewLayer = m.Compound() ? 1 : 0;
+    layout.gears.push_back(
+        Gear(m.leadscrew, Shaft::Leadscrew, leadscrewLayer, leadscrewX, leadscrewY, module));
+    layout.shafts.push_back({Shaft::Leadscrew, leadscrewX, leadscrewY, 0});
+    return layout;
+}
+
+// The pitch distances from the driver shaft to the stud and from the stud to the leadscrew.
+std::pair<double, double> StudDistances(const Mounting& m, double module) {
+    if (m.Compound())
+        return {MeshDistance(m.driverShaft, m.studDriven, module),
+                MeshDistance(m.studDriver, m.leadscrew, module)};
+    return {MeshDistance(m.driverShaft, m.idler, module),
+            MeshDistance(m.idler, m.leadscrew, module)};
+}
+
+} // namespace
+
+std::optional<Train> ReadTrainLine(std::string_view line) {
+    const std::vector<std::string_view> w = Words(line);
+    Train train;
+    if (w.size() >= 8 && w[0] == "Driven" && w[1] == "gears" && w[4] == "Driver" &&
+        w[5] == "gears") {
+        train.compound = true;
+        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[3], train.driven2) &&
+            ReadTeeth(w[6], train.driver1) && ReadTeeth(w[7], train.driver2))
+            return train;
+    } else if (w.size() >= 6 && w[0] == "Driven" && w[1] == "gear" && w[3] == "Driver" &&
+               w[4] == "gear") {
+        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[5], train.driver1))
+            return train;
+    }
+    return std::nullopt;
+}
+
+Mounting InMeshOrder(const Train& train, std::int32_t idler) {
+    if (train.compound)
+        return {train.driver1, train.driven1, train.driver2, train.driven2, 0};
+    return {train.driver1, 0, 0, train.driven1, idler};
+}
+
+std::int32_t SpareIdler(const Train& train, const std::array<std::int32_t, kGearSlots + 1>& gears) {
+    // Gears of the same teeth are interchangeable, so the train uses one of each of its two; a
+    // second gear of either count is free to be the idler.
+    int driverLeft = 1;
+    int drivenLeft = 1;
+    std::int32_t fewest = 0;
+    for (int slot = 1; slot <= kGearSlots; ++slot) {
+        const std::int32_t teeth = gears[slot];
+        if (teeth < 2)
+            continue;
+        if (teeth == train.driver1 && driverLeft > 0) {
+            --driverLeft;
+            continue;
+        }
+        if (teeth == train.driven1 && drivenLeft > 0) {
+            --drivenLeft;
+            continue;
+        }
+        if (fewest == 0 || teeth < fewest)
+            fewest = teeth;
+    }
+    return fewest;
+}
+
+TrainLayout SideView(const Mounting& m, double module) {
+    if (!m.Compound() && m.idler == 0)
+        return Placed(m, module, 0, 0, MeshDistance(m.driverShaft, m.leadscrew, module), 0);
+    const auto [d1, d2] = StudDistances(m, module);
+    return Placed(m, module, d1, 0, d1 + d2, 0);
+}
+
+TrainLayout OnLathe(const Mounting& m, double module, double centres, double spindleShaft,
+                    double leadscrewShaft) {
+    TrainLayout layout;
+    if (!m.Compound() && m.idler == 0) {
+        layout = Placed(m, module, 0, 0, 0, -centres);
+    } else {
+        // The stud at d1 from the driver shaft and d2 from the leadscrew: along the line of
+        // centres by along, and off it by the rest of d1.
+        const auto [d1, d2] = StudDistances(m, module);
+        const double along =
+            centres > 0 ? (d1 * d1 - d2 * d2 + centres * centres) / (2 * centres) : d1;
+        const double off = std::sqrt(std::max(0.0, d1 * d1 - along * along));
+        layout = Placed(m, module, off, -along, 0, -centres);
+    }
+    layout.shafts.front().clearRadius = spindleShaft / 2;
+    layout.shafts.back().clearRadius = leadscrewShaft / 2;
+    layout.onLathe = true;
+    return layout;
+}
+
+} // namespace morrick

@@ -1,0 +1,458 @@
+#include "ChartWindow.h"
+
+#include "ChartPaper.h"
+#include "ErrorBox.h"
+#include "FileChoice.h"
+#include "NumberText.h"
+#include "SuggestRun.h"
+#include "ThreadSeries.h"
+#include "TrainView.h"
+#include "WindowLook.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace morrick {
+
+namespace {
+
+// The thread series offered, in the order of the list; the last takes the typed list.
+enum Series { kMetricAndInch, kMetric, kInch, kTyped };
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QPushButton* AddButton(QWidget* parent, QLayout* layout, const QString& name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(QString(text).remove("..."));
+    layout->addWidget(button);
+    return button;
+}
+
+// The selected cells as tab-separated lines; whole columns come with their headings.
+QString SelectedCells(const QTableWidget& table) {
+    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
+    if (ranges.isEmpty())
+        return {};
+    int top = table.rowCount(), bottom = -1, left = table.columnCount(), right = -1;
+    for (const QTableWidgetSelectionRange& r : ranges) {
+        top = std::min(top, r.topRow());
+        bottom = std::max(bottom, r.bottomRow());
+        left = std::min(left, r.leftColumn());
+        right = std::max(right, r.rightColumn());
+    }
+    QStringList lines;
+    const auto take = [&](auto cell) {
+        QStringList cells;
+        for (int c = left; c <= right; ++c)
+            cells << cell(c);
+        lines << cells.join('\t');
+    };
+    if (top == 0 && bottom == table.rowCount() - 1)
+        take([&](int c) { return table.horizontalHeaderItem(c)->text(); });
+    for (int r = top; r <= bottom; ++r)
+        take([&](int c) {
+            const QTableWidgetItem* item = table.item(r, c);
+            return item != nullptr && item->isSelected() ? item->text() : QString();
+        });
+    return lines.join('\n') + '\n';
+}
+
+} // namespace
+
+ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
+    : QWidget(parent, Qt::Window), readFields_(std::move(readFields)) {
+    setObjectName("ChartWindow");
+    setWindowTitle("Threading chart");
+    resize(1000, 640);
+
+    auto* top = new QHBoxLayout;
+    auto* seriesLabel = new QLabel("Threads:", this);
+    top->addWidget(seriesLabel);
+    series_ = new QComboBox(this);
+    series_->setObjectName("threadSeries");
+    series_->addItems({"Metric and inch", "Metric", "Inch", "Typed list"});
+    series_->setAccessibleName("Threads to chart");
+    seriesLabel->setBuddy(series_);
+    top->addWidget(series_);
+    threadList_ = new QLineEdit(this);
+    threadList_->setObjectName("threadList");
+    threadList_->setPlaceholderText("1.25mm,11tpi");
+    threadList_->setAccessibleName("Typed thread list");
+    threadList_->setToolTip("Threads, each ending with its unit: 1.25mm,11tpi");
+    threadList_->setEnabled(false);
+    top->addWidget(threadList_, 1);
+    QPushButton* readAgain = AddButton(this, top, "readAgain", "Read the lathe again (F5)");
+
+    heading_ = new QLabel(this);
+    heading_->setObjectName("chartHeading");
+    heading_->setWordWrap(true);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("tabs");
+
+    // The chart, and beside it the drawing of the chosen row's train.
+    auto* chartTab = new QWidget;
+    table_ = new QTableWidget(chartTab);
+    table_->setObjectName("chartTable");
+    table_->setAccessibleName("Threading chart");
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setAlternatingRowColors(true);
+    drawing_ = new TrainView(chartTab);
+    drawing_->setObjectName("trainDrawing");
+    drawing_->setAccessibleName("Drawing of the train");
+    drawing_->Clear();
+    auto* drawingSide = new QWidget;
+    auto* drawingLayout = new QVBoxLayout(drawingSide);
+    drawingLayout->setContentsMargins(0, 0, 0, 0);
+    drawingLayout->addWidget(drawing_, 1);
+    auto* drawingButtons = new QHBoxLayout;
+    QPushButton* svg = AddButton(drawingSide, drawingButtons, "drawingSvg", "Drawing as SVG...");
+    QPushButton* drawingPdf =
+        AddButton(drawingSide, drawingButtons, "drawingPdf", "Drawing as PDF...");
+    drawingLayout->addLayout(drawingButtons);
+    auto* splitter = new QSplitter(chartTab);
+    splitter->addWidget(table_);
+    splitter->addWidget(drawingSide);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    auto* paperButtons = new QHBoxLayout;
+    QPushButton* print = AddButton(chartTab, paperButtons, "print", "Print...");
+    QPushButton* pdf = AddButton(chartTab, paperButtons, "exportPdf", "Export PDF...");
+    QPushButton* csv = AddButton(chartTab, paperButtons, "exportCsv", "Export CSV...");
+    paperButtons->addStretch();
+    auto* chartLayout = new QVBoxLayout(chartTab);
+    chartLayout->addWidget(splitter, 1);
+    chartLayout->addLayout(paperButtons);
+    tabs_->addTab(chartTab, "Chart");
+
+    // The gear to buy: the ranking runs off the window thread.
+    auto* gearTab = new QWidget;
+    auto* gearControls = new QHBoxLayout;
+    const auto addTeeth = [&](const QString& name, const QString& label, int value) {
+        auto* text = new QLabel(label, gearTab);
+        auto* box = new QSpinBox(gearTab);
+        box->setObjectName(name);
+        box->setRange(2, 999);
+        box->setValue(value);
+        box->setAccessibleName(label == "to" ? "Most teeth tried" : "Fewest teeth tried");
+        text->setBuddy(box);
+        gearControls->addWidget(text);
+        gearControls->addWidget(box);
+        return box;
+    };
+    fewestTeeth_ = addTeeth("fewestTeeth", "Teeth from", 12);
+    mostTeeth_ = addTeeth("mostTeeth", "to", 127);
+    findGear_ = AddButton(gearTab, gearControls, "findGear", "Find the gear to buy");
+    progress_ = new QProgressBar(gearTab);
+    progress_->setObjectName("gearProgress");
+    progress_->setAccessibleName("Gears tried");
+    progress_->setValue(0);
+    gearControls->addWidget(progress_, 1);
+    cancelGear_ = AddButton(gearTab, gearControls, "cancelGear", "Cancel");
+    cancelGear_->setEnabled(false);
+    suggestion_ = new QPlainTextEdit(gearTab);
+    suggestion_->setObjectName("gearToBuy");
+    suggestion_->setAccessibleName("The gear to buy");
+    suggestion_->setReadOnly(true);
+    suggestion_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    suggestion_->setPlainText("Which one extra change gear would cut the most threads of the chart "
+                              "that the gear set cannot cut within the error?");
+    auto* gearLayout = new QVBoxLayout(gearTab);
+    gearLayout->addLayout(gearControls);
+    gearLayout->addWidget(suggestion_, 1);
+    tabs_->addTab(gearTab, "Gear to buy");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(heading_);
+    layout->addWidget(tabs_, 1);
+
+    suggestRun_ = new SuggestRun(this);
+
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    auto* copy = new QShortcut(QKeySequence::Copy, table_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(refresh, &QShortcut::activated, this, &ChartWindow::ReadAgain);
+    connect(copy, &QShortcut::activated, this,
+            [this] { QApplication::clipboard()->setText(SelectedCells(*table_)); });
+    connect(readAgain, &QPushButton::clicked, this, &ChartWindow::ReadAgain);
+    connect(series_, &QComboBox::activated, this, &ChartWindow::ThreadsChosen);
+    connect(threadList_, &QLineEdit::returnPressed, this, &ChartWindow::ThreadsChosen);
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &ChartWindow::RowChosen);
+    connect(print, &QPushButton::clicked, this, &ChartWindow::Print);
+    connect(pdf, &QPushButton::clicked, this, &ChartWindow::ExportPdf);
+    connect(csv, &QPushButton::clicked, this, &ChartWindow::ExportCsv);
+    connect(svg, &QPushButton::clicked, this, &ChartWindow::DrawingAsSvg);
+    connect(drawingPdf, &QPushButton::clicked, this, &ChartWindow::DrawingAsPdf);
+    connect(findGear_, &QPushButton::clicked, this, &ChartWindow::FindGearToBuy);
+    connect(cancelGear_, &QPushButton::clicked, this, &ChartWindow::CancelGearToBuy);
+    connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
+        progress_->setRange(0, total);
+        progress_->setValue(tried);
+    });
+    connect(suggestRun_, &SuggestRun::Finished, this, &ChartWindow::ShowSuggestion);
+    connect(suggestRun_, &SuggestRun::Failed, this, [this](const QString& message) {
+        ShowSuggestion({});
+        ErrorBox::Show(this, message.toStdString());
+    });
+    threads_ = AllThreads();
+}
+
+ChartWindow::~ChartWindow() = default;
+
+void ChartWindow::OpenChart() {
+    tabs_->setCurrentIndex(0);
+    show();
+    raise();
+    activateWindow();
+    ReadAgain();
+}
+
+void ChartWindow::OpenGearToBuy() {
+    OpenChart();
+    tabs_->setCurrentIndex(1);
+}
+
+void ChartWindow::OpenDrawing(const Train& train) {
+    tabs_->setCurrentIndex(0);
+    show();
+    raise();
+    activateWindow();
+    if (!input_)
+        ReadAgain();
+    table_->clearSelection();
+    ShowTrain(train);
+}
+
+void ChartWindow::ReadAgain() {
+    RunCommand(this, [this] {
+        CalcFields fields = readFields_();
+        input_ = CollectCalcInput(fields, [] {});
+        fields_ = std::move(fields);
+        heading_->setText(Heading());
+        Chart();
+    });
+}
+
+void ChartWindow::ThreadsChosen() {
+    threadList_->setEnabled(series_->currentIndex() == kTyped);
+    if (series_->currentIndex() == kTyped && threadList_->text().trimmed().isEmpty()) {
+        threadList_->setFocus();
+        return;
+    }
+    RunCommand(this, [this] {
+        threads_ = ChosenThreads();
+        Chart();
+    });
+}
+
+void ChartWindow::RowChosen() {
+    const QList<QTableWidgetSelectionRange> ranges = table_->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    const auto row = static_cast<std::size_t>(ranges.front().topRow());
+    if (row < rows_.size() && rows_[row].best)
+        ShowTrain(*rows_[row].best);
+}
+
+void ChartWindow::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(LandscapePage());
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle("Print the threading chart");
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* device) { PaintChartPage(*device, Page()); });
+    preview.exec();
+}
+
+void ChartWindow::ExportPdf() {
+    const QString file =
+        ChooseSaveFile(this, "Export the chart as PDF", "chart.pdf", "PDF (*.pdf)");
+    if (!file.isEmpty())
+        RunCommand(this, [&] { WriteChartPdf(file); });
+}
+
+void ChartWindow::ExportCsv() {
+    const QString file =
+        ChooseSaveFile(this, "Export the chart as CSV", "chart.csv", "CSV (*.csv)");
+    if (!file.isEmpty())
+        RunCommand(this, [&] {
+            const std::string csv = ChartCsv(rows_, fields_.maxError);
+            SaveFileBytes(file, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+        });
+}
+
+void ChartWindow::DrawingAsSvg() {
+    const QString file =
+        ChooseSaveFile(this, "Save the drawing as SVG", "train.svg", "SVG (*.svg)");
+    if (!file.isEmpty())
+        RunCommand(this, [&] { drawing_->SaveSvg(file); });
+}
+
+void ChartWindow::DrawingAsPdf() {
+    const QString file =
+        ChooseSaveFile(this, "Save the drawing as PDF", "train.pdf", "PDF (*.pdf)");
+    if (!file.isEmpty())
+        RunCommand(this, [&] { drawing_->SavePdf(file); });
+}
+
+void ChartWindow::FindGearToBuy() {
+    if (!input_)
+        return;
+    progress_->setRange(0, 0); // busy until the first gear is tried
+    cancelGear_->setEnabled(true);
+    suggestion_->setPlainText("Trying each gear...");
+    asked_ = {*input_, threads_, fewestTeeth_->value(), mostTeeth_->value()};
+    suggestRun_->Start(asked_);
+}
+
+void ChartWindow::CancelGearToBuy() {
+    suggestRun_->Cancel();
+    cancelGear_->setEnabled(false);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    suggestion_->setPlainText("Cancelled.");
+}
+
+const TrainLayout& ChartWindow::Drawing() const {
+    return drawing_->Layout();
+}
+
+bool ChartWindow::GearToBuyRunning() const {
+    return suggestRun_->Running();
+}
+
+void ChartWindow::WriteChartPdf(const QString& fileName) const {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle("Threading chart");
+        pdf.setCreator("MorrickP");
+        pdf.setPageLayout(LandscapePage());
+        PaintChartPage(pdf, Page());
+    }
+    SaveFileBytes(fileName, buffer.data());
+}
+
+std::vector<ChartThread> ChartWindow::ChosenThreads() const {
+    switch (series_->currentIndex()) {
+    case kMetric:
+        return MetricThreads();
+    case kInch:
+        return InchThreads();
+    case kTyped:
+        return ParseThreadList(ToNumberText(threadList_->text()));
+    default:
+        return AllThreads();
+    }
+}
+
+void ChartWindow::Chart() {
+    if (!input_)
+        return;
+    rows_ = MakeChart(*input_, threads_);
+    ShowRows();
+    if (suggestRun_->Running())
+        FindGearToBuy(); // the newer lathe or threads
+}
+
+void ChartWindow::ShowRows() {
+    const QSignalBlocker quiet(table_);
+    table_->clear();
+    QStringList headings;
+    for (const std::string& heading : ChartHeadings())
+        headings << FromUtf8(heading);
+    table_->setColumnCount(int(headings.size()));
+    table_->setHorizontalHeaderLabels(headings);
+    table_->setRowCount(int(rows_.size()));
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const std::vector<std::string> cells = ChartCells(rows_[r], fields_.maxError);
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            table_->setItem(int(r), int(c), new QTableWidgetItem(FromUtf8(cells[c])));
+        if (cells.size() < std::size_t(headings.size()))
+            table_->setSpan(int(r), int(cells.size()) - 1, 1,
+                            int(headings.size()) - int(cells.size()) + 1);
+    }
+    drawing_->Clear();
+}
+
+void ChartWindow::ShowTrain(const Train& train) {
+    const std::int32_t idler = train.compound || !input_ ? 0 : SpareIdler(train, input_->gears);
+    TrainLayout layout = SideView(InMeshOrder(train, idler));
+    const QString caption = TrainCaption(train, layout);
+    drawing_->Show(std::move(layout), caption);
+}
+
+void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
+    cancelGear_->setEnabled(false);
+    progress_->setRange(0, 1);
+    progress_->setValue(suggestion.freeSlot == 0 ? 0 : 1);
+    if (suggestion.freeSlot == 0) {
+        suggestion_->clear();
+        return;
+    }
+    QStringList lines;
+    for (const std::string& line :
+         SuggestionLines(suggestion, asked_.threads, fields_.maxError, asked_.fewest, asked_.most))
+        lines << FromUtf8(line);
+    suggestion_->setPlainText(lines.join('\n'));
+}
+
+QString ChartWindow::Heading() const {
+    if (!input_)
+        return "Threading chart.";
+    const char separator = DecimalSeparator();
+    QString text = "Threading chart.  Leadscrew " + FromUtf8(fields_.lead) +
+                   (fields_.metricLead ? " mm pitch" : " TPI") + ".  Gears";
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        if (input_->gears[slot] >= 2)
+            text += ' ' + QString::number(input_->gears[slot]);
+    text += ".  Gearbox";
+    for (int r = 1; r <= std::min(input_->ratios.count, kRatioSlots); ++r)
+        text += ' ' + FromUtf8(FormatGeneral(input_->ratios.ratio[r], separator));
+    return text + ".  Error limit " + FromUtf8(fields_.maxError) + " %.";
+}
+
+ChartPage ChartWindow::Page() const {
+    ChartPage page;
+    page.heading = Heading();
+    for (const std::string& heading : ChartHeadings())
+        page.columns << FromUtf8(heading);
+    for (const ChartRow& row : rows_) {
+        QStringList cells;
+        for (const std::string& cell : ChartCells(row, fields_.maxError))
+            cells << FromUtf8(cell);
+        page.rows.push_back(cells);
+    }
+    return page;
+}
+
+} // namespace morrick

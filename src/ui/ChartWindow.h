@@ -1,0 +1,99 @@
+// The chart window: the threading chart of the lathe in the main window's fields, the gear worth
+// buying, and a drawing of how to mount a train's gears, on screen and on paper. It reads the
+// fields as "Press to calculate" reads them, when it opens and whenever asked again (F5).
+#pragma once
+
+#include "Calculation.h"
+#include "ChartText.h"
+#include "ChartPaper.h"
+#include "SuggestRun.h"
+#include "TrainLayout.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+namespace morrick {
+
+class TrainView;
+
+class ChartWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Where the fields come from: the main window's, at the moment of asking.
+    using FieldReader = std::function<CalcFields()>;
+    explicit ChartWindow(FieldReader readFields, QWidget* parent = nullptr);
+    ~ChartWindow() override;
+
+    // Shows the window on the chart tab, or on the gear to buy tab, reading the fields again.
+    void OpenChart();
+    void OpenGearToBuy();
+    // Shows the window with the drawing of a train listed in the results area.
+    void OpenDrawing(const Train& train);
+
+    // Handlers.
+    void ReadAgain();
+    void ThreadsChosen();
+    void RowChosen();
+    void Print();
+    void ExportPdf();
+    void ExportCsv();
+    void DrawingAsSvg();
+    void DrawingAsPdf();
+    void FindGearToBuy();
+    void CancelGearToBuy();
+
+    // What the window shows, for its tests and the benchmark.
+    const std::vector<ChartRow>& Rows() const { return rows_; }
+    const TrainLayout& Drawing() const;
+    bool GearToBuyRunning() const;
+
+    // Writes the chart as one page, landscape, to a PDF file.
+    void WriteChartPdf(const QString& fileName) const;
+
+private:
+    std::vector<ChartThread> ChosenThreads() const;
+    void Chart();
+    void ShowRows();
+    void ShowTrain(const Train& train);
+    void ShowSuggestion(const Suggestion& suggestion);
+    QString Heading() const;
+    ChartPage Page() const;
+
+    FieldReader readFields_;
+    // The lathe as last read: the fields' texts and what they convert to.
+    CalcFields fields_;
+    std::optional<TCalcInput> input_;
+    std::vector<ChartThread> threads_;
+    std::vector<ChartRow> rows_;
+
+    QComboBox* series_;
+    QLineEdit* threadList_;
+    QTabWidget* tabs_;
+    QLabel* heading_;
+    QTableWidget* table_;
+    TrainView* drawing_;
+    QSpinBox* fewestTeeth_;
+    QSpinBox* mostTeeth_;
+    QPushButton* findGear_;
+    QPushButton* cancelGear_;
+    QProgressBar* progress_;
+    QPlainTextEdit* suggestion_;
+    SuggestRun* suggestRun_;
+    SuggestRequest asked_; // the ranking last asked for
+};
+
+} // namespace morrick

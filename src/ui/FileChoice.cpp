@@ -1,0 +1,40 @@
+#include "FileChoice.h"
+
+#include "Failure.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace morrick {
+
+namespace {
+
+SaveFileChooser& TestChooser() {
+    static SaveFileChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
+                       const QString& filter) {
+    if (TestChooser())
+        return TestChooser()(caption);
+    return QFileDialog::getSaveFileName(parent, caption, QDir::current().filePath(suggestedName),
+                                        filter);
+}
+
+void SetSaveFileChooser(SaveFileChooser chooser) {
+    TestChooser() = std::move(chooser);
+}
+
+void SaveFileBytes(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Failure(QString("Cannot write %1: %2")
+                          .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                          .toStdString());
+}
+
+} // namespace morrick

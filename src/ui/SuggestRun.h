@@ -1,0 +1,62 @@
+// The gear-to-buy ranking worked out off the window thread: it takes seconds on a lathe with a
+// large gearbox, and the windows must stay alive meanwhile. A new request cancels the one under
+// way; only the newest one reports.
+#pragma once
+
+#include "Suggest.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QThread;
+
+namespace morrick {
+
+struct SuggestRequest {
+    TCalcInput input;
+    std::vector<ChartThread> threads;
+    std::int32_t fewest = 12;
+    std::int32_t most = 127;
+};
+
+class SuggestRun final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SuggestRun(QObject* parent = nullptr);
+    // Cancels what runs and waits for it to end.
+    ~SuggestRun() override;
+
+    // Starts the ranking, cancelling the one under way.
+    void Start(SuggestRequest request);
+    // The ranking under way stops at its next tooth count and reports nothing.
+    void Cancel();
+    bool Running() const { return running_; }
+
+signals:
+    void Progress(int tried, int total);
+    void Finished(const morrick::Suggestion& suggestion);
+    // The message of the failure that stopped it (every slot holds a gear, a fault).
+    void Failed(const QString& message);
+
+private:
+    struct Ticket {
+        std::atomic<bool> cancelled{false};
+    };
+
+    // Runs on the window thread when a ranking's thread reports; its last report ends it.
+    void Reported(int generation, bool last, const std::function<void()>& report);
+
+    std::shared_ptr<Ticket> ticket_;
+    int generation_ = 0;
+    bool running_ = false;
+    std::vector<QPointer<QThread>> threads_;
+};
+
+} // namespace morrick
