@@ -349,6 +349,10 @@ bool ChartWindow::GearToBuyRunning() const {
     return suggestRun_->Running();
 }
 
+bool ChartWindow::GearToBuyIdle() const {
+    return suggestRun_->Idle();
+}
+
 void ChartWindow::WriteChartPdf(const QString& fileName) const {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

@@ -60,6 +60,8 @@ public:
     const std::vector<ChartRow>& Rows() const { return rows_; }
     const TrainLayout& Drawing() const;
     bool GearToBuyRunning() const;
+    // No ranking's thread is left, a cancelled one included.
+    bool GearToBuyIdle() const;
 
     // Writes the chart as one page, landscape, to a PDF file.
     void WriteChartPdf(const QString& fileName) const;

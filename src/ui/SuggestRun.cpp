@@ -69,6 +69,12 @@ void SuggestRun::Cancel() {
     running_ = false;
 }
 
+bool SuggestRun::Idle() const {
+    return std::all_of(threads_.begin(), threads_.end(), [](const QPointer<QThread>& thread) {
+        return thread == nullptr || thread->isFinished();
+    });
+}
+
 void SuggestRun::Reported(int generation, bool last, const std::function<void()>& report) {
     if (generation != generation_)
         return;

@@ -38,6 +38,8 @@ public:
     // The ranking under way stops at its next tooth count and reports nothing.
     void Cancel();
     bool Running() const { return running_; }
+    // No ranking's thread is left running, a cancelled one included.
+    bool Idle() const;
 
 signals:
     void Progress(int tried, int total);

@@ -1,0 +1,161 @@
+// Where a train's gears stand: the train read back from a result line, the gears in mesh order,
+// the idler a plain drawing shows, and the centres of the side view and of the view on the lathe.
+#include "TrainLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace morrick {
+namespace {
+
+struct LineCase {
+    std::string_view line;
+    std::optional<Train> train;
+};
+
+Train Compound(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    Train t;
+    t.compound = true;
+    t.driven1 = a;
+    t.driven2 = b;
+    t.driver1 = c;
+    t.driver2 = d;
+    return t;
+}
+
+Train Simple(std::int32_t driven, std::int32_t driver) {
+    Train t;
+    t.driven1 = driven;
+    t.driver1 = driver;
+    return t;
+}
+
+bool SameGears(const std::optional<Train>& a, const std::optional<Train>& b) {
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return a->compound == b->compound && a->driven1 == b->driven1 && a->driven2 == b->driven2 &&
+           a->driver1 == b->driver1 && a->driver2 == b->driver2;
+}
+
+TEST(ReadTrainLine, TheGearsOfAResultLine) {
+    const LineCase cases[] = {
+        {"Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025",
+         Compound(40, 50, 20, 60)},
+        {"Driven gear  127   Driver gear  60    Pitch mm  1.5    error %  0  (Simple)",
+         Simple(127, 60)},
+        // Edited by hand, spaced differently, cut short after the gears.
+        {"  Driven gears 25 127 Driver gears 40 50", Compound(25, 127, 40, 50)},
+        {"Gear ratio 1", std::nullopt},
+        {"RESULTS", std::nullopt},
+        {"", std::nullopt},
+        {"Driven gears  40  50  Driver gears  20", std::nullopt},
+        {"Driven gears  40  x  Driver gears  20  60", std::nullopt},
+        {"Driven gear  1   Driver gear  60", std::nullopt},
+        {"Driven gear  99999999999   Driver gear  60", std::nullopt},
+        {"Driven gear  -40   Driver gear  60", std::nullopt},
+    };
+    for (const LineCase& c : cases)
+        EXPECT_TRUE(SameGears(ReadTrainLine(c.line), c.train)) << c.line;
+}
+
+TEST(InMeshOrder, FirstDriverOnTheDriverShaftFirstDrivenOnTheStud) {
+    EXPECT_EQ(InMeshOrder(Compound(40, 50, 20, 60)), (Mounting{20, 40, 60, 50, 0}));
+    EXPECT_EQ(InMeshOrder(Simple(127, 60), 20), (Mounting{60, 0, 0, 127, 20}));
+}
+
+TEST(SpareIdler, FewestTeethAmongTheGearsTheTrainLeaves) {
+    std::array<std::int32_t, kGearSlots + 1> gears{};
+    gears.fill(1);
+    const auto set = [&](std::initializer_list<std::int32_t> teeth) {
+        gears.fill(0);
+        int slot = 1;
+        for (std::int32_t t : teeth)
+            gears[slot++] = t;
+    };
+    set({20, 25, 60, 127});
+    EXPECT_EQ(SpareIdler(Simple(127, 60), gears), 20);
+    EXPECT_EQ(SpareIdler(Simple(127, 20), gears), 25);
+    set({60, 127, 60, 90}); // a second 60 is free
+    EXPECT_EQ(SpareIdler(Simple(127, 60), gears), 60);
+    set({60, 127, 1, 0});
+    EXPECT_EQ(SpareIdler(Simple(127, 60), gears), 0);
+}
+
+struct Centre {
+    std::int32_t teeth;
+    Shaft shaft;
+    int layer;
+    double x;
+    double y;
+};
+
+void ExpectCentres(const TrainLayout& layout, std::initializer_list<Centre> expected) {
+    ASSERT_EQ(layout.gears.size(), expected.size());
+    std::size_t g = 0;
+    for (const Centre& c : expected) {
+        const PlacedGear& gear = layout.gears[g++];
+        EXPECT_EQ(gear.teeth, c.teeth);
+        EXPECT_EQ(gear.shaft, c.shaft) << c.teeth;
+        EXPECT_EQ(gear.layer, c.layer) << c.teeth;
+        EXPECT_NEAR(gear.x, c.x, 1e-9) << c.teeth;
+        EXPECT_NEAR(gear.y, c.y, 1e-9) << c.teeth;
+    }
+}
+
+TEST(SideView, GearsInMeshOrderAtTheirPitchDistances) {
+    // 20 on the driver shaft meshes 40 on the stud at (20 + 40) / 2; 60 behind it meshes 50 on
+    // the leadscrew at (60 + 50) / 2 further on.
+    const TrainLayout compound = SideView(Mounting{20, 40, 60, 50, 0});
+    ExpectCentres(compound, {{20, Shaft::Driver, 0, 0, 0},
+                             {40, Shaft::Stud, 0, 30, 0},
+                             {60, Shaft::Stud, 1, 30, 0},
+                             {50, Shaft::Leadscrew, 1, 85, 0}});
+    EXPECT_FALSE(compound.onLathe);
+    EXPECT_DOUBLE_EQ(compound.gears[1].pitchRadius, 20);
+    EXPECT_DOUBLE_EQ(compound.gears[1].outsideRadius, 21);
+
+    ExpectCentres(SideView(Mounting{60, 0, 0, 127, 20}, 1.5),
+                  {{60, Shaft::Driver, 0, 0, 0},
+                   {20, Shaft::Stud, 0, 60, 0},
+                   {127, Shaft::Leadscrew, 0, 60 + 110.25, 0}});
+    const TrainLayout noIdler = SideView(Mounting{60, 0, 0, 127, 0});
+    ExpectCentres(noIdler, {{60, Shaft::Driver, 0, 0, 0}, {127, Shaft::Leadscrew, 0, 93.5, 0}});
+    EXPECT_EQ(noIdler.shafts.size(), 2u);
+}
+
+TEST(OnLathe, TheStudWhereBothMeshesPutIt) {
+    // d1 = (20 + 40) / 2 = 30, d2 = (60 + 20) / 2 = 40, centres 50: a right angle at the stud,
+    // 18 down the line of centres and 24 off it.
+    const TrainLayout layout = OnLathe(Mounting{20, 40, 60, 20, 0}, 1, 50, 12, 16);
+    ExpectCentres(layout, {{20, Shaft::Driver, 0, 0, 0},
+                           {40, Shaft::Stud, 0, 24, -18},
+                           {60, Shaft::Stud, 1, 24, -18},
+                           {20, Shaft::Leadscrew, 1, 0, -50}});
+    EXPECT_TRUE(layout.onLathe);
+    ASSERT_EQ(layout.shafts.size(), 3u);
+    EXPECT_DOUBLE_EQ(layout.shafts[0].clearRadius, 6);
+    EXPECT_DOUBLE_EQ(layout.shafts[2].clearRadius, 8);
+
+    // A simple train at module 2: the idler 30 between two 40s, d1 = d2 = 70, centres 84.
+    ExpectCentres(OnLathe(Mounting{40, 0, 0, 40, 30}, 2, 84), {{40, Shaft::Driver, 0, 0, 0},
+                                                               {30, Shaft::Stud, 0, 56, -42},
+                                                               {40, Shaft::Leadscrew, 0, 0, -84}});
+}
+
+TEST(OnLathe, AStudThatCannotReachStandsOnTheLineOfCentres) {
+    // d1 + d2 = 70 falls short of 100: the stud between the shafts, (900 - 1600 + 10000) / 200
+    // = 46.5 down.
+    ExpectCentres(OnLathe(Mounting{20, 40, 60, 20, 0}, 1, 100),
+                  {{20, Shaft::Driver, 0, 0, 0},
+                   {40, Shaft::Stud, 0, 0, -46.5},
+                   {60, Shaft::Stud, 1, 0, -46.5},
+                   {20, Shaft::Leadscrew, 1, 0, -100}});
+    // d1 - d2 = 100 - 30 exceeds 20: beyond the leadscrew.
+    const TrainLayout beyond = OnLathe(Mounting{100, 100, 40, 20, 0}, 1, 20);
+    EXPECT_NEAR(beyond.gears[1].x, 0, 1e-9);
+    EXPECT_NEAR(beyond.gears[1].y, -(10000 - 900 + 400) / 40.0, 1e-9);
+}
+
+} // namespace
+} // namespace morrick

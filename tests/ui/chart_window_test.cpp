@@ -1,0 +1,458 @@
+// The chart window driven as a user drives it, against threadcalc run on the same lathe: the
+// chart's rows, the error box of a bad field, the exports, the drawing of a train and the gear to
+// buy with its Cancel.
+#include "ChartPaper.h"
+#include "ChartWindow.h"
+#include "ErrorBox.h"
+#include "FileChoice.h"
+#include "MorrickU.h"
+#include "NumberText.h"
+#include "ProgramEnd.h"
+#include "ResultsArea.h"
+#include "ResultsView.h"
+#include "TandrelU3.h"
+#include "Threadcalc.h"
+#include "WindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace morrick;
+
+namespace {
+
+// threadcalc's output for the arguments, run in this process in the test's working folder.
+QString Threadcalc(const std::vector<std::string_view>& args, int expectedStatus = 0) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = RunThreadcalc(args, fileno(out), fileno(err));
+    std::string text;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(out);
+    std::fclose(err);
+    if (status != expectedStatus)
+        qWarning("threadcalc ended with %d", status);
+    return QString::fromStdString(text);
+}
+
+// A text chart line's cells: columns stand two or more spaces apart.
+QStringList Cells(const QString& line) {
+    return line.split(QRegularExpression("  +"), Qt::SkipEmptyParts);
+}
+
+// The 23-gear, 40-ratio lathe of the ranking's benchmark: each gear takes long to try.
+const QList<QByteArray> kBigGears = {"20", "24", "25", "28", "30", "32", "35", "36",
+                                     "38", "40", "42", "44", "45", "46", "48", "50",
+                                     "52", "54", "55", "56", "57", "60", "63"};
+const QList<QByteArray> kBigRatios = {
+    "2.8",   "2.4889",  "2.24", "2.0364",  "1.9478",  "1.8666",  "1.7231",  "1.6",
+    "1.4",   "1.244",   "1.12", "1.0182",  "0.9739",  "0.9333",  "0.8615",  "0.8",
+    "0.7",   "0.6222",  "0.56", "0.5091",  "0.48696", "0.46667", "0.43077", "0.4",
+    "0.35",  "0.3111",  "0.28", "0.25455", "0.2435",  "0.2333",  "0.2154",  "0.2",
+    "0.175", "0.15556", "0.14", "0.1273",  "0.1217",  "0.11667", "0.1077",  "0.1"};
+
+struct Expected {
+    std::int32_t teeth;
+    double x;
+};
+
+} // namespace
+
+class ChartWindowTest : public QObject, protected WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rowsEqualThreadcalcChart_data();
+    void rowsEqualThreadcalcChart();
+    void badFieldGivesTheCalculationsBoxAndKeepsTheChart_data();
+    void badFieldGivesTheCalculationsBoxAndKeepsTheChart();
+    void chartAndDrawingOnPaper();
+    void paperByLocale_data();
+    void paperByLocale();
+    void drawingOfAChosenRow_data();
+    void drawingOfAChosenRow();
+    void resultsAreaMenuOpensTheWindow();
+    void gearToBuyEqualsThreadcalcSuggest();
+    void aNewRequestCancelsTheOld();
+    void cancelStopsTheRanking();
+    void gearToBuyWithEverySlotFull();
+
+private:
+    void StartSampleLathe();
+    ChartWindow* OpenChart();
+    QStringList Row(int row) const;
+    QTableWidget* Table() const { return Find<QTableWidget>(inpt_->Chart(), "chartTable"); }
+    QString SaveTo(const QString& name);
+    QString PdfInfo(const QString& file);
+
+    QStringList boxes_;
+};
+
+void ChartWindowTest::init() {
+    EnterFreshFolder();
+    boxes_.clear();
+    ErrorBox::SetAnswerer([this](QMessageBox& box) {
+        QCOMPARE(box.windowTitle(), ErrorBox::Caption());
+        boxes_ << box.text();
+    });
+    SetEndProgram([] {});
+}
+
+void ChartWindowTest::cleanup() {
+    StopWindows();
+    ErrorBox::SetAnswerer({});
+    SetSaveFileChooser({});
+    SetEndProgram({});
+    LeaveFolder();
+}
+
+void ChartWindowTest::StartSampleLathe() {
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/spurlist.txt"), "spurlist.txt"));
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/quickbox.txt"), "quickbox.txt"));
+    StartWindows();
+}
+
+// Opens the chart window and makes it the active one, as a click into it would.
+ChartWindow* ChartWindowTest::OpenChart() {
+    inpt_->OpenChart();
+    ChartWindow* chart = inpt_->Chart();
+    chart->activateWindow();
+    if (!QTest::qWaitForWindowActive(chart))
+        qWarning("the chart window is not active");
+    return chart;
+}
+
+// A row's cells as the table shows them; a row without a train spans its note.
+QStringList ChartWindowTest::Row(int row) const {
+    QStringList cells;
+    for (int c = 0; c < Table()->columnCount(); ++c)
+        if (const QTableWidgetItem* item = Table()->item(row, c))
+            cells << item->text();
+    return cells;
+}
+
+// The next file dialog answers with this file in the working folder.
+QString ChartWindowTest::SaveTo(const QString& name) {
+    const QString file = QDir::current().filePath(name);
+    SetSaveFileChooser([file](const QString&) { return file; });
+    return file;
+}
+
+QString ChartWindowTest::PdfInfo(const QString& file) {
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {file});
+    if (!pdfinfo.waitForFinished(20000) || pdfinfo.exitCode() != 0)
+        return "pdfinfo failed: " + pdfinfo.readAllStandardError();
+    return QString::fromUtf8(pdfinfo.readAllStandardOutput());
+}
+
+void ChartWindowTest::rowsEqualThreadcalcChart_data() {
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<bool>("metricLead");
+    QTest::addColumn<QString>("maxError");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("sample lathe, metric and inch")
+        << "8" << false << "1" << 0 << "" << QStringList{"chart"};
+    QTest::newRow("inch at 0.05 %, rows without a train")
+        << "8" << false << "0.05" << 2 << ""
+        << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"};
+    QTest::newRow("metric leadscrew, metric")
+        << "3" << true << "1" << 1 << ""
+        << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"};
+    QTest::newRow("typed list") << "8" << false << "2.5" << 3 << "1.25mm,11tpi,0.7mm,19TPI,113mm"
+                                << QStringList{"chart", "--max-error", "2.5", "--threads",
+                                               "1.25mm,11tpi,0.7mm,19TPI,113mm"};
+}
+
+void ChartWindowTest::rowsEqualThreadcalcChart() {
+    QFETCH(QString, lead);
+    QFETCH(bool, metricLead);
+    QFETCH(QString, maxError);
+    QFETCH(int, series);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, args);
+    StartSampleLathe();
+    Find<QCheckBox>(inpt_.get(), "CheckBox1")->setChecked(metricLead);
+    Field("Ldst")->setText(lead);
+    Field("errormax")->setText(maxError);
+    ChartWindow* chart = OpenChart();
+    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(series);
+    Find<QLineEdit>(chart, "threadList")->setText(typed);
+    chart->ThreadsChosen();
+    QVERIFY(chart->isVisible());
+
+    std::vector<std::string> argTexts;
+    for (const QString& arg : args)
+        argTexts.push_back(arg.toStdString());
+    const QStringList lines =
+        Threadcalc({argTexts.begin(), argTexts.end()}).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 1);
+    QStringList headings;
+    for (int c = 0; c < Table()->columnCount(); ++c)
+        headings << Table()->horizontalHeaderItem(c)->text();
+    QCOMPARE(headings, Cells(lines[0]));
+    QCOMPARE(Table()->rowCount(), lines.size() - 1);
+    for (int r = 0; r < Table()->rowCount(); ++r)
+        QCOMPARE(Row(r), Cells(lines[r + 1]));
+    QVERIFY(boxes_.isEmpty());
+}
+
+void ChartWindowTest::badFieldGivesTheCalculationsBoxAndKeepsTheChart_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("gear") << "g3"
+                          << "3O"
+                          << "'3O' is not a valid integer value.";
+    QTest::newRow("leadscrew") << "Ldst"
+                               << ""
+                               << "'' is not a valid floating point value.";
+    QTest::newRow("max error") << "errormax"
+                               << "1,5"
+                               << "'1,5' is not a valid floating point value.";
+    QTest::newRow("ratio count") << "qbtext"
+                                 << "three"
+                                 << "'three' is not a valid integer value.";
+}
+
+void ChartWindowTest::badFieldGivesTheCalculationsBoxAndKeepsTheChart() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, box);
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    const int rows = Table()->rowCount();
+    const QStringList first = Row(0);
+    const QString heading = Find<QLabel>(chart, "chartHeading")->text();
+    QCOMPARE(rows, 56);
+
+    Field(field)->setText(text);
+    QTest::keyClick(chart, Qt::Key_F5);
+    QCOMPARE(boxes_, QStringList{box});
+    QCOMPARE(Table()->rowCount(), rows);
+    QCOMPARE(Row(0), first);
+    QCOMPARE(Find<QLabel>(chart, "chartHeading")->text(), heading);
+
+    // "Press to calculate" says the same.
+    Click("Bt1");
+    QCOMPARE(boxes_, (QStringList{box, box}));
+    // Mended, the button reads the fields again and the chart follows them: two gearbox
+    // ratios where there were three.
+    Field(field)->setText(field == "g3" ? "30" : field == "qbtext" ? "2" : "1");
+    QTest::mouseClick(Find<QPushButton>(chart, "readAgain"), Qt::LeftButton);
+    QCOMPARE(boxes_.size(), 2);
+    QCOMPARE(Find<QLabel>(chart, "chartHeading")->text().contains("Gearbox 0.5 0.6667."),
+             field == "qbtext");
+}
+
+void ChartWindowTest::chartAndDrawingOnPaper() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+
+    const QString pdf = SaveTo("chart.pdf");
+    QTest::mouseClick(Find<QPushButton>(chart, "exportPdf"), Qt::LeftButton);
+    QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
+    const QString info = PdfInfo(pdf);
+    QVERIFY2(info.contains(QRegularExpression("\nPages: +1\n")), qPrintable(info));
+    QVERIFY2(info.contains("Page size:       842 x 595 pts (A4)"), qPrintable(info));
+    QVERIFY2(info.contains("Title:           Threading chart"), qPrintable(info));
+
+    const QString csv = SaveTo("chart.csv");
+    QTest::mouseClick(Find<QPushButton>(chart, "exportCsv"), Qt::LeftButton);
+    QCOMPARE(QString::fromUtf8(ReadFile(csv)), Threadcalc({"chart", "--csv"}));
+
+    Table()->selectRow(13); // 1.5 mm
+    const QString drawing = SaveTo("train.pdf");
+    QTest::mouseClick(Find<QPushButton>(chart, "drawingPdf"), Qt::LeftButton);
+    QVERIFY2(PdfInfo(drawing).contains(QRegularExpression("\nPages: +1\n")),
+             qPrintable(PdfInfo(drawing)));
+    const QString svg = SaveTo("train.svg");
+    QTest::mouseClick(Find<QPushButton>(chart, "drawingSvg"), Qt::LeftButton);
+    const QByteArray svgText = ReadFile(svg);
+    QVERIFY(svgText.contains("<svg"));
+    QVERIFY(svgText.contains(">127<"));
+
+    // A file that cannot be written (its folder is missing): the box names it.
+    SaveTo("missing/chart.csv");
+    QTest::mouseClick(Find<QPushButton>(chart, "exportCsv"), Qt::LeftButton);
+    QCOMPARE(boxes_.size(), 1);
+    const QString start = "Cannot write " + QDir::current().filePath("missing/chart.csv") + ": ";
+    QVERIFY2(boxes_[0].startsWith(start) && boxes_[0].size() > start.size() + 1,
+             qPrintable(boxes_[0]));
+    // Cancelling the dialog writes nothing.
+    SetSaveFileChooser([](const QString&) { return QString(); });
+    QTest::mouseClick(Find<QPushButton>(chart, "exportPdf"), Qt::LeftButton);
+    QCOMPARE(boxes_.size(), 1);
+}
+
+void ChartWindowTest::paperByLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("en_US") << "en_US" << int(QPageSize::Letter);
+    QTest::newRow("en_CA") << "en_CA" << int(QPageSize::Letter);
+    QTest::newRow("fr_CA") << "fr_CA" << int(QPageSize::Letter);
+    QTest::newRow("en_GB") << "en_GB" << int(QPageSize::A4);
+    QTest::newRow("de_DE") << "de_DE" << int(QPageSize::A4);
+    QTest::newRow("C") << "C" << int(QPageSize::A4);
+}
+
+void ChartWindowTest::paperByLocale() {
+    QFETCH(QString, locale);
+    QFETCH(int, paper);
+    QCOMPARE(int(PaperFor(QLocale(locale))), paper);
+    QCOMPARE(LandscapePage(QLocale(locale)).orientation(), QPageLayout::Landscape);
+}
+
+void ChartWindowTest::drawingOfAChosenRow_data() {
+    QTest::addColumn<QString>("thread");
+    QTest::addColumn<QList<int>>("teeth");
+    QTest::addColumn<QList<double>>("x");
+    // 127 / 60, simple: the set's smallest spare gear, 20, as the idler between them.
+    QTest::newRow("1.5 mm") << "1.5 mm" << QList<int>{60, 20, 127} << QList<double>{0, 40, 113.5};
+    // 25 127 / 40 50: 40 drives 25 on the stud, 50 behind it drives 127 on the leadscrew.
+    QTest::newRow("1 mm") << "1 mm" << QList<int>{40, 25, 50, 127}
+                          << QList<double>{0, 32.5, 32.5, 121};
+}
+
+void ChartWindowTest::drawingOfAChosenRow() {
+    QFETCH(QString, thread);
+    QFETCH(QList<int>, teeth);
+    QFETCH(QList<double>, x);
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    const QList<QTableWidgetItem*> found = Table()->findItems(thread, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    QTest::mouseClick(Table()->viewport(), Qt::LeftButton, {},
+                      Table()->visualItemRect(found[0]).center());
+    const TrainLayout& layout = chart->Drawing();
+    QCOMPARE(layout.gears.size(), std::size_t(teeth.size()));
+    for (qsizetype g = 0; g < teeth.size(); ++g) {
+        QCOMPARE(layout.gears[g].teeth, teeth[g]);
+        QCOMPARE(layout.gears[g].x, x[g]);
+        QCOMPARE(layout.gears[g].y, 0.0);
+    }
+}
+
+void ChartWindowTest::resultsAreaMenuOpensTheWindow() {
+    StartSampleLathe();
+    Field("Reqd")->setText("13.33");
+    Click("Bt1");
+    const QString first = inpt_->Results().View().Document().Line(0);
+    QVERIFY2(first.startsWith("Driven gears  "), qPrintable(first));
+
+    ResultsView& view = inpt_->Results().View();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 5),
+                            view.viewport()->mapToGlobal(QPoint(20, 5)));
+    QApplication::sendEvent(view.viewport(), &event);
+    QMenu* menu = view.findChildren<QMenu*>().constLast();
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries << action->text();
+    QCOMPARE(entries.mid(entries.size() - 3),
+             (QStringList{"Threading chart...\tCtrl+Shift+T", "Gear to buy...\tCtrl+Shift+G",
+                          "Draw this train\tCtrl+Shift+D"}));
+    menu->actions().constLast()->trigger();
+    menu->close();
+    ChartWindow* chart = inpt_->Chart();
+    QVERIFY(chart != nullptr && chart->isVisible());
+    const std::optional<Train> train = ReadTrainLine(first.toStdString());
+    QVERIFY(train);
+    const TrainLayout expected = SideView(InMeshOrder(*train));
+    QCOMPARE(chart->Drawing().gears.size(), expected.gears.size());
+    for (std::size_t g = 0; g < expected.gears.size(); ++g) {
+        QCOMPARE(chart->Drawing().gears[g].teeth, expected.gears[g].teeth);
+        QCOMPARE(chart->Drawing().gears[g].x, expected.gears[g].x);
+    }
+
+    // The shortcuts from the main window: the chart tab, then the gear to buy tab.
+    chart->hide();
+    inpt_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(inpt_.get()));
+    QTest::keyClick(inpt_.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(chart->isVisible());
+    QCOMPARE(Find<QTabWidget>(chart, "tabs")->currentIndex(), 1);
+}
+
+void ChartWindowTest::gearToBuyEqualsThreadcalcSuggest() {
+    StartSampleLathe();
+    Field("errormax")->setText("0.1");
+    inpt_->OpenGearToBuy();
+    ChartWindow* chart = inpt_->Chart();
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
+    QCOMPARE(Find<QPlainTextEdit>(chart, "gearToBuy")->toPlainText() + '\n',
+             Threadcalc({"suggest", "--max-error", "0.1"}));
+    QCOMPARE(Find<QProgressBar>(chart, "gearProgress")->value(), 1);
+}
+
+void ChartWindowTest::aNewRequestCancelsTheOld() {
+    StartSampleLathe();
+    Field("errormax")->setText("0.1");
+    inpt_->OpenGearToBuy();
+    ChartWindow* chart = inpt_->Chart();
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    // Other threads while the first ranking runs: only the newer one reports.
+    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(2);
+    chart->ThreadsChosen();
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
+    QCOMPARE(Find<QPlainTextEdit>(chart, "gearToBuy")->toPlainText() + '\n',
+             Threadcalc({"suggest", "--max-error", "0.1", "--threads", "inch"}));
+}
+
+void ChartWindowTest::cancelStopsTheRanking() {
+    WriteFile("spurlist.txt", GearSetFile(kBigGears));
+    WriteFile("quickbox.txt", RatioFile("40", kBigRatios));
+    StartWindows();
+    inpt_->OpenGearToBuy();
+    ChartWindow* chart = inpt_->Chart();
+    auto* progress = Find<QProgressBar>(chart, "gearProgress");
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 1, 60000);
+    QVERIFY(chart->GearToBuyRunning());
+    QTest::mouseClick(Find<QPushButton>(chart, "cancelGear"), Qt::LeftButton);
+    QVERIFY(!chart->GearToBuyRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(chart->GearToBuyIdle(), 60000);
+    QTest::qWait(50); // anything the stopped ranking had queued arrives, and is dropped
+    QCOMPARE(Find<QPlainTextEdit>(chart, "gearToBuy")->toPlainText(), QString("Cancelled."));
+    QCOMPARE(progress->value(), 0);
+    QVERIFY(!Find<QPushButton>(chart, "cancelGear")->isEnabled());
+}
+
+void ChartWindowTest::gearToBuyWithEverySlotFull() {
+    StartSampleLathe();
+    for (int slot = 14; slot <= kGearSlots; ++slot)
+        Field(QString("g%1").arg(slot))->setText("90");
+    inpt_->OpenGearToBuy();
+    ChartWindow* chart = inpt_->Chart();
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
+    QCOMPARE(boxes_, QStringList{"Every one of the 24 gear slots holds a gear; set one "
+                                 "to 0 to try another gear there."});
+}
+
+QTEST_MAIN(ChartWindowTest)
+#include "chart_window_test.moc"
