@@ -36,15 +36,15 @@ TrainLayout Placed(const Mounting& m, double module, double studX, double studY,
     TrainLayout layout;
     layout.gears.push_back(Gear(m.driverShaft, Shaft::Driver, 0, 0, 0, module));
     layout.shafts.push_back({Shaft::Driver, 0, 0, 0});
-    if (m.Compound()) {
+    if (m.compound) {
         layout.gears.push_back(Gear(m.studDriven, Shaft::Stud, 0, studX, studY, module));
         layout.gears.push_back(Gear(m.studDriver, Shaft::Stud, 1, studX, studY, module));
     } else if (m.idler != 0) {
         layout.gears.push_back(Gear(m.idler, Shaft::Stud, 0, studX, studY, module));
     }
-    if (m.Compound() || m.idler != 0)
+    if (m.compound || m.idler != 0)
         layout.shafts.push_back({Shaft::Stud, studX, studY, 0});
-    const int leadscrewLayer = m.Compound() ? 1 : 0;
+    const int leadscrewLayer = m.compound ? 1 : 0;
     layout.gears.push_back(
         Gear(m.leadscrew, Shaft::Leadscrew, leadscrewLayer, leadscrewX, leadscrewY, module));
     layout.shafts.push_back({Shaft::Leadscrew, leadscrewX, leadscrewY, 0});
@@ -53,7 +53,7 @@ TrainLayout Placed(const Mounting& m, double module, double studX, double studY,
 
 // The pitch distances from the driver shaft to the stud and from the stud to the leadscrew.
 std::pair<double, double> StudDistances(const Mounting& m, double module) {
-    if (m.Compound())
+    if (m.compound)
         return {MeshDistance(m.driverShaft, m.studDriven, module),
                 MeshDistance(m.studDriver, m.leadscrew, module)};
     return {MeshDistance(m.driverShaft, m.idler, module),
@@ -81,8 +81,8 @@ std::optional<Train> ReadTrainLine(std::string_view line) {
 
 Mounting InMeshOrder(const Train& train, std::int32_t idler) {
     if (train.compound)
-        return {train.driver1, train.driven1, train.driver2, train.driven2, 0};
-    return {train.driver1, 0, 0, train.driven1, idler};
+        return {true, train.driver1, train.driven1, train.driver2, train.driven2, 0};
+    return {false, train.driver1, 0, 0, train.driven1, idler};
 }
 
 std::int32_t SpareIdler(const Train& train, const std::array<std::int32_t, kGearSlots + 1>& gears) {
@@ -110,7 +110,7 @@ std::int32_t SpareIdler(const Train& train, const std::array<std::int32_t, kGear
 }
 
 TrainLayout SideView(const Mounting& m, double module) {
-    if (!m.Compound() && m.idler == 0)
+    if (!m.compound && m.idler == 0)
         return Placed(m, module, 0, 0, MeshDistance(m.driverShaft, m.leadscrew, module), 0);
     const auto [d1, d2] = StudDistances(m, module);
     return Placed(m, module, d1, 0, d1 + d2, 0);
@@ -119,7 +119,7 @@ TrainLayout SideView(const Mounting& m, double module) {
 TrainLayout OnLathe(const Mounting& m, double module, double centres, double spindleShaft,
                     double leadscrewShaft) {
     TrainLayout layout;
-    if (!m.Compound() && m.idler == 0) {
+    if (!m.compound && m.idler == 0) {
         layout = Placed(m, module, 0, 0, 0, -centres);
     } else {
         // The stud at d1 from the driver shaft and d2 from the leadscrew: along the line of

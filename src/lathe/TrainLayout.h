@@ -25,14 +25,12 @@ std::optional<Train> ReadTrainLine(std::string_view line);
 // gear with the leadscrew gear (the leadscrew's layer). A simple train has one idler on the
 // stud meshing with both, or none when the set has no gear to spare.
 struct Mounting {
+    bool compound = false;
     std::int32_t driverShaft = 0;
     std::int32_t studDriven = 0; // compound only
     std::int32_t studDriver = 0; // compound only
     std::int32_t leadscrew = 0;
     std::int32_t idler = 0; // simple only; 0 when none
-
-    bool Compound() const { return studDriven != 0; }
-    friend bool operator==(const Mounting&, const Mounting&) = default;
 };
 
 // The train as listed, in mesh order: a compound "Driven A B, Driver C D" as C on the driver

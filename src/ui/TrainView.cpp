@@ -85,10 +85,10 @@ void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& cap
     painter.setPen(kInk);
 
     const qreal lineHeight = unit * 1.4;
-    painter.drawText(QRectF(area.left(), area.top(), area.width(), lineHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, caption);
-    QRectF picture = area.adjusted(unit, lineHeight + unit, -unit,
-                                   -(unit + lineHeight * qreal(layout.clashes.size())));
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), 2 * lineHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+    QRectF picture = area.adjusted(unit, 2 * lineHeight + unit, -unit,
+                                   -(unit + lineHeight * qreal(layout.clashes.size() + 1)));
     for (std::size_t c = 0; c < layout.clashes.size(); ++c) {
         painter.setPen(kWarning);
         painter.drawText(QRectF(area.left(), picture.bottom() + unit / 2 + lineHeight * qreal(c),
@@ -137,9 +137,14 @@ void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& cap
         painter.setPen(QPen(kInk, 1.5));
         painter.drawLine(centre - QPointF(unit / 2, 0), centre + QPointF(unit / 2, 0));
         painter.drawLine(centre - QPointF(0, unit / 2), centre + QPointF(0, unit / 2));
-        painter.drawText(
-            QRectF(centre.x() - 6 * unit, centre.y() + unit / 2, 12 * unit, lineHeight),
-            Qt::AlignHCenter | Qt::AlignTop, ShaftName(shaft.shaft));
+        // The shaft's name below its largest gear, clear of the neighbours' teeth numbers.
+        double below = shaft.clearRadius;
+        for (const PlacedGear& gear : layout.gears)
+            if (gear.shaft == shaft.shaft)
+                below = std::max(below, gear.outsideRadius);
+        painter.drawText(QRectF(centre.x() - 6 * unit, centre.y() + below * scale + unit / 4,
+                                12 * unit, lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, ShaftName(shaft.shaft));
     }
 
     QFont bold = font;

@@ -31,6 +31,34 @@ Train Simple(std::int32_t driven, std::int32_t driver) {
     return t;
 }
 
+Mounting CompoundOn(std::int32_t driver, std::int32_t studDriven, std::int32_t studDriver,
+                    std::int32_t leadscrew) {
+    Mounting m;
+    m.compound = true;
+    m.driverShaft = driver;
+    m.studDriven = studDriven;
+    m.studDriver = studDriver;
+    m.leadscrew = leadscrew;
+    return m;
+}
+
+Mounting SimpleOn(std::int32_t driver, std::int32_t leadscrew, std::int32_t idler) {
+    Mounting m;
+    m.driverShaft = driver;
+    m.leadscrew = leadscrew;
+    m.idler = idler;
+    return m;
+}
+
+void ExpectSame(const Mounting& a, const Mounting& b) {
+    EXPECT_EQ(a.compound, b.compound);
+    EXPECT_EQ(a.driverShaft, b.driverShaft);
+    EXPECT_EQ(a.studDriven, b.studDriven);
+    EXPECT_EQ(a.studDriver, b.studDriver);
+    EXPECT_EQ(a.leadscrew, b.leadscrew);
+    EXPECT_EQ(a.idler, b.idler);
+}
+
 bool SameGears(const std::optional<Train>& a, const std::optional<Train>& b) {
     if (!a || !b)
         return a.has_value() == b.has_value();
@@ -60,8 +88,8 @@ TEST(ReadTrainLine, TheGearsOfAResultLine) {
 }
 
 TEST(InMeshOrder, FirstDriverOnTheDriverShaftFirstDrivenOnTheStud) {
-    EXPECT_EQ(InMeshOrder(Compound(40, 50, 20, 60)), (Mounting{20, 40, 60, 50, 0}));
-    EXPECT_EQ(InMeshOrder(Simple(127, 60), 20), (Mounting{60, 0, 0, 127, 20}));
+    ExpectSame(InMeshOrder(Compound(40, 50, 20, 60)), CompoundOn(20, 40, 60, 50));
+    ExpectSame(InMeshOrder(Simple(127, 60), 20), SimpleOn(60, 127, 20));
 }
 
 TEST(SpareIdler, FewestTeethAmongTheGearsTheTrainLeaves) {
@@ -106,7 +134,7 @@ void ExpectCentres(const TrainLayout& layout, std::initializer_list<Centre> expe
 TEST(SideView, GearsInMeshOrderAtTheirPitchDistances) {
     // 20 on the driver shaft meshes 40 on the stud at (20 + 40) / 2; 60 behind it meshes 50 on
     // the leadscrew at (60 + 50) / 2 further on.
-    const TrainLayout compound = SideView(Mounting{20, 40, 60, 50, 0});
+    const TrainLayout compound = SideView(CompoundOn(20, 40, 60, 50));
     ExpectCentres(compound, {{20, Shaft::Driver, 0, 0, 0},
                              {40, Shaft::Stud, 0, 30, 0},
                              {60, Shaft::Stud, 1, 30, 0},
@@ -115,11 +143,11 @@ TEST(SideView, GearsInMeshOrderAtTheirPitchDistances) {
     EXPECT_DOUBLE_EQ(compound.gears[1].pitchRadius, 20);
     EXPECT_DOUBLE_EQ(compound.gears[1].outsideRadius, 21);
 
-    ExpectCentres(SideView(Mounting{60, 0, 0, 127, 20}, 1.5),
+    ExpectCentres(SideView(SimpleOn(60, 127, 20), 1.5),
                   {{60, Shaft::Driver, 0, 0, 0},
                    {20, Shaft::Stud, 0, 60, 0},
                    {127, Shaft::Leadscrew, 0, 60 + 110.25, 0}});
-    const TrainLayout noIdler = SideView(Mounting{60, 0, 0, 127, 0});
+    const TrainLayout noIdler = SideView(SimpleOn(60, 127, 0));
     ExpectCentres(noIdler, {{60, Shaft::Driver, 0, 0, 0}, {127, Shaft::Leadscrew, 0, 93.5, 0}});
     EXPECT_EQ(noIdler.shafts.size(), 2u);
 }
@@ -127,7 +155,7 @@ TEST(SideView, GearsInMeshOrderAtTheirPitchDistances) {
 TEST(OnLathe, TheStudWhereBothMeshesPutIt) {
     // d1 = (20 + 40) / 2 = 30, d2 = (60 + 20) / 2 = 40, centres 50: a right angle at the stud,
     // 18 down the line of centres and 24 off it.
-    const TrainLayout layout = OnLathe(Mounting{20, 40, 60, 20, 0}, 1, 50, 12, 16);
+    const TrainLayout layout = OnLathe(CompoundOn(20, 40, 60, 20), 1, 50, 12, 16);
     ExpectCentres(layout, {{20, Shaft::Driver, 0, 0, 0},
                            {40, Shaft::Stud, 0, 24, -18},
                            {60, Shaft::Stud, 1, 24, -18},
@@ -138,21 +166,21 @@ TEST(OnLathe, TheStudWhereBothMeshesPutIt) {
     EXPECT_DOUBLE_EQ(layout.shafts[2].clearRadius, 8);
 
     // A simple train at module 2: the idler 30 between two 40s, d1 = d2 = 70, centres 84.
-    ExpectCentres(OnLathe(Mounting{40, 0, 0, 40, 30}, 2, 84), {{40, Shaft::Driver, 0, 0, 0},
-                                                               {30, Shaft::Stud, 0, 56, -42},
-                                                               {40, Shaft::Leadscrew, 0, 0, -84}});
+    ExpectCentres(OnLathe(SimpleOn(40, 40, 30), 2, 84), {{40, Shaft::Driver, 0, 0, 0},
+                                                         {30, Shaft::Stud, 0, 56, -42},
+                                                         {40, Shaft::Leadscrew, 0, 0, -84}});
 }
 
 TEST(OnLathe, AStudThatCannotReachStandsOnTheLineOfCentres) {
     // d1 + d2 = 70 falls short of 100: the stud between the shafts, (900 - 1600 + 10000) / 200
     // = 46.5 down.
-    ExpectCentres(OnLathe(Mounting{20, 40, 60, 20, 0}, 1, 100),
+    ExpectCentres(OnLathe(CompoundOn(20, 40, 60, 20), 1, 100),
                   {{20, Shaft::Driver, 0, 0, 0},
                    {40, Shaft::Stud, 0, 0, -46.5},
                    {60, Shaft::Stud, 1, 0, -46.5},
                    {20, Shaft::Leadscrew, 1, 0, -100}});
     // d1 - d2 = 100 - 30 exceeds 20: beyond the leadscrew.
-    const TrainLayout beyond = OnLathe(Mounting{100, 100, 40, 20, 0}, 1, 20);
+    const TrainLayout beyond = OnLathe(CompoundOn(100, 100, 40, 20), 1, 20);
     EXPECT_NEAR(beyond.gears[1].x, 0, 1e-9);
     EXPECT_NEAR(beyond.gears[1].y, -(10000 - 900 + 400) / 40.0, 1e-9);
 }
