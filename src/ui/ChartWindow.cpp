@@ -114,6 +114,7 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("tabs");
+    tabs_->setAccessibleName("Chart and gear to buy");
 
     // The chart, and beside it the drawing of the chosen row's train.
     auto* chartTab = new QWidget;

@@ -14,6 +14,7 @@
 #include "Threadcalc.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -96,6 +97,7 @@ private slots:
     void aNewRequestCancelsTheOld();
     void cancelStopsTheRanking();
     void gearToBuyWithEverySlotFull();
+    void everyControlHasAName();
 
 private:
     void StartSampleLathe();
@@ -452,6 +454,25 @@ void ChartWindowTest::gearToBuyWithEverySlotFull() {
     QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
     QCOMPARE(boxes_, QStringList{"Every one of the 24 gear slots holds a gear; set one "
                                  "to 0 to try another gear there."});
+}
+
+// What a screen reader says of each control that takes the focus: a name of its own.
+void ChartWindowTest::everyControlHasAName() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    QStringList nameless;
+    int controls = 0;
+    for (QWidget* widget : chart->findChildren<QWidget*>()) {
+        if (widget->focusPolicy() == Qt::NoFocus || widget->objectName().isEmpty() ||
+            widget->objectName().startsWith("qt_"))
+            continue;
+        ++controls;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (face == nullptr || face->text(QAccessible::Name).trimmed().isEmpty())
+            nameless << widget->objectName();
+    }
+    QVERIFY(controls >= 14);
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(", ")));
 }
 
 QTEST_MAIN(ChartWindowTest)
