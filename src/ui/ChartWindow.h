@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Calculation.h"
-#include "ChartText.h"
 #include "ChartPaper.h"
+#include "ChartText.h"
 #include "SuggestRun.h"
 #include "TrainLayout.h"
 
