@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
     inpt.AttachRatioWindow(qbratios);
     inpt.show();
     inpt.activateWindow();
-    if (application.arguments().contains("--chart"))
+    if (start.chart)
         inpt.OpenChartAtStart();
     return application.exec();
 }

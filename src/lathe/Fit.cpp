@@ -159,6 +159,11 @@ TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const Ba
 
 } // namespace
 
+std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> gears) {
+    std::array<std::int32_t, kGearSlots + 1> idlers{};
+    return FreeIdlers(train, gears, idlers) > 0 ? idlers[0] : 0;
+}
+
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry) {
     return train.compound ? FitCompound(train, geometry) : FitSimple(train, gears, geometry);

@@ -94,6 +94,11 @@ TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
 bool TrainFits(const Train& train, std::span<const std::int32_t> gears,
                const BanjoGeometry& geometry);
 
+// The idler of fewest teeth free for a simple train: of every used slot (2 teeth or more) but
+// one holding the driver's teeth and one holding the driven gear's; 0 when there is none. With
+// gears 20, 25, 60, 60 and 127, the train 127 / 60 leaves 20.
+std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> gears);
+
 // Where the stud sits for a mounting whose meshes close: along the line from the leadscrew to
 // the driver shaft, and across it (0 or more; the stud may sit on either side).
 struct StudPlace {

@@ -60,6 +60,22 @@ std::pair<double, double> StudDistances(const Mounting& m, double module) {
             MeshDistance(m.idler, m.leadscrew, module)};
 }
 
+// The gears a clash concerns.
+bool Concerns(const Clash& clash, const PlacedGear& gear) {
+    switch (clash.kind) {
+    case ClashKind::FoulsLeadscrewShaft:
+    case ClashKind::FoulsSpindleShaft:
+        return gear.shaft == Shaft::Stud && gear.teeth == clash.gear &&
+               gear.layer == (clash.kind == ClashKind::FoulsLeadscrewShaft ? 0 : 1);
+    case ClashKind::GearsTouch:
+        return gear.shaft != Shaft::Stud;
+    case ClashKind::NoIdler:
+        return false;
+    default: // the stud cannot sit where the meshes put it
+        return gear.shaft == Shaft::Stud;
+    }
+}
+
 } // namespace
 
 std::optional<Train> ReadTrainLine(std::string_view line) {
@@ -81,32 +97,12 @@ std::optional<Train> ReadTrainLine(std::string_view line) {
 
 Mounting InMeshOrder(const Train& train, std::int32_t idler) {
     if (train.compound)
-        return {true, train.driver1, train.driven1, train.driver2, train.driven2, 0};
-    return {false, train.driver1, 0, 0, train.driven1, idler};
+        return {true, train.driver1, train.driven1, train.driver2, train.driven2, 0, 0, 0, {}};
+    return {false, train.driver1, 0, 0, train.driven1, idler, 0, 0, {}};
 }
 
-std::int32_t SpareIdler(const Train& train, const std::array<std::int32_t, kGearSlots + 1>& gears) {
-    // Gears of the same teeth are interchangeable, so the train uses one of each of its two; a
-    // second gear of either count is free to be the idler.
-    int driverLeft = 1;
-    int drivenLeft = 1;
-    std::int32_t fewest = 0;
-    for (int slot = 1; slot <= kGearSlots; ++slot) {
-        const std::int32_t teeth = gears[slot];
-        if (teeth < 2)
-            continue;
-        if (teeth == train.driver1 && driverLeft > 0) {
-            --driverLeft;
-            continue;
-        }
-        if (teeth == train.driven1 && drivenLeft > 0) {
-            --drivenLeft;
-            continue;
-        }
-        if (fewest == 0 || teeth < fewest)
-            fewest = teeth;
-    }
-    return fewest;
+std::int32_t SpareIdler(const Train& train, std::span<const std::int32_t> gears) {
+    return FewestFreeIdler(train, gears);
 }
 
 TrainLayout SideView(const Mounting& m, double module) {
@@ -116,22 +112,24 @@ TrainLayout SideView(const Mounting& m, double module) {
     return Placed(m, module, d1, 0, d1 + d2, 0);
 }
 
-TrainLayout OnLathe(const Mounting& m, double module, double centres, double spindleShaft,
-                    double leadscrewShaft) {
+TrainLayout OnLathe(const Mounting& m, const BanjoGeometry& geometry, char separator) {
+    // The leadscrew at 0, -centres; the stud measured from it towards the driver shaft.
+    const double centres = geometry.centres;
     TrainLayout layout;
     if (!m.compound && m.idler == 0) {
-        layout = Placed(m, module, 0, 0, 0, -centres);
+        layout = Placed(m, geometry.module, 0, 0, 0, -centres);
     } else {
-        // The stud at d1 from the driver shaft and d2 from the leadscrew: along the line of
-        // centres by along, and off it by the rest of d1.
-        const auto [d1, d2] = StudDistances(m, module);
-        const double along =
-            centres > 0 ? (d1 * d1 - d2 * d2 + centres * centres) / (2 * centres) : d1;
-        const double off = std::sqrt(std::max(0.0, d1 * d1 - along * along));
-        layout = Placed(m, module, off, -along, 0, -centres);
+        const StudPlace stud = StudPosition(m, geometry);
+        layout = Placed(m, geometry.module, double(stud.across), -centres + double(stud.along), 0,
+                        -centres);
     }
-    layout.shafts.front().clearRadius = spindleShaft / 2;
-    layout.shafts.back().clearRadius = leadscrewShaft / 2;
+    layout.shafts.front().clearRadius = geometry.spindleShaft / 2;
+    layout.shafts.back().clearRadius = geometry.leadscrewShaft / 2;
+    for (const Clash& clash : m.clashes) {
+        layout.clashes.push_back(ClashText(m, clash, separator));
+        for (PlacedGear& gear : layout.gears)
+            gear.clash = gear.clash || Concerns(clash, gear);
+    }
     layout.onLathe = true;
     return layout;
 }

@@ -4,11 +4,13 @@
 // gears of a compound train (one in each layer) or the idler of a simple one.
 #pragma once
 
+#include "BanjoFile.h"
+#include "Fit.h"
 #include "GearSearch.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,26 +22,14 @@ namespace morrick {
 // other line gives nothing.
 std::optional<Train> ReadTrainLine(std::string_view line);
 
-// Which gear goes on which shaft. A compound train has a gear on the stud in each layer: the
-// stud driven gear meshes with the driver shaft's gear (the driver's layer), the stud driver
-// gear with the leadscrew gear (the leadscrew's layer). A simple train has one idler on the
-// stud meshing with both, or none when the set has no gear to spare.
-struct Mounting {
-    bool compound = false;
-    std::int32_t driverShaft = 0;
-    std::int32_t studDriven = 0; // compound only
-    std::int32_t studDriver = 0; // compound only
-    std::int32_t leadscrew = 0;
-    std::int32_t idler = 0; // simple only; 0 when none
-};
-
-// The train as listed, in mesh order: a compound "Driven A B, Driver C D" as C on the driver
-// shaft, A and D on the stud, B on the leadscrew; a simple one with the idler given.
+// The train as listed, in mesh order (Mounting, of the fit check): a compound "Driven A B,
+// Driver C D" as C on the driver shaft, A and D on the stud, B on the leadscrew; a simple one
+// with the idler given.
 Mounting InMeshOrder(const Train& train, std::int32_t idler = 0);
 
-// The idler a plain drawing shows for a simple train: the gear of fewest teeth among the used
-// gear slots the train does not use (gears of 2 teeth or more), or 0 when there is none.
-std::int32_t SpareIdler(const Train& train, const std::array<std::int32_t, kGearSlots + 1>& gears);
+// The idler a plain drawing shows for a simple train: FewestFreeIdler, or 0 when the set has
+// none to spare.
+std::int32_t SpareIdler(const Train& train, std::span<const std::int32_t> gears);
 
 enum class Shaft { Driver, Stud, Leadscrew };
 
@@ -78,13 +68,13 @@ struct TrainLayout {
 // its right.
 TrainLayout SideView(const Mounting& mounting, double module = 1);
 
-// On the lathe: the leadscrew straight below the driver shaft at the distance centres, the stud
-// where both meshes put it (at d1 from the driver shaft and d2 from the leadscrew, on the side
-// away from the bed, x > 0). When the meshes cannot both be made, the stud stands on the line
-// that best comes near: between the shafts when d1 + d2 falls short, beyond the nearer one
-// when |d1 - d2| exceeds centres.
-TrainLayout OnLathe(const Mounting& mounting, double module, double centres,
-                    double spindleShaft = 0, double leadscrewShaft = 0);
+// On the lathe, as the fit check mounts it (FitTrain): the leadscrew straight below the driver
+// shaft at the banjo's centres, the stud where StudPosition puts it, on the side x > 0 (on the
+// line of centres when the meshes cannot both be made), the shafts' circles to clear, and each
+// clash of the mounting in words (ClashText, lengths with the separator) with the gears it
+// concerns flagged: a stud gear that fouls a shaft, the driver and leadscrew gears that touch,
+// the stud's gears when the stud cannot sit where the meshes put it.
+TrainLayout OnLathe(const Mounting& mounting, const BanjoGeometry& geometry, char separator);
 
 // The distance between the centres of two meshing gears.
 inline double MeshDistance(std::int32_t a, std::int32_t b, double module) {

@@ -256,7 +256,9 @@ void ChartWindow::OpenDrawing(const Train& train) {
 void ChartWindow::ReadAgain() {
     RunCommand(this, [this] {
         CalcFields fields = readFields_();
-        input_ = CollectCalcInput(fields, [] {});
+        TCalcInput input = CollectCalcInput(fields, [] {});
+        banjo_ = ReadBanjoFileIfPresent(kBanjoFile);
+        input_ = input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
         Chart();
@@ -411,8 +413,11 @@ void ChartWindow::ShowRows() {
 }
 
 void ChartWindow::ShowTrain(const Train& train) {
-    const std::int32_t idler = train.compound || !input_ ? 0 : SpareIdler(train, input_->gears);
-    TrainLayout layout = SideView(InMeshOrder(train, idler));
+    const std::span<const std::int32_t> gears =
+        input_ ? std::span<const std::int32_t>(input_->gears) : std::span<const std::int32_t>();
+    TrainLayout layout =
+        banjo_ ? OnLathe(FitTrain(train, gears, *banjo_).last(), *banjo_, DecimalSeparator())
+               : SideView(InMeshOrder(train, train.compound ? 0 : SpareIdler(train, gears)));
     const QString caption = TrainCaption(train, layout);
     drawing_->Show(std::move(layout), caption);
 }

@@ -79,6 +79,7 @@ private:
     // The lathe as last read: the fields' texts and what they convert to.
     CalcFields fields_;
     std::optional<TCalcInput> input_;
+    std::optional<BanjoGeometry> banjo_; // banjo.txt, when the folder has one
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;
 

@@ -40,6 +40,9 @@ const std::vector<StartOption>& Options() {
                            "This is free software: you are free to change and redistribute it.\n"
                            "There is NO WARRANTY, to the extent permitted by law.\n");
          }},
+        {{"chart"},
+         "Also open the threading chart of the lathe.",
+         [](StartRequest& r, const QCommandLineParser&) { r.chart = true; }},
     };
     return options;
 }

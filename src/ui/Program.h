@@ -1,5 +1,6 @@
 // What the program tells the desktop and the command line: its name, version and licence, its
-// icon, and the options MorrickP takes (--help and --version), read before any window opens.
+// icon, and the options MorrickP takes (--help, --version and --chart), read before any window
+// opens.
 #pragma once
 
 #include <QIcon>
@@ -23,6 +24,7 @@ QString WebSite();
 // with it, opening no window.
 struct StartRequest {
     std::optional<int> exitCode;
+    bool chart = false; // the chart window opens once the data files are loaded
     QString out;
     QString err;
 };

@@ -94,7 +94,6 @@ TEST(InMeshOrder, FirstDriverOnTheDriverShaftFirstDrivenOnTheStud) {
 
 TEST(SpareIdler, FewestTeethAmongTheGearsTheTrainLeaves) {
     std::array<std::int32_t, kGearSlots + 1> gears{};
-    gears.fill(1);
     const auto set = [&](std::initializer_list<std::int32_t> teeth) {
         gears.fill(0);
         int slot = 1;
@@ -152,10 +151,25 @@ TEST(SideView, GearsInMeshOrderAtTheirPitchDistances) {
     EXPECT_EQ(noIdler.shafts.size(), 2u);
 }
 
-TEST(OnLathe, TheStudWhereBothMeshesPutIt) {
-    // d1 = (20 + 40) / 2 = 30, d2 = (60 + 20) / 2 = 40, centres 50: a right angle at the stud,
-    // 18 down the line of centres and 24 off it.
-    const TrainLayout layout = OnLathe(CompoundOn(20, 40, 60, 20), 1, 50, 12, 16);
+BanjoGeometry Banjo(double module, double centres, double clearance) {
+    BanjoGeometry g;
+    g.module = module;
+    g.centres = centres;
+    g.studMin = 0;
+    g.studMax = 1000;
+    g.spindleShaft = 12;
+    g.leadscrewShaft = 16;
+    g.clearance = clearance;
+    return g;
+}
+
+TEST(OnLathe, TheStudWhereTheFitCheckPutsIt) {
+    // Driven 40 20, driver 20 60, tried first as 20 | 40 on the stud, 60 behind | 20: d1 = 30,
+    // d2 = 40, centres 50: a right angle at the stud, 32 up from the leadscrew and 24 off the
+    // line. 60 (outside radius 31) fouls the spindle shaft's 6 mm by 7 mm.
+    const BanjoGeometry banjo = Banjo(1, 50, 0);
+    const TrainFit fit = FitTrain(Compound(40, 20, 20, 60), {}, banjo);
+    const TrainLayout layout = OnLathe(fit.tried.front(), banjo, '.');
     ExpectCentres(layout, {{20, Shaft::Driver, 0, 0, 0},
                            {40, Shaft::Stud, 0, 24, -18},
                            {60, Shaft::Stud, 1, 24, -18},
@@ -164,25 +178,48 @@ TEST(OnLathe, TheStudWhereBothMeshesPutIt) {
     ASSERT_EQ(layout.shafts.size(), 3u);
     EXPECT_DOUBLE_EQ(layout.shafts[0].clearRadius, 6);
     EXPECT_DOUBLE_EQ(layout.shafts[2].clearRadius, 8);
+    EXPECT_EQ(layout.clashes,
+              std::vector<std::string>{"stud gear 60 fouls the spindle shaft by 7 mm"});
+    const std::vector<bool> clash = {layout.gears[0].clash, layout.gears[1].clash,
+                                     layout.gears[2].clash, layout.gears[3].clash};
+    EXPECT_EQ(clash, (std::vector<bool>{false, false, true, false}));
+}
 
-    // A simple train at module 2: the idler 30 between two 40s, d1 = d2 = 70, centres 84.
-    ExpectCentres(OnLathe(SimpleOn(40, 40, 30), 2, 84), {{40, Shaft::Driver, 0, 0, 0},
-                                                         {30, Shaft::Stud, 0, 56, -42},
-                                                         {40, Shaft::Leadscrew, 0, 0, -84}});
+TEST(OnLathe, ASimpleTrainWithItsIdler) {
+    // 40 / 40 at module 2 with the idler 30: d1 = d2 = 70, centres 84; the stud 42 up and 56
+    // across. The two 40s' outside circles (42 mm each) just meet: they touch once a
+    // clearance of 1 is asked for.
+    const std::int32_t gears[] = {0, 40, 40, 30};
+    const TrainFit meets = FitTrain(Simple(40, 40), gears, Banjo(2, 84, 0));
+    ASSERT_TRUE(meets.fits());
+    const TrainLayout layout = OnLathe(meets.last(), Banjo(2, 84, 0), '.');
+    ExpectCentres(layout, {{40, Shaft::Driver, 0, 0, 0},
+                           {30, Shaft::Stud, 0, 56, -42},
+                           {40, Shaft::Leadscrew, 0, 0, -84}});
+    EXPECT_TRUE(layout.clashes.empty());
+
+    const TrainFit touches = FitTrain(Simple(40, 40), gears, Banjo(2, 84, 1));
+    const TrainLayout touching = OnLathe(touches.last(), Banjo(2, 84, 1), ',');
+    EXPECT_EQ(touching.clashes,
+              std::vector<std::string>{"driver gear 40 fouls leadscrew gear 40 by 1 mm"});
+    EXPECT_TRUE(touching.gears[0].clash && !touching.gears[1].clash && touching.gears[2].clash);
 }
 
 TEST(OnLathe, AStudThatCannotReachStandsOnTheLineOfCentres) {
-    // d1 + d2 = 70 falls short of 100: the stud between the shafts, (900 - 1600 + 10000) / 200
-    // = 46.5 down.
-    ExpectCentres(OnLathe(CompoundOn(20, 40, 60, 20), 1, 100),
-                  {{20, Shaft::Driver, 0, 0, 0},
-                   {40, Shaft::Stud, 0, 0, -46.5},
-                   {60, Shaft::Stud, 1, 0, -46.5},
-                   {20, Shaft::Leadscrew, 1, 0, -100}});
-    // d1 - d2 = 100 - 30 exceeds 20: beyond the leadscrew.
-    const TrainLayout beyond = OnLathe(CompoundOn(100, 100, 40, 20), 1, 20);
-    EXPECT_NEAR(beyond.gears[1].x, 0, 1e-9);
-    EXPECT_NEAR(beyond.gears[1].y, -(10000 - 900 + 400) / 40.0, 1e-9);
+    // d1 + d2 = 70 falls short of 100: the stud on the line, (1600 - 900 + 10000) / 200 = 53.5
+    // up from the leadscrew; both stud gears flagged.
+    const BanjoGeometry banjo = Banjo(1, 100, 0);
+    const TrainLayout layout =
+        OnLathe(FitTrain(Compound(40, 20, 20, 60), {}, banjo).tried.front(), banjo, '.');
+    ExpectCentres(layout, {{20, Shaft::Driver, 0, 0, 0},
+                           {40, Shaft::Stud, 0, 0, -46.5},
+                           {60, Shaft::Stud, 1, 0, -46.5},
+                           {20, Shaft::Leadscrew, 1, 0, -100}});
+    ASSERT_FALSE(layout.clashes.empty());
+    EXPECT_EQ(layout.clashes[0], "the stud cannot be 30 mm from the driver shaft and 40 mm from "
+                                 "the leadscrew with the centres 100 mm apart (30 mm short)");
+    EXPECT_TRUE(layout.gears[1].clash && layout.gears[2].clash);
+    EXPECT_FALSE(layout.gears[0].clash || layout.gears[3].clash);
 }
 
 } // namespace

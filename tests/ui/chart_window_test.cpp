@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace morrick;
@@ -92,6 +93,7 @@ private slots:
     void paperByLocale();
     void drawingOfAChosenRow_data();
     void drawingOfAChosenRow();
+    void drawingOnTheBanjo();
     void resultsAreaMenuOpensTheWindow();
     void gearToBuyEqualsThreadcalcSuggest();
     void aNewRequestCancelsTheOld();
@@ -357,6 +359,38 @@ void ChartWindowTest::drawingOfAChosenRow() {
         QCOMPARE(layout.gears[g].x, x[g]);
         QCOMPARE(layout.gears[g].y, 0.0);
     }
+}
+
+void ChartWindowTest::drawingOnTheBanjo() {
+    StartSampleLathe();
+    WriteFile("banjo.txt", "module = 1\ncentres = 100\nstud-min = 30\nstud-max = 80\n"
+                           "spindle-shaft = 20\nleadscrew-shaft = 16\n");
+    ChartWindow* chart = OpenChart();
+    Table()->selectRow(13); // 1.5 mm: 127 / 60, with 20 as the idler
+    // d1 = (60 + 20) / 2 = 40 from the driver shaft, d2 = (20 + 127) / 2 = 73.5 from the
+    // leadscrew 100 below it: the stud 69.01125 up from the leadscrew.
+    const TrainLayout& layout = chart->Drawing();
+    QVERIFY(layout.onLathe);
+    QVERIFY(layout.clashes.empty());
+    QCOMPARE(layout.gears.size(), std::size_t(3));
+    const double along = (73.5 * 73.5 - 40 * 40 + 100 * 100) / 200;
+    const struct {
+        std::int32_t teeth;
+        double x;
+        double y;
+    } expected[] = {
+        {60, 0, 0}, {20, std::sqrt(73.5 * 73.5 - along * along), -100 + along}, {127, 0, -100}};
+    for (std::size_t g = 0; g < 3; ++g) {
+        QCOMPARE(layout.gears[g].teeth, expected[g].teeth);
+        QVERIFY(std::abs(layout.gears[g].x - expected[g].x) < 1e-9);
+        QVERIFY(std::abs(layout.gears[g].y - expected[g].y) < 1e-9);
+    }
+
+    // A banjo.txt that cannot be read: its error box, and the chart as it was.
+    WriteFile("banjo.txt", "modul = 1\n");
+    QTest::keyClick(chart, Qt::Key_F5);
+    QCOMPARE(boxes_, QStringList{"banjo.txt:1: unknown name 'modul'"});
+    QCOMPARE(Table()->rowCount(), 56);
 }
 
 void ChartWindowTest::resultsAreaMenuOpensTheWindow() {

@@ -1171,6 +1171,8 @@ void WindowsTest::commandLine_data() {
                           << "";
     QTest::newRow("-h") << QStringList{"-h"} << 0 << "(help)"
                         << "";
+    QTest::newRow("chart") << QStringList{"--chart"} << -1 << ""
+                           << "";
     QTest::newRow("unknown option")
         << QStringList{"--chrat"} << 2 << ""
         << "MorrickP: Unknown option 'chrat'.\nTry 'MorrickP --help' for more information.\n";
@@ -1187,16 +1189,18 @@ void WindowsTest::commandLine() {
     const StartRequest start = ReadCommandLine(QStringList{"MorrickP"} + arguments);
     QCOMPARE(start.exitCode.value_or(-1), exitCode);
     QCOMPARE(start.err, err);
+    QCOMPARE(start.chart, arguments == QStringList{"--chart"});
     if (out != "(help)") {
         QCOMPARE(start.out, out);
         return;
     }
-    // The help lists exactly the two options.
+    // The help lists exactly the three options.
     QVERIFY2(start.out.startsWith("Usage: "), qPrintable(start.out));
     const QString options = start.out.mid(start.out.indexOf("Options:"));
     QCOMPARE(options, QString("Options:\n"
                               "  -h, --help  Show this help and exit.\n"
-                              "  --version   Show the version and the licence and exit.\n"));
+                              "  --version   Show the version and the licence and exit.\n"
+                              "  --chart     Also open the threading chart of the lathe.\n"));
 }
 
 void WindowsTest::iconAndDesktopFile() {
