@@ -333,7 +333,7 @@ void ChartWindow::FindGearToBuy() {
     progress_->setRange(0, 0); // busy until the first gear is tried
     cancelGear_->setEnabled(true);
     suggestion_->setPlainText("Trying each gear...");
-    asked_ = {*input_, threads_, fewestTeeth_->value(), mostTeeth_->value()};
+    asked_ = {*input_, threads_, fewestTeeth_->value(), mostTeeth_->value(), banjo_};
     suggestRun_->Start(asked_);
 }
 
@@ -386,7 +386,7 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
 void ChartWindow::Chart() {
     if (!input_)
         return;
-    rows_ = MakeChart(*input_, threads_);
+    rows_ = MakeChart(*input_, threads_, banjo_ ? &*banjo_ : nullptr);
     ShowRows();
     if (suggestRun_->Running())
         FindGearToBuy(); // the newer lathe or threads
@@ -396,7 +396,7 @@ void ChartWindow::ShowRows() {
     const QSignalBlocker quiet(table_);
     table_->clear();
     QStringList headings;
-    for (const std::string& heading : ChartHeadings())
+    for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
         headings << FromUtf8(heading);
     table_->setColumnCount(int(headings.size()));
     table_->setHorizontalHeaderLabels(headings);
@@ -455,7 +455,7 @@ QString ChartWindow::Heading() const {
 ChartPage ChartWindow::Page() const {
     ChartPage page;
     page.heading = Heading();
-    for (const std::string& heading : ChartHeadings())
+    for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
         page.columns << FromUtf8(heading);
     for (const ChartRow& row : rows_) {
         QStringList cells;

@@ -46,7 +46,8 @@ void SuggestRun::Start(SuggestRequest request) {
                     if (ticket->cancelled)
                         throw Cancelled{};
                     report([this, tried, total] { emit Progress(tried, total); }, false);
-                });
+                },
+                false, request.banjo ? &*request.banjo : nullptr);
             report([this, suggestion = std::move(suggestion)] { emit Finished(suggestion); });
         } catch (const Cancelled&) {
         } catch (const Failure& failure) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThread;
@@ -23,6 +24,7 @@ struct SuggestRequest {
     std::vector<ChartThread> threads;
     std::int32_t fewest = 12;
     std::int32_t most = 127;
+    std::optional<BanjoGeometry> banjo; // only trains that fit count, when given
 };
 
 class SuggestRun final : public QObject {

@@ -338,7 +338,7 @@ void ChartWindowTest::drawingOfAChosenRow_data() {
     // 127 / 60, simple: the set's smallest spare gear, 20, as the idler between them.
     QTest::newRow("1.5 mm") << "1.5 mm" << QList<int>{60, 20, 127} << QList<double>{0, 40, 113.5};
     // 25 127 / 40 50: 40 drives 25 on the stud, 50 behind it drives 127 on the leadscrew.
-    QTest::newRow("1 mm") << "1 mm" << QList<int>{40, 25, 50, 127}
+    QTest::newRow("2 mm") << "2 mm" << QList<int>{40, 25, 50, 127}
                           << QList<double>{0, 32.5, 32.5, 121};
 }
 
