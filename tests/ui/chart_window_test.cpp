@@ -177,18 +177,22 @@ void ChartWindowTest::rowsEqualThreadcalcChart_data() {
     QTest::addColumn<int>("series");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("banjo");
 
     QTest::newRow("sample lathe, metric and inch")
-        << "8" << false << "1" << 0 << "" << QStringList{"chart"};
+        << "8" << false << "1" << 0 << "" << QStringList{"chart"} << false;
     QTest::newRow("inch at 0.05 %, rows without a train")
         << "8" << false << "0.05" << 2 << ""
-        << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"};
+        << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"} << false;
     QTest::newRow("metric leadscrew, metric")
         << "3" << true << "1" << 1 << ""
-        << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"};
+        << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"} << false;
     QTest::newRow("typed list") << "8" << false << "2.5" << 3 << "1.25mm,11tpi,0.7mm,19TPI,113mm"
                                 << QStringList{"chart", "--max-error", "2.5", "--threads",
-                                               "1.25mm,11tpi,0.7mm,19TPI,113mm"};
+                                               "1.25mm,11tpi,0.7mm,19TPI,113mm"}
+                                << false;
+    QTest::newRow("on the sample banjo, at 0.05 %")
+        << "8" << false << "0.05" << 0 << "" << QStringList{"chart", "--max-error", "0.05"} << true;
 }
 
 void ChartWindowTest::rowsEqualThreadcalcChart() {
@@ -198,6 +202,9 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     QFETCH(int, series);
     QFETCH(QString, typed);
     QFETCH(QStringList, args);
+    QFETCH(bool, banjo);
+    if (banjo)
+        QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
     StartSampleLathe();
     Find<QCheckBox>(inpt_.get(), "CheckBox1")->setChecked(metricLead);
     Field("Ldst")->setText(lead);
