@@ -15,8 +15,6 @@ namespace {
 
 // Constants held at extended precision, as the arithmetic requires.
 constexpr Extended kInchMm = 25.4L;
-constexpr Extended kRatioFloorBelow = 0.001L;
-constexpr double kRatioFloor = 1E-11;
 constexpr Extended kZeroErrorBelow = 0.00001L;
 constexpr Extended kNoMatchNoteUpTo = 3.9L;
 constexpr int kHistory = 4;
@@ -28,13 +26,6 @@ double PercentError(double required, double cut) {
     const Extended e =
         std::fabs(CheckedMultiply(CheckedDivide(Extended(required) - cut, required), 100));
     const double stored = StoreDouble(e);
-    return stored < kZeroErrorBelow ? 0.0 : stored;
-}
-
-// The same operations where a fault has been ruled out beforehand.
-double PercentErrorNoFault(double required, double cut) {
-    const Extended e = std::fabs((Extended(required) - cut) / required * 100);
-    const double stored = static_cast<double>(e);
     return stored < kZeroErrorBelow ? 0.0 : stored;
 }
 
@@ -238,8 +229,7 @@ std::int32_t TrainSearch::Run() {
     for (int r = 1; r <= count_; ++r) {
         // A ratio below 0.001 would make the division blow up; the floor keeps it finite and
         // makes every train with it miss by far.
-        if (ratio_[r] < kRatioFloorBelow)
-            ratio_[r] = kRatioFloor;
+        ratio_[r] = FlooredRatio(ratio_[r]);
         if (CannotFault(ratio_[r]))
             SearchByProducts(r);
         else
@@ -270,9 +260,8 @@ bool TrainSearch::CannotFault(double ratio) const {
     const Extended largestTpi = lead * spread * spread / ratio;
     const Extended smallestTpi = lead / (spread * spread) / ratio;
     const Extended largestError = (required + largestTpi) / required * 100;
-    constexpr Extended kSafeAbove = 0x1p-1000L;
-    constexpr Extended kSafeBelow = DBL_MAX / 2;
-    return largestTpi < kSafeBelow && smallestTpi > kSafeAbove && largestError < kSafeBelow;
+    return largestTpi < kFaultFreeBelow && smallestTpi > kFaultFreeAbove &&
+           largestError < kFaultFreeBelow;
 }
 
 void TrainSearch::ListCompound(int r, int i, int j, int k, int l, double tpi, double error) {
@@ -393,7 +382,7 @@ void TrainSearch::SearchByProducts(int r) {
                 if (!Used(l) || d == a || d < least || (bounded && d > most))
                     continue;
                 const double tpi = static_cast<double>(drivenLead / d / ratio);
-                const double error = PercentErrorNoFault(required_, tpi);
+                const double error = PercentErrorOf(required_, tpi);
                 if (error < maxError_) {
                     ListSimple(r, i, l, tpi, error);
                     if (!everyArrangement_)
@@ -443,7 +432,7 @@ void TrainSearch::SearchByProducts(int r) {
                     }
                     const double tpi =
                         static_cast<double>(quotient / gear_[p % kGearSlots + 1] / ratio);
-                    const double error = PercentErrorNoFault(required_, tpi);
+                    const double error = PercentErrorOf(required_, tpi);
                     if (error < maxError_)
                         candidates_[within++] = {static_cast<std::uint16_t>(p), tpi, error};
                 }
@@ -459,6 +448,21 @@ void TrainSearch::SearchByProducts(int r) {
 }
 
 } // namespace
+
+double CompoundTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                     double ratio) {
+    return static_cast<double>(Extended(a) * lead * b / c / d / ratio);
+}
+
+double SimpleTpiOf(double lead, std::int32_t a, std::int32_t d, double ratio) {
+    return static_cast<double>(Extended(a) * lead / d / ratio);
+}
+
+double PercentErrorOf(double required, double tpi) {
+    const Extended e = std::fabs((Extended(required) - tpi) / required * 100);
+    const double stored = static_cast<double>(e);
+    return stored < kZeroErrorBelow ? 0.0 : stored;
+}
 
 std::string_view UnitWord(bool metricThread) {
     return metricThread ? "   Pitch " : "    TPI   ";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -102,6 +103,27 @@ long double CutValue(const Train& train, bool metricThread);
 // "Gear ratio 1".
 std::string TrainLine(const Train& train, bool metricThread);
 std::string RatioLine(const Train& train);
+
+// A gearbox ratio below 0.001 is replaced by 1E-11 before any visit with it: the division stays
+// finite and every train with that ratio misses by far.
+inline constexpr long double kRatioFloorBelow = 0.001L;
+inline constexpr double kRatioFloor = 1E-11;
+inline double FlooredRatio(double ratio) {
+    return ratio < kRatioFloorBelow ? kRatioFloor : ratio;
+}
+
+// The fault limits: a visit whose TPIs lie strictly between these, and whose errors stay below
+// the upper one, cannot divide by zero or overflow, and its TPIs are normal 64-bit values.
+inline constexpr long double kFaultFreeAbove = 0x1p-1000L;
+inline constexpr long double kFaultFreeBelow = DBL_MAX / 2;
+
+// A visit's figures without the fault checks, the same operations in the same order at extended
+// precision, stored as 64-bit: for visits within the fault limits, where they equal the checked
+// ones. The compound TPI is ((((a x lead) x b) / c) / d) / ratio; an error below 0.00001 is 0.
+double CompoundTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                     double ratio);
+double SimpleTpiOf(double lead, std::int32_t a, std::int32_t d, double ratio);
+double PercentErrorOf(double required, double tpi);
 
 // The end notes.
 inline constexpr std::string_view kNoMatchNote =

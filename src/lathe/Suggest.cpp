@@ -14,7 +14,167 @@ namespace morrick {
 
 namespace {
 
-// Ends a search from its sink once the search has shown what is asked of it.
+// The gears of the set in use (below 2 teeth: unused), with their slots.
+struct UsedGear {
+    int slot;
+    std::int32_t teeth;
+};
+
+// A pair of used gears in two different slots and its tooth product.
+struct GearPair {
+    double value; // the product
+    std::uint64_t product;
+    UsedGear first;
+    UsedGear second;
+};
+
+// Which tooth counts from fewest to most, put in the free gear slot, give the thread of the input
+// a train within the error (listed) and an exact one (exact), counting only the trains that hold
+// the added gear: those without it are the same whatever is added. For inputs where no search can
+// fault (NoSearchCanFault). Each train's figures are those of its visit; a train's tooth product
+// puts it close to the thread, so for each partner gear (and pair of other gears) only the few
+// tooth counts whose train lies within a slightly widened window are worked out exactly.
+class AddedGearReach {
+public:
+    // Without the gear the thread is cut as `without` says: a thread cut exactly needs no
+    // search, and one already within the error only the exact trains (every other error is at
+    // least 0.00001, so a max error of the least real above 0 lets through only those, in a
+    // narrow window).
+    AddedGearReach(const TCalcInput& input, const ThreadReach& without, std::int32_t fewest,
+                   std::int32_t most)
+        : input_(input), fewest_(fewest), most_(most),
+          listed_(static_cast<std::size_t>(most - fewest + 1)),
+          exact_(static_cast<std::size_t>(most - fewest + 1)) {
+        for (int s = 1; s <= kGearSlots; ++s)
+            if (input.gears[s] >= 2)
+                used_.push_back({s, input.gears[s]});
+        for (const UsedGear& a : used_)
+            for (const UsedGear& b : used_)
+                if (a.slot != b.slot)
+                    pairs_.push_back({double(std::uint64_t(a.teeth) * std::uint64_t(b.teeth)),
+                                      std::uint64_t(a.teeth) * std::uint64_t(b.teeth), a, b});
+        std::sort(pairs_.begin(), pairs_.end(),
+                  [](const GearPair& x, const GearPair& y) { return x.product < y.product; });
+        if (without.listed)
+            input_.maxError = std::min(input_.maxError, std::numeric_limits<double>::denorm_min());
+        if (!without.exact && input_.maxError > 0)
+            for (int r = 1; r <= std::min(input.ratios.count, kRatioSlots); ++r)
+                SearchRatio(FlooredRatio(input.ratios.ratio[r]));
+    }
+
+    bool Listed(std::int32_t teeth) const { return listed_[Index(teeth)]; }
+    bool Exact(std::int32_t teeth) const { return exact_[Index(teeth)]; }
+
+private:
+    static constexpr Extended kMargin = 1E-9L;
+    static constexpr double kNarrowMargin = 1E-9;
+
+    std::size_t Index(std::int32_t teeth) const {
+        return static_cast<std::size_t>(teeth - fewest_);
+    }
+
+    // Works out a train holding the added gear of these teeth.
+    void Try(std::int32_t teeth, double tpi) {
+        const double error = PercentErrorOf(input_.requiredTpi, tpi);
+        if (error < input_.maxError) {
+            listed_[Index(teeth)] = true;
+            if (error == 0)
+                exact_[Index(teeth)] = true;
+        }
+    }
+
+    // The tooth counts t from fewest to most with low <= t <= high, widened by the margin.
+    // In 64-bit reals, which the margin covers many times over: many pairs are tried per train.
+    template <class Each> void ForTeeth(double low, double high, Each each) const {
+        const double from = std::max(std::ceil(low * (1 - kNarrowMargin)), double(fewest_));
+        const double to = std::min(std::floor(high * (1 + kNarrowMargin)), double(most_));
+        for (double t = from; t <= to; ++t)
+            each(static_cast<std::int32_t>(t));
+    }
+
+    // The pairs whose product lies between low and high, widened by the margin.
+    template <class Each> void ForPairs(double low, double high, Each each) const {
+        const double from = low * (1 - kNarrowMargin);
+        const double to = high * (1 + kNarrowMargin);
+        auto p = std::partition_point(pairs_.begin(), pairs_.end(),
+                                      [&](const GearPair& q) { return q.value < from; });
+        for (; p != pairs_.end() && p->value <= to; ++p)
+            each(*p);
+    }
+
+    void SearchRatio(double ratio) {
+        // As the listing's search: a train's |TPI| is about lead x driven teeth / (driver teeth x
+        // ratio), and one within the error (or exact) lies within `window` of the thread.
+        const double lead = input_.leadTpi;
+        const Extended required = std::fabs(Extended(input_.requiredTpi));
+        const Extended window = std::max(Extended(input_.maxError), Extended(0.00001L)) * required /
+                                100 * (1 + kMargin);
+        const Extended wanted = (lead > 0) == (input_.requiredTpi > 0) ? required : -required;
+        const Extended highest = wanted + window;
+        const Extended lowest = std::max(wanted - window, Extended(0));
+        if (!(highest > 0))
+            return;
+        const Extended perTooth = std::fabs(Extended(lead)) / ratio;
+        // driven / drivers lies between these.
+        const Extended least = lowest / perTooth;
+        const Extended greatest = highest / perTooth;
+        const Extended top = Extended(most_) * (1 + kMargin);
+
+        for (const UsedGear& other : used_) {
+            const Extended o = other.teeth;
+            // Simple: the gear drives the leadscrew's side, or is driven.
+            ForTeeth(o * least, o * greatest, [&](std::int32_t t) {
+                if (t != other.teeth)
+                    Try(t, SimpleTpiOf(lead, t, other.teeth, ratio));
+            });
+            ForTeeth(least > 0 ? o / greatest : 0, least > 0 ? o / least : top,
+                     [&](std::int32_t t) {
+                         if (t != other.teeth)
+                             Try(t, SimpleTpiOf(lead, other.teeth, t, ratio));
+                     });
+            // Compound, the gear driven with `other`: drivers' product between t x o / greatest
+            // and t x o / least.
+            ForPairs(Extended(fewest_) * o / greatest,
+                     least > 0 ? Extended(most_) * o / least : Extended(UINT64_MAX),
+                     [&](const GearPair& p) {
+                         if (p.first.slot == other.slot || p.second.slot == other.slot)
+                             return;
+                         const Extended c = p.product;
+                         ForTeeth(c * least / o, c * greatest / o, [&](std::int32_t t) {
+                             Try(t, CompoundTpiOf(lead, t, other.teeth, p.first.teeth,
+                                                  p.second.teeth, ratio));
+                             Try(t, CompoundTpiOf(lead, other.teeth, t, p.first.teeth,
+                                                  p.second.teeth, ratio));
+                         });
+                     });
+            // Compound, the gear a driver with `other`: driven product between t x o x least and
+            // t x o x greatest.
+            ForPairs(Extended(fewest_) * o * least, Extended(most_) * o * greatest,
+                     [&](const GearPair& p) {
+                         if (p.first.slot == other.slot || p.second.slot == other.slot)
+                             return;
+                         const Extended a = p.product;
+                         ForTeeth(least > 0 ? a / (greatest * o) : 0,
+                                  least > 0 ? a / (least * o) : top, [&](std::int32_t t) {
+                                      Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth, t,
+                                                           other.teeth, ratio));
+                                      Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth,
+                                                           other.teeth, t, ratio));
+                                  });
+                     });
+        }
+    }
+
+    TCalcInput input_;
+    std::int32_t fewest_;
+    std::int32_t most_;
+    std::vector<UsedGear> used_;
+    std::vector<GearPair> pairs_;
+    std::vector<bool> listed_;
+    std::vector<bool> exact_;
+};
+
+// Ends a search from its sink.
 struct SearchEnded {};
 
 // Ends the search at its first train, or with a banjo at its first train that fits on it.
@@ -65,6 +225,17 @@ ThreadReach ReachWithGear(const TCalcInput& input, const ThreadReach& without,
     return {without.listed || AnyTrain(input, banjo), AnyExactTrain(input, banjo)};
 }
 
+// The reach of a thread where no search can fault: an exact train first, through the narrow
+// window of a max error of the least real above 0 (every other error is at least 0.00001), then
+// any train; each search ends at its first train.
+ThreadReach QuickReach(TCalcInput input) {
+    if (AnyTrain(input, nullptr)) {
+        input.maxError = std::min(input.maxError, std::numeric_limits<double>::denorm_min());
+        return {true, AnyTrain(input, nullptr)};
+    }
+    return {false, false};
+}
+
 // Whether no search of the suggestion can stop on a fault, whatever gear from fewest to most
 // teeth is added: no cut TPI and no error can overflow or come to 0 (with a slot still unused,
 // the teeth of a train range from 1 to the largest gear). Then a search may end as soon as it has
@@ -81,8 +252,7 @@ bool NoSearchCanFault(const TCalcInput& input, std::span<const ChartThread> thre
     Extended largestRatio = 0;
     const int count = std::min(input.ratios.count, kRatioSlots);
     for (int r = 1; r <= count; ++r) {
-        // The search's ratio floor: anything below 0.001 becomes 1E-11.
-        const Extended ratio = input.ratios.ratio[r] < 0.001L ? 1E-11L : input.ratios.ratio[r];
+        const Extended ratio = FlooredRatio(input.ratios.ratio[r]);
         if (!std::isfinite(ratio))
             return false;
         leastRatio = r == 1 ? ratio : std::min(leastRatio, ratio);
@@ -93,13 +263,11 @@ bool NoSearchCanFault(const TCalcInput& input, std::span<const ChartThread> thre
     const Extended spread = largestGear * largestGear;
     const Extended largestTpi = lead * spread / leastRatio;
     const Extended smallestTpi = lead / spread / largestRatio;
-    constexpr Extended kSafeAbove = 0x1p-1000L;
-    constexpr Extended kSafeBelow = DBL_MAX / 2;
-    if (!(largestTpi < kSafeBelow && smallestTpi > kSafeAbove))
+    if (!(largestTpi < kFaultFreeBelow && smallestTpi > kFaultFreeAbove))
         return false;
     for (const ChartThread& thread : threads) {
         const Extended required = std::fabs(Extended(ThreadInput(input, thread).requiredTpi));
-        if (!(required > 0) || !((required + largestTpi) / required * 100 < kSafeBelow))
+        if (!(required > 0) || !((required + largestTpi) / required * 100 < kFaultFreeBelow))
             return false;
     }
     return true;
@@ -131,8 +299,22 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
     if (s.freeSlot == 0)
         throw Failure(kNoFreeSlot);
 
-    s.asItIs = ReachOf(input, threads, banjo);
     const bool endEarly = !wholeSearches && NoSearchCanFault(input, threads, most);
+    // Without a banjo every train counts, so the trains holding the added gear settle each tooth
+    // count at once; with one, each count's searches end at the first train that fits.
+    const bool addedOnly = endEarly && banjo == nullptr;
+    if (addedOnly)
+        for (const ChartThread& thread : threads)
+            s.asItIs.push_back(QuickReach(ThreadInput(input, thread)));
+    else
+        s.asItIs = ReachOf(input, threads, banjo);
+
+    // Where no search can fault, every tooth count at once, thread by thread, from the trains
+    // holding the added gear.
+    std::vector<AddedGearReach> added;
+    if (addedOnly)
+        for (std::size_t t = 0; t < threads.size(); ++t)
+            added.emplace_back(ThreadInput(input, threads[t]), s.asItIs[t], fewest, most);
 
     TCalcInput tried = input;
     const int total = most - fewest + 1;
@@ -141,7 +323,10 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
         std::vector<ThreadReach> reach;
         if (endEarly) {
             for (std::size_t t = 0; t < threads.size(); ++t)
-                reach.push_back(ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t], banjo));
+                reach.push_back(
+                    addedOnly ? ThreadReach{s.asItIs[t].listed || added[t].Listed(teeth),
+                                            s.asItIs[t].exact || added[t].Exact(teeth)}
+                              : ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t], banjo));
         } else {
             reach = ReachOf(tried, threads, banjo);
         }

@@ -39,14 +39,14 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
     const auto pick = [&](auto const& values) {
         return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
     };
-    const double leads[] = {8, 4, 10, 12.7, 6};
+    const double leads[] = {8, 4, 10, 12.7, 6, -8};
     const double errors[] = {0, 0.00001, 0.001, 0.05, 0.5, 1, 3, 10};
     const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
     const std::vector<ChartThread> all = AllThreads();
     std::mt19937 banjoRandom(15);
     int fewerOnBanjo = 0;
 
-    for (int run = 0; run < 40; ++run) {
+    for (int run = 0; run < 60; ++run) {
         TCalcInput input;
         input.leadTpi = pick(leads);
         input.maxError = pick(errors);
