@@ -18,9 +18,11 @@ namespace {
 constexpr std::string_view kThreadsOptionHelp =
     "  --threads LIST     metric: the ISO pitches from 0.2 to 6 mm; inch: the\n"
     "                     unified, Whitworth and pipe TPIs from 4 to 80; all: both\n"
-    "                     (the default); or entries such as 1.25mm,11tpi (an entry\n"
-    "                     ends with its unit, so under a locale with decimal commas\n"
-    "                     1,25mm,11tpi is 1.25 mm and 11 TPI)\n";
+    "                     (the default); worm: the modules from 0.5 to 4 and the\n"
+    "                     diametral pitches from 8 to 64; or entries such as\n"
+    "                     1.25mm,11tpi,1.5mod,20dp (an entry ends with its unit, so\n"
+    "                     under a locale with decimal commas 1,25mm,11tpi is 1.25 mm\n"
+    "                     and 11 TPI)\n";
 
 constexpr std::string_view kFitOptionsHelp =
     "  --banjo FILE       only trains that can be mounted on the banjo of FILE count\n"

@@ -7,7 +7,7 @@ namespace morrick {
 
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
     input.metricThread = thread.metric;
-    input.requiredTpi = thread.metric ? MetricToTpi(thread.size) : thread.size;
+    input.requiredTpi = ThreadTpi(thread);
     return input;
 }
 

@@ -16,8 +16,8 @@
 namespace morrick {
 
 // The search's inputs for one thread of a chart, as the calculation converts the thread field:
-// a metric pitch becomes 25.4 / pitch TPI and selects metric output. Throws Failure (a pitch so
-// small that its TPI overflows).
+// a metric pitch becomes 25.4 / pitch TPI and selects metric output (ThreadTpi; a module cuts in
+// mm, a diametral pitch in TPI). Throws Failure (a pitch so small that its TPI overflows).
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread);
 
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer

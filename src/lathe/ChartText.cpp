@@ -128,7 +128,8 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
         const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
         std::vector<std::string> fields(mounts ? 18 : 12);
         fields[0] = number(row.thread.size);
-        fields[1] = row.thread.metric ? "mm" : "TPI";
+        fields[1] = row.thread.worm ? (row.thread.metric ? "mod" : "DP")
+                                    : (row.thread.metric ? "mm" : "TPI");
         if (row.best) {
             const Train& t = *row.best;
             fields[2] = t.compound ? "compound" : "simple";

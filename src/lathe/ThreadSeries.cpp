@@ -1,6 +1,8 @@
 #include "ThreadSeries.h"
 
+#include "Extended.h"
 #include "Failure.h"
+#include "GearSearch.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -27,6 +29,13 @@ constexpr double kBsw[] = {4, 4.5, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24
 constexpr double kBsf[] = {4.5, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 26, 28, 32};
 constexpr double kBsp[] = {11, 14, 19, 28};
 constexpr double kNpt[] = {8, 11.5, 14, 18, 27};
+
+// ISO 54 modules, first choice, from 0.5 to 4; the usual diametral pitches from 8 to 64.
+constexpr double kModules[] = {0.5, 0.6, 0.8, 1, 1.25, 1.5, 2, 2.5, 3, 4};
+constexpr double kDiametralPitches[] = {8, 10, 12, 14, 16, 18, 20, 24, 32, 40, 48, 64};
+
+constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+constexpr Extended kInchMm = 25.4L;
 
 bool EndsWithUnit(std::string_view entry, std::string_view unit) {
     if (entry.size() < unit.size())
@@ -55,26 +64,33 @@ std::string_view TrimTrailingSpaces(std::string_view text) {
     return text;
 }
 
-// The unit's length when the entry ends with "mm" or "tpi" (spaces after it allowed), else 0.
-std::size_t UnitLength(std::string_view entry, bool& metric) {
+// The unit's length when the entry ends with "mm", "tpi", "mod" or "dp" (spaces after it
+// allowed), else 0.
+std::size_t UnitLength(std::string_view entry, bool& metric, bool& worm) {
     entry = TrimTrailingSpaces(entry);
-    if (EndsWithUnit(entry, "mm")) {
-        metric = true;
-        return 2;
-    }
-    if (EndsWithUnit(entry, "tpi")) {
-        metric = false;
-        return 3;
-    }
+    struct Unit {
+        std::string_view name;
+        bool metric;
+        bool worm;
+    };
+    for (const Unit& unit : {Unit{"mm", true, false}, Unit{"tpi", false, false},
+                             Unit{"mod", true, true}, Unit{"dp", false, true}})
+        if (EndsWithUnit(entry, unit.name)) {
+            metric = unit.metric;
+            worm = unit.worm;
+            return unit.name.size();
+        }
     return 0;
 }
 
 ChartThread ReadEntry(std::string_view entry) {
     bool metric = false;
-    const std::size_t unit = UnitLength(entry, metric);
+    bool worm = false;
+    const std::size_t unit = UnitLength(entry, metric, worm);
     if (unit == 0)
         throw ThreadListError("entry '" + std::string(entry) +
-                              "' needs its unit: mm or tpi, as in 1.25mm or 11tpi");
+                              "' needs its unit: mm, tpi, mod or dp, as in 1.25mm, 11tpi, 1.5mod "
+                              "or 20dp");
     const std::string_view number =
         TrimTrailingSpaces(entry).substr(0, TrimTrailingSpaces(entry).size() - unit);
     double size = 0;
@@ -86,7 +102,7 @@ ChartThread ReadEntry(std::string_view entry) {
     if (!(size > 0))
         throw ThreadListError("entry '" + std::string(entry) +
                               "': a thread's pitch or TPI must be above 0");
-    return {size, metric};
+    return {size, metric, worm};
 }
 
 } // namespace
@@ -122,6 +138,23 @@ std::vector<ChartThread> AllThreads() {
     return threads;
 }
 
+std::vector<ChartThread> WormThreads() {
+    std::vector<ChartThread> threads;
+    for (double module : kModules)
+        threads.push_back({module, true, true});
+    for (double dp : kDiametralPitches)
+        threads.push_back({dp, false, true});
+    return threads;
+}
+
+double ThreadTpi(const ChartThread& thread) {
+    if (!thread.worm)
+        return thread.metric ? MetricToTpi(thread.size) : thread.size;
+    if (thread.metric)
+        return StoreDouble(CheckedDivide(kInchMm, CheckedMultiply(kPi, thread.size)));
+    return StoreDouble(CheckedDivide(thread.size, kPi));
+}
+
 std::vector<ChartThread> ParseThreadList(std::string_view list) {
     if (list == "metric")
         return MetricThreads();
@@ -129,6 +162,8 @@ std::vector<ChartThread> ParseThreadList(std::string_view list) {
         return InchThreads();
     if (list == "all")
         return AllThreads();
+    if (list == "worm")
+        return WormThreads();
 
     std::vector<ChartThread> threads;
     std::string entry;
@@ -140,7 +175,8 @@ std::vector<ChartThread> ParseThreadList(std::string_view list) {
             entry.clear();
         entry += piece;
         bool metric = false;
-        open = UnitLength(entry, metric) == 0;
+        bool worm = false;
+        open = UnitLength(entry, metric, worm) == 0;
         if (!open)
             threads.push_back(ReadEntry(entry));
     }
@@ -150,11 +186,15 @@ std::vector<ChartThread> ParseThreadList(std::string_view list) {
 }
 
 std::string ThreadText(const ChartThread& thread, char separator) {
-    return FormatGeneral(thread.size, separator) + (thread.metric ? " mm" : " TPI");
+    const char* unit =
+        thread.worm ? (thread.metric ? " mod" : " DP") : (thread.metric ? " mm" : " TPI");
+    return FormatGeneral(thread.size, separator) + unit;
 }
 
 std::string ThreadEntry(const ChartThread& thread) {
-    return FormatGeneral(thread.size, '.') + (thread.metric ? "mm" : "tpi");
+    const char* unit =
+        thread.worm ? (thread.metric ? "mod" : "dp") : (thread.metric ? "mm" : "tpi");
+    return FormatGeneral(thread.size, '.') + unit;
 }
 
 } // namespace morrick

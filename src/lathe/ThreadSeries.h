@@ -9,10 +9,13 @@
 
 namespace morrick {
 
-// One thread of a chart: a metric pitch in mm, or turns per inch.
+// One thread of a chart: a metric pitch in mm, or turns per inch; or a worm thread, given by its
+// module (metric: a pitch of pi x module mm, cut in mm) or its diametral pitch (a pitch of
+// pi / DP inch, cut in TPI).
 struct ChartThread {
-    double size = 0; // pitch in mm when metric, else TPI
+    double size = 0; // pitch in mm when metric, else TPI; for a worm the module or the DP
     bool metric = false;
+    bool worm = false;
 
     friend bool operator==(const ChartThread&, const ChartThread&) = default;
 };
@@ -28,6 +31,15 @@ std::vector<ChartThread> InchThreads();
 // The metric series, then the inch series.
 std::vector<ChartThread> AllThreads();
 
+// The worm threads: the ISO module series from 0.5 to 4 (ISO 54, first choice), then the
+// diametral pitches from 8 to 64.
+std::vector<ChartThread> WormThreads();
+
+// The thread's turns per inch, pi held at extended precision and the result stored as 64-bit:
+// 25.4 / pitch for a metric pitch, 25.4 / (pi x module) for a module, DP / pi for a diametral
+// pitch. Throws Failure (a pitch so small that its TPI overflows).
+double ThreadTpi(const ChartThread& thread);
+
 // A thread list that cannot be read; the message names the entry: "entry '1.25' needs its unit:
 // mm or tpi, as in 1.25mm or 11tpi".
 class ThreadListError : public std::runtime_error {
@@ -35,18 +47,19 @@ public:
     explicit ThreadListError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Reads the thread list of a chart: "metric", "inch", "all", or comma-separated entries, each a
-// number read by the field rules (ParseReal, the locale's separator) followed by its unit, "mm"
-// or "tpi" in either case: "1.25mm,11tpi". An entry ends with its unit, so a comma that does not
-// follow a unit belongs to the number: under a locale writing decimal commas "1,25mm,11tpi" is
-// 1.25 mm and 11 TPI. Throws ThreadListError for an entry without a unit, a number that cannot
-// be read, and a size of 0 or less.
+// Reads the thread list of a chart: "metric", "inch", "all", "worm", or comma-separated entries,
+// each a number read by the field rules (ParseReal, the locale's separator) followed by its unit,
+// "mm", "tpi", "mod" (a module) or "dp" (a diametral pitch) in either case: "1.25mm,11tpi,1.5mod".
+// An entry ends with its unit, so a comma that does not follow a unit belongs to the number: under
+// a locale writing decimal commas "1,25mm,11tpi" is 1.25 mm and 11 TPI. Throws ThreadListError for
+// an entry without a unit, a number that cannot be read, and a size of 0 or less.
 std::vector<ChartThread> ParseThreadList(std::string_view list);
 
-// The thread as a chart shows it, numbers with the given separator: "1.25 mm", "11 TPI".
+// The thread as a chart shows it, numbers with the given separator: "1.25 mm", "11 TPI",
+// "1.5 mod", "20 DP".
 std::string ThreadText(const ChartThread& thread, char separator);
 
-// The thread as a --threads entry, always with ".": "1.25mm", "11tpi".
+// The thread as a --threads entry, always with ".": "1.25mm", "11tpi", "1.5mod", "20dp".
 std::string ThreadEntry(const ChartThread& thread);
 
 } // namespace morrick

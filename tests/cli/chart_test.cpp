@@ -2,12 +2,14 @@
 // a working folder with or without the lathe's data files, and what comes back on standard
 // output, standard error and as the exit status. The gear sets are small enough that every
 // listed train, and so the best one, can be worked out by hand.
+#include "ChartOutput.h"
 #include "CliTestSupport.h"
 #include "TestSupport.h"
 #include "Threadcalc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -144,6 +146,35 @@ TEST_F(ChartTest, ChoosesAmongEveryTrainNotOnlyThoseTheListingShows) {
                               "1.5 mm   127     60      1     1      1.5 mm   0",
                               "1.75 mm  127     70      1     1      1.75 mm  0"}));
     EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(ChartTest, ListsWormThreadsByModuleAndDiametralPitch) {
+    // 1.5 mod: a pitch of 1.5 pi mm; 20 DP: pi / 20 inch, 6.366 TPI. 35 x 55 / (45 x 127) on
+    // 8 TPI through 0.5 cuts 4.713 mm.
+    const std::vector<std::string> lathe = {"--gears", "20,25,30,35,40,45,50,55,60,65,70,75,127",
+                                            "--ratios", "0.5,0.6667,1"};
+    std::vector<std::string> text = {"chart", "--threads", "1.5mod,20dp,16DP"};
+    text.insert(text.end(), lathe.begin(), lathe.end());
+    EXPECT_EQ(Threadcalc(text).out,
+              Lines({"Thread   Driven  Driver  Slot  Ratio   Cuts       Error %",
+                     "1.5 mod  35 55   45 127  1     0.5     4.713 mm   0.013",
+                     "20 DP    20 65   35 70   2     0.6667  6.367 TPI  0.013",
+                     "16 DP    35      55      3     1       5.090 TPI  0.040"}));
+    std::vector<std::string> csv = {"chart", "--csv", "--threads", "1.5mod,20dp"};
+    csv.insert(csv.end(), lathe.begin(), lathe.end());
+    EXPECT_EQ(Threadcalc(csv).out,
+              Rows({std::string(kChartCsvHeader),
+                    "1.5,mod,compound,35,55,45,127,1,0.5,4.71301948051948,0.0133778385045121,",
+                    "20,DP,compound,20,65,35,70,2,0.6667,6.36702858734614,0.0130511760142243,"}));
+    // The series: ten modules, then twelve diametral pitches.
+    std::vector<std::string> series = {"chart", "--threads", "worm"};
+    series.insert(series.end(), lathe.begin(), lathe.end());
+    const Outcome run = Threadcalc(series);
+    ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 23);
+    EXPECT_NE(run.out.find("\n0.5 mod "), std::string::npos);
+    EXPECT_NE(run.out.find("\n4 mod "), std::string::npos);
+    EXPECT_NE(run.out.find("\n8 DP "), std::string::npos);
+    EXPECT_NE(run.out.find("\n64 DP "), std::string::npos);
 }
 
 TEST_F(ChartTest, WritesCsvWithNumbersInFull) {
@@ -346,7 +377,8 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
     const UsageCase cases[] = {
         // A long option may be shortened while it is the start of one option only.
         {{"chart", "--thread", "12"},
-         "threadcalc: --threads entry '12' needs its unit: mm or tpi, as in 1.25mm or 11tpi\n"},
+         "threadcalc: --threads entry '12' needs its unit: mm, tpi, mod or dp, as in 1.25mm, "
+         "11tpi, 1.5mod or 20dp\n"},
         {{"suggest", "--t", "12"}, "threadcalc: option '--t' is ambiguous: --threads, --teeth\n"},
         {{"suggest", "--treads", "inch"},
          "threadcalc: unknown option '--treads'; did you mean --threads?\n"},
@@ -355,16 +387,20 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
         {{"chart", "metric"}, "threadcalc: unexpected argument 'metric'\n"},
         {{"chart", "--threads"}, "threadcalc: option '--threads' needs a value\n"},
         {{"chart", "--threads", "1.25"},
-         "threadcalc: --threads entry '1.25' needs its unit: mm or tpi, as in 1.25mm or "
-         "11tpi\n"},
+         "threadcalc: --threads entry '1.25' needs its unit: mm, tpi, mod or dp, as in 1.25mm, "
+         "11tpi, "
+         "1.5mod or 20dp\n"},
         {{"chart", "--threads", "1.25in"},
-         "threadcalc: --threads entry '1.25in' needs its unit: mm or tpi, as in 1.25mm or "
-         "11tpi\n"},
+         "threadcalc: --threads entry '1.25in' needs its unit: mm, tpi, mod or dp, as in 1.25mm, "
+         "11tpi, "
+         "1.5mod or 20dp\n"},
         {{"chart", "--threads", ""},
-         "threadcalc: --threads entry '' needs its unit: mm or tpi, as in 1.25mm or 11tpi\n"},
+         "threadcalc: --threads entry '' needs its unit: mm, tpi, mod or dp, as in 1.25mm, 11tpi, "
+         "1.5mod or 20dp\n"},
         {{"chart", "--threads", "Metric"},
-         "threadcalc: --threads entry 'Metric' needs its unit: mm or tpi, as in 1.25mm or "
-         "11tpi\n"},
+         "threadcalc: --threads entry 'Metric' needs its unit: mm, tpi, mod or dp, as in 1.25mm, "
+         "11tpi, "
+         "1.5mod or 20dp\n"},
         // Under the C locale "," is no decimal separator.
         {{"chart", "--threads", "1,25mm"},
          "threadcalc: --threads entry '1,25mm': '1,25' is not a valid floating point "
@@ -395,8 +431,8 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
         {{"suggest", "--teeth", "12..1001"},
          "threadcalc: --teeth '12..1001': gears of more than 1000 teeth are not tried\n"},
         {{"suggest", "--threads", "x"},
-         "threadcalc: --threads entry 'x' needs its unit: mm or tpi, as in 1.25mm or "
-         "11tpi\n"},
+         "threadcalc: --threads entry 'x' needs its unit: mm, tpi, mod or dp, as in 1.25mm, 11tpi, "
+         "1.5mod or 20dp\n"},
         {{"suggest", "--teeth", "12..20", "-V"}, "threadcalc: unknown option '-V'\n"},
         // Usage comes before everything else, --help included.
         {{"suggest", "--help", "--teeth", "9..8"},
