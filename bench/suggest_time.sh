@@ -2,7 +2,8 @@
 # How long "threadcalc suggest" takes over the default range (12 to 127 teeth) and both thread
 # series (56 threads): on the sample lathe (13 gears, 3 ratios), and on the Boxford Imperial
 # gearbox (40 ratios) with 23 of its change gears, one slot left for the gear tried, at 1 % and
-# 0.01 %. Prints each run's wall and processor time, then the medians. Builds nothing:
+# 0.01 %; then "threadcalc chart" on the Boxford lathe at 1 % and 10 %. Prints each run's wall
+# and processor time, then the medians. Builds nothing:
 #
 #   bench/suggest_time.sh [threadcalc] [runs]     (default build-release/src/cli/threadcalc, 5)
 set -euo pipefail
@@ -29,11 +30,11 @@ cd "$folder"
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 measure() {
-    local name="$1"
-    shift
+    local command="$1" name="$2"
+    shift 2
     local walls=() cpus=()
     for ((run = 1; run <= runs; run++)); do
-        read -r wall cpu < <({ /usr/bin/time -f "%e %U" "$threadcalc" suggest "$@" >/dev/null; } 2>&1)
+        read -r wall cpu < <({ /usr/bin/time -f "%e %U" "$threadcalc" "$command" "$@" >/dev/null; } 2>&1)
         printf '%s, run %d: %s s wall, %s s processor\n' "$name" "$run" "$wall" "$cpu"
         walls+=("$wall")
         cpus+=("$cpu")
@@ -42,6 +43,9 @@ measure() {
         "$(median "${cpus[@]}")"
 }
 
-measure "sample lathe"
-measure "Boxford, 23 gears, 1 %" --gears "$gears" --ratios "$ratios"
-measure "Boxford, 23 gears, 0.01 %" --gears "$gears" --ratios "$ratios" --max-error 0.01
+measure suggest "suggest, sample lathe"
+measure suggest "suggest, Boxford, 23 gears, 1 %" --gears "$gears" --ratios "$ratios"
+measure suggest "suggest, Boxford, 23 gears, 0.01 %" --gears "$gears" --ratios "$ratios" \
+    --max-error 0.01
+measure chart "chart, Boxford, 23 gears, 1 %" --gears "$gears" --ratios "$ratios"
+measure chart "chart, Boxford, 23 gears, 10 %" --gears "$gears" --ratios "$ratios" --max-error 10

@@ -268,8 +268,9 @@ void TrainSearch::ListCompound(int r, int i, int j, int k, int l, double tpi, do
     sink_.Listed(Train{true, gear_[i], gear_[j], gear_[k], gear_[l], r, ratio_[r], tpi, error,
                        Slots(i, j, k, l)});
     ++matches_;
-    history_ = {Identity(gear_[i], gear_[j], gear_[k], gear_[l]), history_[0], history_[1],
-                history_[2]};
+    if (!everyArrangement_)
+        history_ = {Identity(gear_[i], gear_[j], gear_[k], gear_[l]), history_[0], history_[1],
+                    history_[2]};
 }
 
 void TrainSearch::ListSimple(int r, int i, int l, double tpi, double error) {

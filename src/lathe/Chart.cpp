@@ -3,6 +3,8 @@
 #include "EveryTrain.h"
 #include "Failure.h"
 
+#include <cmath>
+
 namespace morrick {
 
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
@@ -18,7 +20,8 @@ bool BetterTrain(const Train& candidate, const Train& best) {
 }
 
 void BestTrainSink::Listed(const Train& train) {
-    if (metricThread_)
+    // Only a TPI of 0 or one so tiny that its pitch overflows can fault.
+    if (metricThread_ && !(std::fabs(train.tpi) > 1E-300))
         CutValue(train, true);
     ++within_;
     // Whether a train fits is asked only of one that would be the best so far.
