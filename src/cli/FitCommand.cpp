@@ -126,7 +126,7 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
     try {
         options = ParseFitOptions(args);
     } catch (const UsageError& error) {
-        WriteAll(errFd, ErrorMessage(error.what()) + "\n" + std::string(kFitUsage));
+        WriteMessage(errFd, ErrorMessage(error.what()) + "\n" + std::string(kFitUsage));
         return kExitUsage;
     }
 
@@ -146,15 +146,15 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
                                           : GearSet(options.inputs),
                            geometry);
         } catch (const Failure& failure) {
-            WriteAll(errFd, FailureMessage(failure) + "\n");
+            WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitUsage;
         }
         WriteTrainFit(train, fit, options.banjo, out);
         out.Flush();
         return fit.fits() ? kExitDone : kExitFailure;
     } catch (const OutputError& error) {
-        WriteAll(errFd,
-                 "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
+        WriteMessage(errFd,
+                     "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
         return kExitFailure;
     }
 }

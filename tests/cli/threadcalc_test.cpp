@@ -601,6 +601,8 @@ TEST_F(ThreadcalcTest, EndsWithTheStatusOfTheErrorWhenStandardErrorCannotBeWritt
         {{"chart"}, "/dev/full", 1},
         {{"suggest", "--teeth", "9..8"}, nullptr, 2},
         {{"suggest", "--gears", "x"}, nullptr, 1},
+        {{"fit", "--frob"}, nullptr, 2},
+        {{"fit", "--driven", "40", "--driver", "20", "--banjo", "none.txt"}, nullptr, 2},
     };
     for (const char* stderrFile : {"/dev/full", ""}) {
         for (const auto& c : cases) {
