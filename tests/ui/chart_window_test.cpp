@@ -469,6 +469,8 @@ void ChartWindowTest::aNewRequestCancelsTheOld() {
 void ChartWindowTest::cancelStopsTheRanking() {
     WriteFile("spurlist.txt", GearSetFile(kBigGears));
     WriteFile("quickbox.txt", RatioFile("40", kBigRatios));
+    // On a banjo each tooth count is tried in turn, so the ranking runs long enough to cancel.
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
     StartWindows();
     inpt_->OpenGearToBuy();
     ChartWindow* chart = inpt_->Chart();
