@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 namespace morrick {
 
@@ -72,6 +73,26 @@ bool ReadNumber(std::string_view text, double& value) {
     return true;
 }
 
+// The value of a name by the file's rules; failures start with where and name it.
+double ValueOf(const Entry& entry, std::string_view value, const std::string& where) {
+    const std::string named = where + std::string(entry.name) + ": ";
+    double x = 0;
+    if (value.empty())
+        throw Failure(named + "the value is missing");
+    if (!ReadNumber(value, x))
+        throw Failure(named + Quoted(value) + " is not a number");
+    if (entry.value == &BanjoGeometry::module ? !(x > 0) : x < 0)
+        throw Failure(named + std::string(value) +
+                      (entry.value == &BanjoGeometry::module ? " is not above 0" : " is negative"));
+    return x;
+}
+
+void CheckSlot(const BanjoGeometry& geometry, const std::string& where) {
+    if (geometry.studMin > geometry.studMax)
+        throw Failure(where + "stud-min " + FormatLength(geometry.studMin) +
+                      " is beyond stud-max " + FormatLength(geometry.studMax));
+}
+
 // Reads the lines of an open file; failures name the file and the line.
 BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
     BanjoGeometry geometry;
@@ -101,28 +122,99 @@ BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
                           std::to_string(first) + ")");
         first = number;
 
-        const std::string value(Trim(text.substr(equals + 1)));
-        double x = 0;
-        if (value.empty())
-            throw Failure(named + "the value is missing");
-        if (!ReadNumber(value, x))
-            throw Failure(named + Quoted(value) + " is not a number");
-        if (entry->value == &BanjoGeometry::module ? !(x > 0) : x < 0)
-            throw Failure(
-                named + value +
-                (entry->value == &BanjoGeometry::module ? " is not above 0" : " is negative"));
-        geometry.*entry->value = x;
+        geometry.*entry->value = ValueOf(*entry, Trim(text.substr(equals + 1)), where);
     }
     for (std::size_t e = 0; e < kEntries.size(); ++e)
         if (kEntries[e].required && givenOn[e] == 0)
             throw Failure(path + ": no value for " + std::string(kEntries[e].name));
-    if (geometry.studMin > geometry.studMax)
-        throw Failure(path + ": stud-min " + FormatLength(geometry.studMin) +
-                      " is beyond stud-max " + FormatLength(geometry.studMax));
+    CheckSlot(geometry, path + ": ");
     return geometry;
 }
 
+std::string ValueLine(const Entry& entry, const BanjoGeometry& geometry) {
+    return std::string(entry.name) + " = " + FormatLength(geometry.*entry.value);
+}
+
+// The lines of the file a save replaces, each to kTextLineWidth characters; none when there is
+// no such file. A file that cannot be read fails the save rather than lose its notes.
+std::vector<std::string> OldLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::optional<DataFile> file;
+    try {
+        file.emplace(OpenForReading(path));
+    } catch (const IoFailure& failure) {
+        if (failure.code() == kFileNotFound)
+            return lines;
+        throw;
+    }
+    std::string line;
+    bool cut = false;
+    while (ReadTextLine(*file, line, cut))
+        lines.push_back(line);
+    Close(*file);
+    return lines;
+}
+
+// The lines of a saved file. The user's notes in the file it replaces stay where they were:
+// comments and blank lines as they stand, each value line with the new value and its comment,
+// and any line the file could not be read with as a comment of its own. The names the old file
+// lacks follow, in the file's order.
+std::vector<std::string> KeptLines(const std::vector<std::string>& old,
+                                   const BanjoGeometry& geometry) {
+    std::vector<std::string> lines;
+    std::array<bool, kEntries.size()> written{};
+    for (const std::string& line : old) {
+        const std::size_t hash = line.find('#');
+        const std::string_view text = Trim(std::string_view(line).substr(0, hash));
+        if (text.empty()) {
+            lines.push_back(line);
+            continue;
+        }
+        const std::size_t equals = text.find('=');
+        const std::string_view name = Trim(text.substr(0, std::min(equals, text.size())));
+        const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
+                                        [&](const Entry& e) { return e.name == name; });
+        const auto e = static_cast<std::size_t>(entry - kEntries.begin());
+        if (equals == text.npos || entry == kEntries.end() || written[e]) {
+            lines.push_back("# " + line);
+            continue;
+        }
+        lines.push_back(ValueLine(*entry, geometry) +
+                        (hash == line.npos ? "" : "   " + line.substr(hash)));
+        written[e] = true;
+    }
+    for (std::size_t e = 0; e < kEntries.size(); ++e)
+        if (!written[e])
+            lines.push_back(ValueLine(kEntries[e], geometry));
+    return lines;
+}
+
 } // namespace
+
+std::array<std::string_view, kBanjoValues> BanjoNames() {
+    std::array<std::string_view, kBanjoValues> names;
+    for (std::size_t e = 0; e < kEntries.size(); ++e)
+        names[e] = kEntries[e].name;
+    return names;
+}
+
+std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry) {
+    std::array<std::string, kBanjoValues> texts;
+    for (std::size_t e = 0; e < kEntries.size(); ++e)
+        texts[e] = FormatLength(geometry.*kEntries[e].value);
+    return texts;
+}
+
+BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts) {
+    BanjoGeometry geometry;
+    for (std::size_t e = 0; e < kEntries.size(); ++e) {
+        const std::string_view text = Trim(texts[e]);
+        if (!text.empty() || kEntries[e].required)
+            geometry.*kEntries[e].value = ValueOf(kEntries[e], text, "");
+    }
+    CheckSlot(geometry, "");
+    return geometry;
+}
 
 std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path) {
     const std::string name(path);
@@ -153,9 +245,10 @@ BanjoGeometry ReadBanjoFile(std::string_view path) {
 void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry) {
     const std::string name(path);
     try {
+        const std::vector<std::string> lines = KeptLines(OldLines(name), geometry);
         DataFile file = OpenForRewriting(name);
-        for (const Entry& entry : kEntries)
-            WriteLine(file, std::string(entry.name) + " = " + FormatLength(geometry.*entry.value));
+        for (const std::string& line : lines)
+            WriteLine(file, line);
         Close(file);
     } catch (const IoFailure& failure) {
         throw Failure(name + ": " + failure.what());

@@ -16,6 +16,7 @@
 // "." whatever the locale, as in the ratio file.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,18 @@ struct BanjoGeometry {
     friend bool operator==(const BanjoGeometry&, const BanjoGeometry&) = default;
 };
 
+// The names of the file, in the order a saved file gives them, and the geometry's values as a
+// saved file writes them ("0.75", "110").
+inline constexpr std::size_t kBanjoValues = 7;
+std::array<std::string_view, kBanjoValues> BanjoNames();
+std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry);
+
+// The geometry from the texts of its values in that order, read by the file's rules, as a form
+// holds them; an empty clearance is 1. Failures name the value: "centres: '1,5' is not a
+// number", "module: 0 is not above 0", "stud-max: the value is missing", "stud-min 60 is
+// beyond stud-max 50".
+BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts);
+
 // Reads a geometry file. Failures name the file, and the line where there is one:
 //     "banjo.txt: File not found"
 //     "banjo.txt:3: unknown name 'modul'"
@@ -56,10 +69,13 @@ BanjoGeometry ReadBanjoFile(std::string_view path);
 // that name exists. Any other failure is thrown as by ReadBanjoFile.
 std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path);
 
-// Writes the geometry, every name once in the order above, each number in the shortest form
-// that names it ("0.75", "110"), which reads back as the same number. The old file is replaced only
-// once the new one is complete; a failure
-// ("banjo.txt: I/O error 112" on a full disk) leaves it as it was.
+// Writes the geometry, each number in the shortest form that names it ("0.75", "110"), which
+// reads back as the same number. Over an existing file the user's notes stay: its comments and
+// blank lines where they were, each value line with the new value and its own comment, a line
+// the file could not be read with as a comment ("# modul = 1"); names it lacked follow at the
+// end. A new file gives every name once in the order above. The old file is replaced only once
+// the new one is complete; a failure ("banjo.txt: I/O error 112" on a full disk) leaves it as
+// it was.
 void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry);
 
 } // namespace morrick

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -191,6 +192,7 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     gearLayout->addLayout(gearControls);
     gearLayout->addWidget(suggestion_, 1);
     tabs_->addTab(gearTab, "Gear to buy");
+    tabs_->addTab(BanjoTab(), "Banjo");
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -261,6 +263,7 @@ void ChartWindow::ReadAgain() {
         input_ = input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
+        ShowBanjo();
         Chart();
     });
 }
@@ -343,6 +346,19 @@ void ChartWindow::CancelGearToBuy() {
     progress_->setRange(0, 1);
     progress_->setValue(0);
     suggestion_->setPlainText("Cancelled.");
+}
+
+void ChartWindow::SaveBanjo() {
+    bool saved = false;
+    RunCommand(this, [&] {
+        std::array<std::string, kBanjoValues> texts;
+        for (std::size_t v = 0; v < kBanjoValues; ++v)
+            texts[v] = ToNumberText(banjoFields_[v]->text());
+        SaveBanjoFile(kBanjoFile, BanjoFromTexts(texts));
+        saved = true;
+    });
+    if (saved)
+        ReadAgain(); // the drawing and the chart as the new banjo has them
 }
 
 const TrainLayout& ChartWindow::Drawing() const {
@@ -450,6 +466,62 @@ QString ChartWindow::Heading() const {
     for (int r = 1; r <= std::min(input_->ratios.count, kRatioSlots); ++r)
         text += ' ' + FromUtf8(FormatGeneral(input_->ratios.ratio[r], separator));
     return text + ".  Error limit " + FromUtf8(fields_.maxError) + " %.";
+}
+
+// The banjo's values as banjo.txt gives them, or empty fields without one.
+void ChartWindow::ShowBanjo() {
+    const std::array<std::string, kBanjoValues> texts =
+        banjo_ ? BanjoTexts(*banjo_) : std::array<std::string, kBanjoValues>{};
+    for (std::size_t v = 0; v < kBanjoValues; ++v)
+        banjoFields_[v]->setText(FromUtf8(texts[v]));
+    banjoStatus_->setText(
+        QString(banjo_ ? "From banjo.txt in the working folder. The chart and the drawing mount "
+                         "each train on this banjo."
+                       : "No banjo.txt in the working folder: trains are not checked and the "
+                         "drawing shows the gears in mesh order. Fill in the values and save to "
+                         "make one.") +
+        "\nLengths in mm, written with a point as in the file (1.5); an empty clearance is 1. "
+        "Saving keeps the file's comments.");
+}
+
+QWidget* ChartWindow::BanjoTab() {
+    auto* tab = new QWidget;
+    auto* form = new QFormLayout;
+    const std::array<std::string_view, kBanjoValues> names = BanjoNames();
+    // What each value measures, in the order of the names.
+    static const char* const kMeanings[kBanjoValues] = {
+        "Teeth times module is a gear's pitch diameter.",
+        "From the driver shaft (the tumbler's output) to the leadscrew.",
+        "How near the leadscrew the banjo's slot holds the stud.",
+        "How far from the leadscrew the banjo's slot holds the stud.",
+        "What a gear in the leadscrew's layer must clear at the driver shaft.",
+        "What a gear in the driver's layer must clear at the leadscrew.",
+        "The least gap between parts that must not touch.",
+    };
+    for (std::size_t v = 0; v < kBanjoValues; ++v) {
+        const QString name = FromUtf8(std::string(names[v]));
+        banjoFields_[v] = new QLineEdit(tab);
+        banjoFields_[v]->setObjectName("banjo-" + name);
+        banjoFields_[v]->setAccessibleName(name);
+        banjoFields_[v]->setAccessibleDescription(kMeanings[v]);
+        banjoFields_[v]->setToolTip(kMeanings[v]);
+        banjoFields_[v]->setMaximumWidth(banjoFields_[v]->fontMetrics().horizontalAdvance('0') *
+                                         16);
+        form->addRow(name + (v == 0 ? "" : " (mm)"), banjoFields_[v]);
+    }
+    banjoStatus_ = new QLabel(tab);
+    banjoStatus_->setObjectName("banjoStatus");
+    banjoStatus_->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* save = AddButton(tab, buttons, "saveBanjo", "Save banjo.txt");
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(banjoStatus_);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    connect(save, &QPushButton::clicked, this, &ChartWindow::SaveBanjo);
+    return tab;
 }
 
 ChartPage ChartWindow::Page() const {

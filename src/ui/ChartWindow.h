@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -55,6 +56,7 @@ public:
     void DrawingAsPdf();
     void FindGearToBuy();
     void CancelGearToBuy();
+    void SaveBanjo();
 
     // What the window shows, for its tests and the benchmark.
     const std::vector<ChartRow>& Rows() const { return rows_; }
@@ -72,6 +74,8 @@ private:
     void ShowRows();
     void ShowTrain(const Train& train);
     void ShowSuggestion(const Suggestion& suggestion);
+    void ShowBanjo();
+    QWidget* BanjoTab();
     QString Heading() const;
     ChartPage Page() const;
 
@@ -95,6 +99,8 @@ private:
     QPushButton* cancelGear_;
     QProgressBar* progress_;
     QPlainTextEdit* suggestion_;
+    std::array<QLineEdit*, kBanjoValues> banjoFields_{};
+    QLabel* banjoStatus_;
     SuggestRun* suggestRun_;
     SuggestRequest asked_; // the ranking last asked for
 };

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace morrick {
@@ -209,10 +210,42 @@ TEST_F(DataDirTest, SavedBanjoFileReadsBackTheSame) {
                                      "clearance = 1\r\n");
 }
 
+// A save over a file keeps the user's notes; a line the file could not be read with becomes a
+// comment, so that the saved file reads.
+TEST_F(DataDirTest, BanjoSaveKeepsTheNotesOfTheOldFile) {
+    WriteBytes(kBanjoFile, "# My lathe, measured 2026\n"
+                           "\n"
+                           "centres = 100   # spindle to leadscrew\n"
+                           "modul = 1\r\n"
+                           "module = 1\r"
+                           "  stud-min=40\n"
+                           "module = 2\n"
+                           "stud-max 90\n");
+    SaveBanjoFile(kBanjoFile, kSmallLathe);
+    EXPECT_EQ(ReadBytes(kBanjoFile), "# My lathe, measured 2026\r\n"
+                                     "\r\n"
+                                     "centres = 110   # spindle to leadscrew\r\n"
+                                     "# modul = 1\r\n"
+                                     "module = 0.75\r\n"
+                                     "stud-min = 45\r\n"
+                                     "# module = 2\r\n"
+                                     "# stud-max 90\r\n"
+                                     "stud-max = 95\r\n"
+                                     "spindle-shaft = 22\r\n"
+                                     "leadscrew-shaft = 16\r\n"
+                                     "clearance = 1\r\n");
+    EXPECT_EQ(ReadBanjoFile(kBanjoFile), kSmallLathe);
+}
+
 TEST_F(DataDirTest, FailedBanjoSaveKeepsTheOldFile) {
     WriteBytes(kBanjoFile, kSmallLatheText);
-    for (const FileOp op : {FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename}) {
-        InjectFileFault(op, 1, ENOSPC);
+    // The old file is read first for its notes, then the new one written: the first close is
+    // the old file's, the second the new one's.
+    const std::pair<FileOp, int> faults[] = {{FileOp::Read, 1},  {FileOp::Close, 1},
+                                             {FileOp::Write, 1}, {FileOp::Flush, 1},
+                                             {FileOp::Close, 2}, {FileOp::Rename, 1}};
+    for (const auto& [op, nth] : faults) {
+        InjectFileFault(op, nth, ENOSPC);
         EXPECT_FAILURE(SaveBanjoFile(kBanjoFile, BanjoGeometry{}), "banjo.txt: I/O error 112");
         EXPECT_EQ(ReadBytes(kBanjoFile), kSmallLatheText);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{kBanjoFile});

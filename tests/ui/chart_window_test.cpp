@@ -94,6 +94,7 @@ private slots:
     void drawingOfAChosenRow_data();
     void drawingOfAChosenRow();
     void drawingOnTheBanjo();
+    void banjoForm();
     void resultsAreaMenuOpensTheWindow();
     void gearToBuyEqualsThreadcalcSuggest();
     void aNewRequestCancelsTheOld();
@@ -398,6 +399,57 @@ void ChartWindowTest::drawingOnTheBanjo() {
     QTest::keyClick(chart, Qt::Key_F5);
     QCOMPARE(boxes_, QStringList{"banjo.txt:1: unknown name 'modul'"});
     QCOMPARE(Table()->rowCount(), 56);
+}
+
+void ChartWindowTest::banjoForm() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    const auto field = [chart](const char* name) {
+        return Find<QLineEdit>(chart, QString("banjo-") + name);
+    };
+    const auto save = [chart] {
+        QTest::mouseClick(Find<QPushButton>(chart, "saveBanjo"), Qt::LeftButton);
+    };
+    QCOMPARE(field("module")->text(), QString());
+
+    const struct {
+        const char* name;
+        const char* text;
+        const char* box;
+    } steps[] = {
+        {"module", "0", "module: 0 is not above 0."},
+        {"module", "1", "centres: the value is missing."},
+        {"centres", "1,5", "centres: '1,5' is not a number."},
+        {"centres", "100", "stud-min: the value is missing."},
+        {"stud-min", "60", "stud-max: the value is missing."},
+        {"stud-max", "50", "spindle-shaft: the value is missing."},
+        {"spindle-shaft", "20", "leadscrew-shaft: the value is missing."},
+        {"leadscrew-shaft", "-16", "leadscrew-shaft: -16 is negative."},
+        {"leadscrew-shaft", "16", "stud-min 60 is beyond stud-max 50."},
+    };
+    for (const auto& step : steps) {
+        field(step.name)->setText(step.text);
+        boxes_.clear();
+        save();
+        QCOMPARE(boxes_, QStringList{step.box});
+        QCOMPARE(ReadFile("banjo.txt"), QByteArray("(missing)"));
+    }
+    field("stud-min")->setText("30");
+    field("stud-max")->setText("80");
+    boxes_.clear();
+    save();
+    QCOMPARE(boxes_, QStringList());
+    BanjoGeometry expected;
+    expected.module = 1;
+    expected.centres = 100;
+    expected.studMin = 30;
+    expected.studMax = 80;
+    expected.spindleShaft = 20;
+    expected.leadscrewShaft = 16;
+    QVERIFY(ReadBanjoFile("banjo.txt") == expected);
+    QCOMPARE(field("clearance")->text(), QString("1")); // read back from the file
+    Table()->selectRow(13);
+    QVERIFY(chart->Drawing().onLathe);
 }
 
 void ChartWindowTest::resultsAreaMenuOpensTheWindow() {
