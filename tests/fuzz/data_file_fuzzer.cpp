@@ -441,6 +441,12 @@ bool SameLengths(const morrick::BanjoGeometry& a, const morrick::BanjoGeometry& 
 void CheckBanjo(std::string_view bytes) {
     ScratchFolder::Get().Write(morrick::kBanjoFile, bytes);
     const auto scope = ScratchFolder::Get().Enter();
+    // A save over any file, readable or not, keeps its notes and gives a file that reads.
+    const morrick::BanjoGeometry sample{0.75, 110, 45, 95, 22, 16, 1};
+    morrick::SaveBanjoFile(morrick::kBanjoFile, sample);
+    FUZZ_REQUIRE(morrick::ReadBanjoFile(morrick::kBanjoFile) == sample,
+                 "a save over banjo.txt reads back differently");
+    ScratchFolder::Get().Write(morrick::kBanjoFile, bytes);
     BanjoOutcome real;
     try {
         real.geometry = morrick::ReadBanjoFileIfPresent(morrick::kBanjoFile);
