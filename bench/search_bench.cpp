@@ -8,6 +8,7 @@
 //   search-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "GearSearch.h"
 #include "ReferenceSearch.h"
+#include "ResultText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace morrick {
@@ -57,21 +56,6 @@ public:
     virtual void Note(std::string_view line) = 0;
 };
 
-// Receives result lines, in order, as the results area would hold them.
-class LineSink {
-public:
-    virtual ~LineSink() = default;
-    virtual void AppendLine(std::string_view line) = 0;
-};
-
-// Receives result lines as blocks of text, each a run of whole lines with their line ends: for
-// listings of millions of lines, where a call per line costs too much.
-class TextSink {
-public:
-    virtual ~TextSink() = default;
-    virtual void Write(std::string_view text) = 0;
-};
-
 // Runs the search, reporting each listed train as it is found; returns the match count. A
 // floating-point fault throws Failure after everything found before it has been reported.
 std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink);
@@ -83,26 +67,16 @@ std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink);
 // visit; there are no end notes. Returns how many were reported.
 std::int32_t FindEveryArrangement(const TCalcInput& input, TrainSink& sink);
 
-// The same, written as result lines: two per listed train, then the end notes.
-std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink);
+// Millimetres in an inch, held at extended precision: a metric pitch p is 25.4 / p TPI.
+inline constexpr long double kInchMm = 25.4L;
 
-// The same result lines, each followed by lineEnd ("\n", say), handed over in blocks of about
-// 64 KiB as they fill up and at the end. On a fault the lines found so far are handed over
-// before Failure is thrown.
-std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd);
-
-// The unit word of a run: "   Pitch " for a metric thread, else "    TPI   ".
-std::string_view UnitWord(bool metricThread);
+// A metric pitch in mm as turns per inch: 25.4 / pitch at extended precision, stored as 64-bit
+// (a pitch of 0 is a division by zero).
+double MetricToTpi(double pitchMm);
 
 // The value a train cuts as shown: its TPI, or for a metric thread its pitch 25.4 / TPI in mm
 // (extended, never stored; a TPI of 0 is a division by zero).
 long double CutValue(const Train& train, bool metricThread);
-
-// The train line and the ratio line of a listed train, e.g. for 40, 50 driving... on lead 8 TPI:
-// "Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025" and
-// "Gear ratio 1".
-std::string TrainLine(const Train& train, bool metricThread);
-std::string RatioLine(const Train& train);
 
 // A gearbox ratio below 0.001 is replaced by 1E-11 before any visit with it: the division stays
 // finite and every train with that ratio misses by far.
@@ -129,13 +103,5 @@ double PercentErrorOf(double required, double tpi);
 inline constexpr std::string_view kNoMatchNote =
     "No matches found, run again with a bigger allowable error";
 inline constexpr std::string_view kTryAgainNote = " TRY AGAIN WITH A SMALLER ALLOWABLE ERROR";
-
-} // namespace morrick
-
-namespace morrick {
-
-// A metric pitch in mm as turns per inch: 25.4 / pitch at extended precision, stored as 64-bit
-// (a pitch of 0 is a division by zero).
-double MetricToTpi(double pitchMm);
 
 } // namespace morrick

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace morrick {
 
@@ -205,9 +206,9 @@ std::size_t WriteThroughFormatGeneral(Extended x, char separator, char* out, std
     return n;
 }
 
+// std::copy, not memcpy: an empty view may hold a null pointer.
 char* Append(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    return std::copy(text.begin(), text.end(), out);
 }
 
 } // namespace
@@ -328,6 +329,122 @@ std::size_t WriteRatioLine(double ratio, char separator, char* out) {
     char* p = Append(out, "Gear ratio ");
     p += WriteGeneral(ratio, separator, p);
     return std::min(static_cast<std::size_t>(p - out), kResultLineLength);
+}
+
+namespace {
+
+// The result lines of each listed train, one call per line.
+class LineWriter final : public TrainSink {
+public:
+    LineWriter(LineSink& lines, bool metric)
+        : lines_(lines), metric_(metric), separator_(DecimalSeparator()) {}
+    void Listed(const Train& train) override {
+        char line[kTrainLineRoom];
+        lines_.AppendLine({line, WriteTrainLine(train, metric_, separator_, line)});
+        lines_.AppendLine({line, WriteRatioLine(train.ratio, separator_, line)});
+    }
+    void Note(std::string_view line) override { lines_.AppendLine(line); }
+
+private:
+    LineSink& lines_;
+    bool metric_;
+    char separator_;
+};
+
+// The result lines gathered into blocks of text. The ratio line is the same for every train of
+// a ratio slot, so it is made once per slot.
+class BlockWriter final : public TrainSink {
+public:
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    BlockWriter(TextSink& text, bool metric, std::string_view lineEnd)
+        : text_(text), metric_(metric), separator_(DecimalSeparator()), lineEnd_(lineEnd),
+          room_(kTrainLineRoom + kNumberTextRoom + 16 + 2 * lineEnd.size()),
+          block_(std::max(kBlock, 4 * room_)) {}
+
+    void Listed(const Train& train) override {
+        if (block_.size() - used_ < room_)
+            Flush();
+        char* const start = block_.data() + used_;
+        // Nothing counts as written until the whole pair is: the train line may fail.
+        char* p = start + WriteTrainLine(train, metric_, separator_, start);
+        p = Append(p, lineEnd_);
+        if (train.ratioSlot != ratioSlot_ || train.ratio != ratio_) {
+            ratioSlot_ = train.ratioSlot;
+            ratio_ = train.ratio;
+            ratioLineLength_ = WriteRatioLine(train.ratio, separator_, ratioLine_);
+        }
+        p = Append(p, {ratioLine_, ratioLineLength_});
+        p = Append(p, lineEnd_);
+        used_ = static_cast<std::size_t>(p - block_.data());
+    }
+
+    void Note(std::string_view line) override {
+        if (block_.size() - used_ < line.size() + lineEnd_.size())
+            Flush();
+        if (block_.size() - used_ < line.size() + lineEnd_.size()) {
+            text_.Write(line);
+            text_.Write(lineEnd_);
+            return;
+        }
+        char* p = Append(block_.data() + used_, line);
+        p = Append(p, lineEnd_);
+        used_ = static_cast<std::size_t>(p - block_.data());
+    }
+
+    void Flush() {
+        const std::size_t n = used_;
+        used_ = 0; // a block is handed over once, even when the hand-over fails
+        if (n > 0)
+            text_.Write({block_.data(), n});
+    }
+
+private:
+    TextSink& text_;
+    bool metric_;
+    char separator_;
+    std::string_view lineEnd_;
+    std::size_t room_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    int ratioSlot_ = -1;
+    double ratio_ = 0;
+    char ratioLine_[kNumberTextRoom + 16];
+    std::size_t ratioLineLength_ = 0;
+};
+
+} // namespace
+
+std::string_view UnitWord(bool metricThread) {
+    return metricThread ? "   Pitch " : "    TPI   ";
+}
+
+std::string TrainLine(const Train& train, bool metricThread) {
+    char line[kTrainLineRoom];
+    return std::string(line, WriteTrainLine(train, metricThread, DecimalSeparator(), line));
+}
+
+std::string RatioLine(const Train& train) {
+    char line[kNumberTextRoom + 16];
+    return std::string(line, WriteRatioLine(train.ratio, DecimalSeparator(), line));
+}
+
+std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink) {
+    LineWriter writer(sink, input.metricThread);
+    return FindGearTrains(input, writer);
+}
+
+std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd) {
+    BlockWriter writer(sink, input.metricThread, lineEnd);
+    std::int32_t matches = 0;
+    try {
+        matches = FindGearTrains(input, writer);
+    } catch (const Failure&) {
+        writer.Flush(); // the lines found before the fault stay written
+        throw;
+    }
+    writer.Flush();
+    return matches;
 }
 
 } // namespace morrick

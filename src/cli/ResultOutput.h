@@ -5,6 +5,7 @@
 
 #include "ChartText.h"
 #include "GearSearch.h"
+#include "ResultText.h"
 
 #include <stdexcept>
 #include <string>

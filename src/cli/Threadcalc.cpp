@@ -6,6 +6,7 @@
 #include "FitCommand.h"
 #include "GearFiles.h"
 #include "NumberText.h"
+#include "ResultText.h"
 
 #include <algorithm>
 #include <clocale>

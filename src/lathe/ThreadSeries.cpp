@@ -35,7 +35,6 @@ constexpr double kModules[] = {0.5, 0.6, 0.8, 1, 1.25, 1.5, 2, 2.5, 3, 4};
 constexpr double kDiametralPitches[] = {8, 10, 12, 14, 16, 18, 20, 24, 32, 40, 48, 64};
 
 constexpr Extended kPi = 3.14159265358979323846264338327950288L;
-constexpr Extended kInchMm = 25.4L;
 
 bool EndsWithUnit(std::string_view entry, std::string_view unit) {
     if (entry.size() < unit.size())

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "GearSearch.h"
+#include "ResultText.h"
 
 #include <QElapsedTimer>
 #include <QObject>

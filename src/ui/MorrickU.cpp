@@ -8,6 +8,7 @@
 #include "NumberText.h"
 #include "Program.h"
 #include "ProgramEnd.h"
+#include "ResultText.h"
 #include "ResultsView.h"
 #include "TandrelU3.h"
 #include "TrainLayout.h"

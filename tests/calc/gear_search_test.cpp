@@ -1,5 +1,6 @@
 #include "Failure.h"
 #include "GearSearch.h"
+#include "ResultText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "NumberText.h"
 #include "RandomLathe.h"
 #include "ReferenceSearch.h"
+#include "ResultText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "Calculation.h"
 #include "CliTestSupport.h"
 #include "Failure.h"
+#include "ResultText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "GearFiles.h"
 #include "NumberText.h"
 #include "ReferenceSearch.h"
+#include "ResultText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

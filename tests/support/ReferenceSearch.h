@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GearSearch.h"
+#include "ResultText.h"
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,7 @@
 #include "MorrickU.h"
 #include "NumberText.h"
 #include "ProgramEnd.h"
+#include "ResultText.h"
 #include "ResultsArea.h"
 #include "ResultsDocument.h"
 #include "ResultsView.h"
