@@ -10,20 +10,13 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM is set. The goals: the chart painted in
 // under 0.2 s; no wait longer than 50 ms while the ranking runs.
+#include "BenchWindows.h"
 #include "ChartWindow.h"
-#include "ErrorBox.h"
-#include "GearFiles.h"
-#include "MorrickU.h"
-#include "NumberText.h"
-#include "TandrelU3.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <time.h>
@@ -35,29 +28,12 @@
 
 namespace {
 
-const char* const kGears[] = {"20", "24", "25", "28", "30", "32", "35", "36",
-                              "38", "40", "42", "44", "45", "46", "48", "50",
-                              "52", "54", "55", "56", "57", "60", "63", "0"};
-const char* const kRatios[] = {
-    "2.8",   "2.4889",  "2.24", "2.0364",  "1.9478",  "1.8666",  "1.7231",  "1.6",
-    "1.4",   "1.244",   "1.12", "1.0182",  "0.9739",  "0.9333",  "0.8615",  "0.8",
-    "0.7",   "0.6222",  "0.56", "0.5091",  "0.48696", "0.46667", "0.43077", "0.4",
-    "0.35",  "0.3111",  "0.28", "0.25455", "0.2435",  "0.2333",  "0.2154",  "0.2",
-    "0.175", "0.15556", "0.14", "0.1273",  "0.1217",  "0.11667", "0.1077",  "0.1"};
-
 // Processor time of the whole process, in ms: the figure that the machine's other work does
 // not swell.
 double CpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-template <typename T> T* Find(QWidget* window, const char* name) {
-    T* control = window->findChild<T*>(name);
-    if (control == nullptr)
-        qFatal("no control %s", name);
-    return control;
 }
 
 } // namespace
@@ -68,24 +44,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QString maxError = argc > 1 ? QString(argv[1]) : QString("1");
     const int openings = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
-    morrick::SetDecimalSeparator('.');
-    morrick::ErrorBox::SetAnswerer(
-        [](QMessageBox& box) { std::fprintf(stderr, "error box: %s\n", qPrintable(box.text())); });
-
-    QTemporaryDir folder;
-    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
-        return 2;
-    morrick::SaveGearFields([](int slot) { return std::string(kGears[slot - 1]); });
-    morrick::SaveRatioFields([] { return std::string("40"); },
-                             [](int slot) { return std::string(kRatios[slot - 1]); });
-    morrick::TINPT inpt;
-    morrick::TQBratios qbratios(inpt.Results());
-    inpt.AttachRatioWindow(qbratios);
-    inpt.show();
-    inpt.activateWindow();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    Find<QLineEdit>(&inpt, "errormax")->setText(maxError);
+    morrick::bench::LatheWindows windows("0");
+    morrick::TINPT& inpt = windows.inpt;
+    morrick::bench::Find<QLineEdit>(&inpt, "errormax")->setText(maxError);
 
     // Opening: each time the window was closed before, so it reads, charts and paints anew.
     std::vector<double> opening;
@@ -127,7 +88,7 @@ int main(int argc, char* argv[]) {
     clock.start();
     sinceTick.start();
     ticker.start(5);
-    Find<QPushButton>(chart, "findGear")->click();
+    morrick::bench::Find<QPushButton>(chart, "findGear")->click();
     while (chart->GearToBuyRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ticker.stop();

@@ -9,23 +9,16 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM is set. The goals: case L in under 20 s
 // from the click to idle, under 2.5 GB at the peak, under 150 bytes per listed line.
-#include "ErrorBox.h"
-#include "GearFiles.h"
-#include "MorrickU.h"
-#include "NumberText.h"
+#include "BenchWindows.h"
 #include "ResultsArea.h"
 #include "ResultsView.h"
-#include "TandrelU3.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -38,16 +31,6 @@
 #include <string>
 
 namespace {
-
-const char* const kBoxfordGears[] = {"20", "24", "25", "28", "30", "32", "35", "36",
-                                     "38", "40", "42", "44", "45", "46", "48", "50",
-                                     "52", "54", "55", "56", "57", "60", "63", "127"};
-const char* const kBoxfordRatios[] = {
-    "2.8",   "2.4889",  "2.24", "2.0364",  "1.9478",  "1.8666",  "1.7231",  "1.6",
-    "1.4",   "1.244",   "1.12", "1.0182",  "0.9739",  "0.9333",  "0.8615",  "0.8",
-    "0.7",   "0.6222",  "0.56", "0.5091",  "0.48696", "0.46667", "0.43077", "0.4",
-    "0.35",  "0.3111",  "0.28", "0.25455", "0.2435",  "0.2333",  "0.2154",  "0.2",
-    "0.175", "0.15556", "0.14", "0.1273",  "0.1217",  "0.11667", "0.1077",  "0.1"};
 
 double PeakMegabytes() {
     rusage usage{};
@@ -66,15 +49,6 @@ double Seconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-template <typename T> T* Find(QWidget* window, const char* name) {
-    T* control = window->findChild<T*>(name);
-    if (control == nullptr) {
-        std::fprintf(stderr, "no control %s\n", name);
-        std::exit(2);
-    }
-    return control;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,27 +56,11 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QString maxError = argc > 1 ? QString(argv[1]) : QString("1000");
-    morrick::SetDecimalSeparator('.');
-    morrick::ErrorBox::SetAnswerer(
-        [](QMessageBox& box) { std::fprintf(stderr, "error box: %s\n", qPrintable(box.text())); });
-
-    // The Boxford lathe's files in a folder of their own, loaded by the first activation.
-    QTemporaryDir folder;
-    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
-        return 2;
-    morrick::SaveGearFields([](int slot) { return std::string(kBoxfordGears[slot - 1]); });
-    morrick::SaveRatioFields([] { return std::string("40"); },
-                             [](int slot) { return std::string(kBoxfordRatios[slot - 1]); });
-    morrick::TINPT inpt;
-    morrick::TQBratios qbratios(inpt.Results());
-    inpt.AttachRatioWindow(qbratios);
-    inpt.show();
-    inpt.activateWindow();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    Find<QLineEdit>(&inpt, "Reqd")->setText("10");
-    Find<QLineEdit>(&inpt, "errormax")->setText(maxError);
-    auto* calculate = Find<QPushButton>(&inpt, "Bt1");
+    morrick::bench::LatheWindows windows("127");
+    morrick::TINPT& inpt = windows.inpt;
+    morrick::bench::Find<QLineEdit>(&inpt, "Reqd")->setText("10");
+    morrick::bench::Find<QLineEdit>(&inpt, "errormax")->setText(maxError);
+    auto* calculate = morrick::bench::Find<QPushButton>(&inpt, "Bt1");
     morrick::ResultsArea& results = inpt.Results();
 
     // The longest the window went without taking its events, seen from a timer.

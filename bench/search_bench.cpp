@@ -6,6 +6,7 @@
 //    timed.
 //
 //   search-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "BenchLathe.h"
 #include "GearSearch.h"
 #include "ReferenceSearch.h"
 #include "ResultText.h"
@@ -13,18 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace morrick {
 namespace {
-
-constexpr std::int32_t kBoxfordGears[] = {20, 24, 25, 28, 30, 32, 35, 36, 38, 40, 42, 44,
-                                          45, 46, 48, 50, 52, 54, 55, 56, 57, 60, 63, 127};
-constexpr double kBoxfordRatios[] = {2.8,   2.4889,  2.24, 2.0364,  1.9478,  1.8666,  1.7231,  1.6,
-                                     1.4,   1.244,   1.12, 1.0182,  0.9739,  0.9333,  0.8615,  0.8,
-                                     0.7,   0.6222,  0.56, 0.5091,  0.48696, 0.46667, 0.43077, 0.4,
-                                     0.35,  0.3111,  0.28, 0.25455, 0.2435,  0.2333,  0.2154,  0.2,
-                                     0.175, 0.15556, 0.14, 0.1273,  0.1217,  0.11667, 0.1077,  0.1};
 
 TCalcInput Boxford(double requiredTpi, double maxError) {
     TCalcInput in;
@@ -32,10 +26,10 @@ TCalcInput Boxford(double requiredTpi, double maxError) {
     in.requiredTpi = requiredTpi;
     in.maxError = maxError;
     for (int s = 1; s <= kGearSlots; ++s)
-        in.gears[s] = kBoxfordGears[s - 1];
+        in.gears[s] = bench::kLatheGears[s - 1];
     in.ratios.count = kRatioSlots;
     for (int r = 1; r <= kRatioSlots; ++r)
-        in.ratios.ratio[r] = kBoxfordRatios[r - 1];
+        in.ratios.ratio[r] = std::strtod(bench::kLatheRatios[r - 1], nullptr);
     return in;
 }
 

@@ -12,28 +12,12 @@
 namespace morrick {
 namespace {
 
+using test::Compound;
 using test::Gears;
+using test::Simple;
 
 // module, centres, stud-min, stud-max, spindle-shaft, leadscrew-shaft, clearance
 const BanjoGeometry kLathe{1, 100, 40, 80, 20, 16, 1};
-
-Train Compound(std::int32_t driven1, std::int32_t driven2, std::int32_t driver1,
-               std::int32_t driver2) {
-    Train t;
-    t.compound = true;
-    t.driven1 = driven1;
-    t.driven2 = driven2;
-    t.driver1 = driver1;
-    t.driver2 = driver2;
-    return t;
-}
-
-Train Simple(std::int32_t driven, std::int32_t driver) {
-    Train t;
-    t.driven1 = driven;
-    t.driver1 = driver;
-    return t;
-}
 
 // A mounting as one line: "20, 40 | 60, 50" (driver shaft, stud gears, leadscrew) or
 // "20, (75), 40" (the idler in brackets), then its clashes or "fits".

@@ -2,6 +2,8 @@
 // the idler a plain drawing shows, and the centres of the side view and of the view on the lathe.
 #include "TrainLayout.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,27 +11,13 @@
 namespace morrick {
 namespace {
 
+using test::Compound;
+using test::Simple;
+
 struct LineCase {
     std::string_view line;
     std::optional<Train> train;
 };
-
-Train Compound(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-    Train t;
-    t.compound = true;
-    t.driven1 = a;
-    t.driven2 = b;
-    t.driver1 = c;
-    t.driver2 = d;
-    return t;
-}
-
-Train Simple(std::int32_t driven, std::int32_t driver) {
-    Train t;
-    t.driven1 = driven;
-    t.driver1 = driver;
-    return t;
-}
 
 Mounting CompoundOn(std::int32_t driver, std::int32_t studDriven, std::int32_t studDriver,
                     std::int32_t leadscrew) {

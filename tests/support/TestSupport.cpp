@@ -25,6 +25,24 @@ TRatioSet Ratios(std::initializer_list<double> ratios) {
     return set;
 }
 
+Train Compound(std::int32_t driven1, std::int32_t driven2, std::int32_t driver1,
+               std::int32_t driver2) {
+    Train t;
+    t.compound = true;
+    t.driven1 = driven1;
+    t.driven2 = driven2;
+    t.driver1 = driver1;
+    t.driver2 = driver2;
+    return t;
+}
+
+Train Simple(std::int32_t driven, std::int32_t driver) {
+    Train t;
+    t.driven1 = driven;
+    t.driver1 = driver;
+    return t;
+}
+
 SeparatorScope::SeparatorScope(char separator) : previous_(DecimalSeparator()) {
     SetDecimalSeparator(separator);
 }

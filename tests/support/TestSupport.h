@@ -25,6 +25,11 @@ public:
 std::array<std::int32_t, kGearSlots + 1> Gears(std::initializer_list<std::int32_t> teeth);
 TRatioSet Ratios(std::initializer_list<double> ratios);
 
+// A train by its gears alone: "driven1 driven2 / driver1 driver2", or "driven / driver".
+Train Compound(std::int32_t driven1, std::int32_t driven2, std::int32_t driver1,
+               std::int32_t driver2);
+Train Simple(std::int32_t driven, std::int32_t driver);
+
 // Sets the decimal separator for one scope and puts back the previous one.
 class SeparatorScope {
 public:
