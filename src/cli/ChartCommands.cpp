@@ -34,10 +34,12 @@ constexpr std::string_view kChartHelp =
     "For each thread of the list, the best of every train the gears and gearbox can\n"
     "make (not only those \"Press to calculate\" lists): the smallest error, then a\n"
     "simple train before a compound one, then the first in the calculation's order.\n"
-    "One row per thread: driven and driver gears, gearbox ratio slot and ratio, the\n"
+    "One row per thread: driven and driver gears, the gearbox setting and ratio, the\n"
     "value cut and its error (cut to 5 characters, as the result lines show them),\n"
-    "or \"none within N %\". Numbers are typed as in the windows' fields, with the\n"
-    "locale's decimal separator.\n"
+    "or \"none within N %\". The gearbox setting is the word after the ratio on its\n"
+    "line of quickbox.txt (\"0.5 B3\" gives B3), else the ratio slot's number.\n"
+    "Numbers are typed as in the windows' fields, with the locale's decimal\n"
+    "separator.\n"
     "\n";
 
 constexpr std::string_view kChartOptionsTail =
@@ -86,8 +88,10 @@ std::optional<BanjoGeometry> ReadBanjo(const ChartOptions& options) {
 
 // The chart's rows on out; returns the first fault's message, or "".
 std::string RunChart(const ChartOptions& options, const TCalcInput& input,
-                     const std::optional<BanjoGeometry>& banjo, OutputBuffer& out) {
-    const std::vector<ChartRow> rows = MakeChart(input, options.threads, banjo ? &*banjo : nullptr);
+                     const std::optional<BanjoGeometry>& banjo, const LeverWords& levers,
+                     OutputBuffer& out) {
+    const std::vector<ChartRow> rows =
+        MakeChart(input, options.threads, banjo ? &*banjo : nullptr, &levers);
     const std::string& maxError = options.inputs.fields.maxError;
     if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);
@@ -139,12 +143,13 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
             out.Write(suggest ? kSuggestOptionsTail : kChartOptionsTail);
         } else {
             try {
-                const TCalcInput input = ReadCalcInput(options.inputs);
+                LeverWords levers;
+                const TCalcInput input = ReadCalcInput(options.inputs, &levers);
                 const std::optional<BanjoGeometry> banjo = ReadBanjo(options);
                 if (suggest)
                     RunSuggest(options, input, banjo, out, errFd);
                 else
-                    fault = RunChart(options, input, banjo, out);
+                    fault = RunChart(options, input, banjo, levers, out);
             } catch (const Failure& failure) {
                 fault = FailureMessage(failure);
             }

@@ -8,6 +8,14 @@ namespace {
 
 constexpr std::string_view kGap = "  ";
 
+// The columns a cell takes on a terminal: its characters, a UTF-8 one counted once (a lever
+// setting may hold letters beyond ASCII).
+std::size_t Columns(std::string_view cell) {
+    return static_cast<std::size_t>(std::count_if(cell.begin(), cell.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // Writes the cells left-aligned in columns of the widths, without trailing spaces; a row with
 // fewer cells than columns runs its last cell on.
 void WriteCells(const std::vector<std::string>& cells, const std::vector<std::size_t>& width,
@@ -18,7 +26,7 @@ void WriteCells(const std::vector<std::string>& cells, const std::vector<std::si
             line += kGap;
         line += cells[c];
         if (c + 1 < cells.size() || cells.size() == width.size())
-            line.append(width[c] - cells[c].size(), ' ');
+            line.append(width[c] - Columns(cells[c]), ' ');
     }
     line.erase(line.find_last_not_of(' ') + 1);
     out.WriteLine(line);
@@ -32,14 +40,14 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
     std::vector<std::vector<std::string>> cells;
     std::vector<std::size_t> width;
     for (const std::string& heading : headings)
-        width.push_back(heading.size());
+        width.push_back(Columns(heading));
     for (const ChartRow& row : rows) {
         cells.push_back(ChartCells(row, maxErrorText));
         const std::vector<std::string>& last = cells.back();
         // A short row's last cell (the note) runs across the rest and widens nothing.
         const std::size_t sized = last.size() == width.size() ? last.size() : last.size() - 1;
         for (std::size_t c = 0; c < sized; ++c)
-            width[c] = std::max(width[c], last[c].size());
+            width[c] = std::max(width[c], Columns(last[c]));
     }
     WriteCells(headings, width, out);
     for (const std::vector<std::string>& row : cells)

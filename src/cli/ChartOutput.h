@@ -11,7 +11,7 @@
 
 namespace morrick {
 
-// The chart as aligned columns: thread, driven gears, driver gears, gearbox ratio slot and ratio,
+// The chart as aligned columns: thread, driven gears, driver gears, gearbox setting and ratio,
 // the value cut and its error as the result lines show them (cut to 5 characters), and when the
 // banjo is checked how the train is mounted; "none within 1 %" (the max error as typed) where no
 // train is listed, NoneFits where none of those listed fits, the fault's text where the search

@@ -87,7 +87,7 @@ template <class Step> auto FromFile(const char* file, Step step) {
 
 } // namespace
 
-TCalcInput ReadCalcInput(const CalcOptions& options) {
+TCalcInput ReadCalcInput(const CalcOptions& options, LeverWords* levers) {
     CalcFields fields = options.fields;
     if (!options.gearsGiven)
         FromFile(kGearSetFile, [&] {
@@ -100,12 +100,15 @@ TCalcInput ReadCalcInput(const CalcOptions& options) {
                             [](int, std::string_view) {});
         });
 
-    const RatioLoader fileRatios = [countFromFile](std::string_view count) {
+    const RatioLoader fileRatios = [countFromFile, levers](std::string_view count) {
         // The count is converted before the file is opened; a --count that is no number is the
         // option's failure, not the file's.
         if (!countFromFile)
             static_cast<void>(ParseInteger(count));
-        return FromFile(kRatioFile, [&] { return LoadRatioValues(count); });
+        return FromFile(kRatioFile, [&] {
+            return levers != nullptr ? LoadRatioValuesAndLevers(count, *levers)
+                                     : LoadRatioValues(count);
+        });
     };
     try {
         // Nothing is on the output yet, so the results area's clearing has nothing to do.

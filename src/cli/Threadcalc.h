@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Failure.h"
+#include "GearFiles.h"
 #include "Options.h"
 #include "ResultOutput.h"
 
@@ -47,8 +48,9 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd);
 // The search's inputs from the options, read as the calculation reads them: the gear set file and
 // the ratio file's count line first, where no option replaces them, then the fields converted in
 // the windows' order (the thread fields included). Throws Failure, DataFileFailure for a failure
-// in reading a data file or in converting a text that came from one.
-TCalcInput ReadCalcInput(const CalcOptions& options);
+// in reading a data file or in converting a text that came from one. With levers, the lever
+// settings the ratio file names go there; --ratios names none.
+TCalcInput ReadCalcInput(const CalcOptions& options, LeverWords* levers = nullptr);
 
 // Runs the calculation of the options, in the windows' order: the gear set file and the ratio
 // file's count line are read first, as the main window loads them at start-up, then the fields

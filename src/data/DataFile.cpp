@@ -435,6 +435,25 @@ double ReadRealToken(DataFile& file) {
     return value;
 }
 
+std::string ReadLineRest(DataFile& file) {
+    file.RequireInput();
+    std::string rest;
+    if (file.recorded_ != 0)
+        return rest;
+    while (file.pos_ < file.end_ || file.Fill()) {
+        const char* start = file.buffer_.get() + file.pos_;
+        const std::size_t available = file.end_ - file.pos_;
+        const void* cr = std::memchr(start, '\r', available);
+        const std::size_t length =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : available;
+        rest.append(start, std::min(length, kTextLineWidth - rest.size()));
+        file.pos_ += length;
+        if (cr)
+            break;
+    }
+    return rest;
+}
+
 void WriteLine(DataFile& file, std::string_view text) {
     file.RequireOutput();
     file.Put(text);

@@ -103,6 +103,7 @@ private:
     friend void SkipLine(DataFile& file);
     friend bool ReadTextLine(DataFile& file, std::string& line, bool& cut);
     friend double ReadRealToken(DataFile& file);
+    friend std::string ReadLineRest(DataFile& file);
     friend void WriteLine(DataFile& file, std::string_view text);
     friend void Close(DataFile& file);
 };
@@ -139,6 +140,12 @@ void SkipLine(DataFile& file);
 // records "Invalid numeric input" for the next SkipLine; a number beyond the 64-bit range throws
 // "Floating point overflow" at once.
 double ReadRealToken(DataFile& file);
+
+// What is left of the current line after a ReadRealToken, up to its CR or the end of the data
+// (neither taken): the first 1024 characters, the rest passed over. The caller follows it with
+// SkipLine, as after any ReadRealToken. "" while a number error waits for SkipLine, which then
+// reports it as it would have.
+std::string ReadLineRest(DataFile& file);
 
 // Writes the text unchanged, then CR LF.
 void WriteLine(DataFile& file, std::string_view text);

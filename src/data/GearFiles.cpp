@@ -55,7 +55,19 @@ void SaveRatioFields(const TextGetter& getCount, const SlotGetter& getRatio) {
     Close(file);
 }
 
-TRatioSet LoadRatioValues(std::string_view countText) {
+namespace {
+
+bool IsBlank(unsigned char c) {
+    return c <= ' ' || c == 127;
+}
+
+bool IsUtf8Continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The ratios, and the lever settings when asked for: one reading for both, so the settings
+// always belong to the values read.
+TRatioSet ReadRatioFile(std::string_view countText, LeverWords* levers) {
     TRatioSet set;
     // The count is the one on screen, converted before the file is opened; the count saved in
     // the file's first line is not used.
@@ -66,10 +78,46 @@ TRatioSet LoadRatioValues(std::string_view countText) {
     // line further down; ratios missing at the end of the file are 0.
     for (int slot = 1; slot <= set.count; ++slot) {
         set.ratio[slot] = ReadRealToken(file);
+        if (levers != nullptr)
+            (*levers)[slot] = LeverWord(ReadLineRest(file));
         SkipLine(file);
     }
     Close(file);
     return set;
+}
+
+} // namespace
+
+TRatioSet LoadRatioValues(std::string_view countText) {
+    return ReadRatioFile(countText, nullptr);
+}
+
+TRatioSet LoadRatioValuesAndLevers(std::string_view countText, LeverWords& levers) {
+    levers = {};
+    return ReadRatioFile(countText, &levers);
+}
+
+std::string LeverWord(std::string_view lineRest) {
+    std::size_t p = 0;
+    while (p < lineRest.size() && !IsBlank(lineRest[p]))
+        ++p; // the end of an overlong ratio
+    std::string word;
+    for (; p < lineRest.size() && word.size() < kLeverWordWidth; ++p) {
+        if (!IsBlank(lineRest[p]))
+            word += lineRest[p];
+        else if (!word.empty() && word.back() != ' ')
+            word += ' ';
+    }
+    if (p < lineRest.size() && IsUtf8Continuation(lineRest[p])) {
+        // Cut in the middle of a UTF-8 character: what is left of it goes too.
+        while (!word.empty() && IsUtf8Continuation(word.back()))
+            word.pop_back();
+        if (!word.empty() && static_cast<unsigned char>(word.back()) >= 0xC0)
+            word.pop_back();
+    }
+    if (!word.empty() && word.back() == ' ')
+        word.pop_back();
+    return word;
 }
 
 } // namespace morrick

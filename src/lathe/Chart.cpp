@@ -31,7 +31,7 @@ void BestTrainSink::Listed(const Train& train) {
 }
 
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo) {
+                                const BanjoGeometry* banjo, const LeverWords* levers) {
     std::vector<ChartRow> rows;
     for (const ChartThread& thread : threads) {
         ChartRow& row = rows.emplace_back();
@@ -48,6 +48,10 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
             row.fault = ErrorBoxText(failure.message());
         }
     }
+    if (levers != nullptr)
+        for (ChartRow& row : rows)
+            if (row.best)
+                row.lever = (*levers)[static_cast<std::size_t>(row.best->ratioSlot)];
     return rows;
 }
 

@@ -10,9 +10,9 @@ namespace morrick {
 namespace {
 
 // Columns of the text chart, in order.
-enum Column { kThread, kDriven, kDriver, kSlot, kRatio, kCuts, kError, kMount, kColumns };
+enum Column { kThread, kDriven, kDriver, kGearbox, kRatio, kCuts, kError, kMount, kColumns };
 constexpr std::array<std::string_view, kColumns> kHeadings = {
-    "Thread", "Driven", "Driver", "Slot", "Ratio", "Cuts", "Error %", "Mount"};
+    "Thread", "Driven", "Driver", "Gearbox", "Ratio", "Cuts", "Error %", "Mount"};
 
 using Cells = std::array<std::string, kColumns>;
 
@@ -34,7 +34,7 @@ Cells RowCells(const ChartRow& row) {
         cells[kDriven] += ' ' + GearText(t.driven2, separator);
         cells[kDriver] += ' ' + GearText(t.driver2, separator);
     }
-    cells[kSlot] = std::to_string(t.ratioSlot);
+    cells[kGearbox] = GearboxSetting(row);
     cells[kRatio] = FormatGeneral(t.ratio, separator);
     cells[kCuts] = CutTo(FormatGeneral(CutValue(t, row.thread.metric), separator), 5) +
                    (row.thread.metric ? " mm" : " TPI");
@@ -81,6 +81,12 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
 
 } // namespace
 
+std::string GearboxSetting(const ChartRow& row) {
+    if (!row.best)
+        return {};
+    return row.lever.empty() ? std::to_string(row.best->ratioSlot) : row.lever;
+}
+
 std::string NoneWithin(std::string_view maxErrorText) {
     return "none within " + std::string(maxErrorText) + " %";
 }
@@ -126,7 +132,7 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
         const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
-        std::vector<std::string> fields(mounts ? 18 : 12);
+        std::vector<std::string> fields(mounts ? 19 : 13);
         fields[0] = number(row.thread.size);
         fields[1] = row.thread.worm ? (row.thread.metric ? "mod" : "DP")
                                     : (row.thread.metric ? "mm" : "TPI");
@@ -138,20 +144,21 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
             fields[5] = number(t.driver1);
             fields[6] = t.compound ? number(t.driver2) : "";
             fields[7] = std::to_string(t.ratioSlot);
-            fields[8] = number(t.ratio);
-            fields[9] = number(CutValue(t, row.thread.metric));
-            fields[10] = number(t.error);
+            fields[8] = GearboxSetting(row);
+            fields[9] = number(t.ratio);
+            fields[10] = number(CutValue(t, row.thread.metric));
+            fields[11] = number(t.error);
         } else {
-            fields[11] = RowNote(row, maxErrorText);
+            fields[12] = RowNote(row, maxErrorText);
         }
         if (row.mounting) {
             const Mounting& m = *row.mounting;
-            fields[12] = teeth(m.driverShaft);
-            fields[13] = teeth(m.studDriven);
-            fields[14] = teeth(m.studDriver);
-            fields[15] = teeth(m.leadscrew);
-            fields[16] = teeth(m.idler);
-            fields[17] = number(m.studDistance);
+            fields[13] = teeth(m.driverShaft);
+            fields[14] = teeth(m.studDriven);
+            fields[15] = teeth(m.studDriver);
+            fields[16] = teeth(m.leadscrew);
+            fields[17] = teeth(m.idler);
+            fields[18] = number(m.studDistance);
         }
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)

@@ -13,30 +13,37 @@
 
 namespace morrick {
 
-// The chart's column headings: thread, driven gears, driver gears, gearbox ratio slot and ratio,
-// the value cut and its error, and with mounts how the train is mounted.
+// The chart's column headings: thread, driven gears, driver gears, the gearbox setting and its
+// ratio, the value cut and its error, and with mounts how the train is mounted.
 std::vector<std::string> ChartHeadings(bool mounts);
 
 // Whether the rows were chosen among the trains that fit the banjo (then they show the Mount).
 bool FitChecked(std::span<const ChartRow> rows);
 
-// A row's cells: the gears, the slot and ratio, the value cut and its error as the result lines
-// show them (cut to 5 characters), numbers with the locale's separator, and the mounting when the
-// banjo is checked. A row without a train has two cells: its thread and "none within 1 %" (the max
-// error as typed), NoneFits where none of those listed fits, or the fault's text where the search
-// stopped.
+// A row's cells: the gears, the gearbox setting (GearboxSetting) and ratio, the value cut and its
+// error as the result lines show them (cut to 5 characters), numbers with the locale's separator,
+// and the mounting when the banjo is checked. A row without a train has two cells: its thread and
+// "none within 1 %" (the max error as typed), NoneFits where none of those listed fits, or the
+// fault's text where the search stopped.
 std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText);
+
+// Where to set the gearbox for a row's train: the lever setting its ratio's line in the ratio
+// file names, or else the ratio slot's number; "" for a row without a train.
+std::string GearboxSetting(const ChartRow& row);
 
 // "none within 1 %": the text of a row without a train, the max error as typed.
 std::string NoneWithin(std::string_view maxErrorText);
 
 // The chart as CSV (RFC 4180, CRLF record ends, a header row), numbers in full with ".". A row
 // without a train has an empty kind and gives in its note "none within N %", NoneFits or the
-// fault's text. When the banjo is checked the mounting's columns follow.
+// fault's text. The ratio slot's number comes with the gearbox setting (GearboxSetting), a field
+// quoted when it holds a comma or a double quote. When the banjo is checked the mounting's
+// columns follow.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
-    "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,cut,error %,note";
+    "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,cut,"
+    "error %,note";
 
 // The columns the CSV adds when the banjo is checked: the teeth on each shaft (empty where none:
 // a simple train has no stud gears, a compound one no idler) and the stud's distance from the

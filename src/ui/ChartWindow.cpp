@@ -258,8 +258,12 @@ void ChartWindow::OpenDrawing(const Train& train) {
 void ChartWindow::ReadAgain() {
     RunCommand(this, [this] {
         CalcFields fields = readFields_();
-        TCalcInput input = CollectCalcInput(fields, [] {});
+        LeverWords levers;
+        TCalcInput input = CollectCalcInput(
+            fields, [] {},
+            [&levers](std::string_view count) { return LoadRatioValuesAndLevers(count, levers); });
         banjo_ = ReadBanjoFileIfPresent(kBanjoFile);
+        levers_ = std::move(levers);
         input_ = input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
@@ -402,7 +406,7 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
 void ChartWindow::Chart() {
     if (!input_)
         return;
-    rows_ = MakeChart(*input_, threads_, banjo_ ? &*banjo_ : nullptr);
+    rows_ = MakeChart(*input_, threads_, banjo_ ? &*banjo_ : nullptr, &levers_);
     ShowRows();
     if (suggestRun_->Running())
         FindGearToBuy(); // the newer lathe or threads

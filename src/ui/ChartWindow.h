@@ -84,6 +84,7 @@ private:
     CalcFields fields_;
     std::optional<TCalcInput> input_;
     std::optional<BanjoGeometry> banjo_; // banjo.txt, when the folder has one
+    LeverWords levers_;                  // the lever settings named in quickbox.txt
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;
 
