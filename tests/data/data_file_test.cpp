@@ -187,6 +187,36 @@ TEST_F(DataDirTest, NumberErrorWaitsForSkipLine) {
     EXPECT_FAILURE(SkipLine(file), "Invalid numeric input");
 }
 
+TEST_F(DataDirTest, LineRestAfterARatio) {
+    // What follows the token up to the CR, the line end left to SkipLine; a long rest is kept to
+    // 1024 characters and passed over to its end.
+    WriteBytes("ratios.txt", "0.5 B3\t\r\n2\r\n3 " + std::string(5000, 'x') + "\r\n4 y");
+    DataFile file = OpenForReading("ratios.txt");
+    EXPECT_EQ(ReadRealToken(file), 0.5);
+    EXPECT_EQ(ReadLineRest(file), " B3\t");
+    EXPECT_EQ(ReadLineRest(file), "");
+    SkipLine(file);
+    EXPECT_EQ(ReadRealToken(file), 2);
+    EXPECT_EQ(ReadLineRest(file), "");
+    SkipLine(file);
+    EXPECT_EQ(ReadRealToken(file), 3);
+    EXPECT_EQ(ReadLineRest(file), " " + std::string(1023, 'x'));
+    SkipLine(file);
+    EXPECT_EQ(ReadRealToken(file), 4);
+    EXPECT_EQ(ReadLineRest(file), " y");
+    SkipLine(file);
+    EXPECT_EQ(ReadRealToken(file), 0);
+    EXPECT_EQ(ReadLineRest(file), "");
+    Close(file);
+
+    // A number error still waits for SkipLine.
+    WriteBytes("ratios.txt", "0,5 A\r\n2\r\n");
+    DataFile bad = OpenForReading("ratios.txt");
+    EXPECT_EQ(ReadRealToken(bad), 0);
+    EXPECT_EQ(ReadLineRest(bad), "");
+    EXPECT_FAILURE(SkipLine(bad), "Invalid numeric input");
+}
+
 TEST(ConvertRatioToken, Numbers) {
     const struct {
         const char* token;
