@@ -41,9 +41,10 @@ std::vector<std::string> Chart(std::vector<std::string> more) {
 TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     const std::vector<std::string> gears{"--gears", "127,60,20,30,40"};
     Outcome run = Threadcalc(Chart(gears));
-    EXPECT_EQ(run.out,
-              Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts    Error %  Mount",
-                     "1.5 mm  127 20  30 40   1     1      1.5 mm  0        40, stud 20/30, 127"}));
+    EXPECT_EQ(
+        run.out,
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Mount",
+               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        40, stud 20/30, 127"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
 
@@ -51,18 +52,19 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     std::vector<std::string> csv = gears;
     csv.push_back("--csv");
     run = Threadcalc(Chart(csv));
-    EXPECT_EQ(run.out,
-              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,"
-                    "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-                    "stud distance",
-                    "1.5,mm,compound,127,20,30,40,1,1,1.5,0,,40,20,30,127,,78.5"}));
+    EXPECT_EQ(
+        run.out,
+        Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
+              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
+              "stud distance",
+              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,40,20,30,127,,78.5"}));
 
     // Without the check, the simple train wins, and no Mount column shows.
     std::vector<std::string> noFit = gears;
     noFit.push_back("--no-fit");
     EXPECT_EQ(Threadcalc(Chart(noFit)).out,
-              Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts    Error %",
-                     "1.5 mm  127     60      1     1      1.5 mm  0"}));
+              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %",
+                     "1.5 mm  127     60      1        1      1.5 mm  0"}));
     std::remove("banjo.txt");
     EXPECT_EQ(Threadcalc(Chart(gears)).out, Threadcalc(Chart(noFit)).out);
 }
@@ -72,24 +74,26 @@ TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
     WriteBytes("wide.txt", "module = 1\ncentres = 100\nstud-min = 40\nstud-max = 80\n"
                            "spindle-shaft = 20\nleadscrew-shaft = 16\n");
     Outcome run = Threadcalc(Chart({"--gears", "127,60,20", "--banjo", "wide.txt", "--csv"}));
-    EXPECT_EQ(run.out,
-              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,"
-                    "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-                    "stud distance",
-                    "1.5,mm,simple,127,,60,,1,1,1.5,0,,60,,,127,20,73.5"}));
+    EXPECT_EQ(
+        run.out,
+        Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
+              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
+              "stud distance",
+              "1.5,mm,simple,127,,60,,1,1,1,1.5,0,,60,,,127,20,73.5"}));
 
     // On 90 mm centres the 127 and the 60 touch, and so do the 127 and the 61 of 127 / 61
     // (16.66 TPI, 1.6 % off).
     run = Threadcalc(Chart({"--gears", "127,60,20"}));
-    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Slot  Ratio  Cuts  Error %  Mount",
+    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Mount",
                               "1.5 mm  the one train within 1 % does not fit the banjo"}));
     EXPECT_EQ(run.status, 0);
     run = Threadcalc(Chart({"--gears", "127,60,61,20", "--max-error", "2", "--csv"}));
-    EXPECT_EQ(run.out,
-              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gear ratio,"
-                    "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-                    "stud distance",
-                    "1.5,mm,,,,,,,,,,none of the 2 trains within 2 % fits the banjo,,,,,,"}));
+    EXPECT_EQ(
+        run.out,
+        Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
+              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
+              "stud distance",
+              "1.5,mm,,,,,,,,,,,none of the 2 trains within 2 % fits the banjo,,,,,,"}));
 }
 
 TEST_F(ChartFitTest, SuggestCountsOnlyTrainsThatFit) {
