@@ -86,6 +86,8 @@ private slots:
 
     void rowsEqualThreadcalcChart_data();
     void rowsEqualThreadcalcChart();
+    void leverSettingsInTheGearboxColumn();
+    void sampleGearboxLoadsCalculatesAndSavesAsItStands();
     void badFieldGivesTheCalculationsBoxAndKeepsTheChart_data();
     void badFieldGivesTheCalculationsBoxAndKeepsTheChart();
     void chartAndDrawingOnPaper();
@@ -230,6 +232,58 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     for (int r = 0; r < Table()->rowCount(); ++r)
         QCOMPARE(Row(r), Cells(lines[r + 1]));
     QVERIFY(boxes_.isEmpty());
+}
+
+// The lever settings quickbox.txt names after its ratios, in the table and its CSV export as
+// threadcalc gives them.
+void ChartWindowTest::leverSettingsInTheGearboxColumn() {
+    WriteFile("spurlist.txt", GearSetFile({"40", "50", "20", "60"}));
+    WriteFile("quickbox.txt", "3\r\n1 Low, \"A\"\r\n0.5\tHoch \xC3\xA4  B2 \r\n0.25\r\n");
+    StartWindows();
+    Field("qbtext")->setText("3");
+    ChartWindow* chart = OpenChart();
+    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(3);
+    Find<QLineEdit>(chart, "threadList")->setText("10tpi,13.33tpi,96tpi,7tpi");
+    chart->ThreadsChosen();
+    QCOMPARE(Table()->horizontalHeaderItem(3)->text(), QString("Gearbox"));
+    QCOMPARE(Row(0), (QStringList{"10 TPI", "50", "40", "Low, \"A\"", "1", "10 TPI", "0"}));
+    QCOMPARE(Row(1), (QStringList{"13.33 TPI", "50", "60", QString::fromUtf8("Hoch \u00E4 B2"),
+                                  "0.5", "13.33 TPI", "0.025"}));
+    QCOMPARE(Row(2), (QStringList{"96 TPI", "60", "20", "3", "0.25", "96 TPI", "0"}));
+
+    const QString csv = SaveTo("chart.csv");
+    QTest::mouseClick(Find<QPushButton>(chart, "exportCsv"), Qt::LeftButton);
+    const QByteArray bytes = ReadFile(csv);
+    QCOMPARE(QString::fromUtf8(bytes),
+             Threadcalc({"chart", "--csv", "--threads", "10tpi,13.33tpi,96tpi,7tpi"}));
+    QVERIFY(bytes.contains("\r\n10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,\r\n"));
+    QVERIFY(boxes_.isEmpty());
+}
+
+// The sample gearbox names its levers A, B and C after the ratios; the windows read the same
+// ratios as the numbers alone give, and "Save current data" writes the file back as it was.
+void ChartWindowTest::sampleGearboxLoadsCalculatesAndSavesAsItStands() {
+    StartSampleLathe();
+    QCOMPARE(Field("qbtext")->text(), QString("3"));
+    QCOMPARE(Field("r1")->text(), QString("0.5 A"));
+    QCOMPARE(Field("r2")->text(), QString("0.6667 B"));
+    QCOMPARE(Field("r3")->text(), QString("1 C"));
+    Field("Reqd")->setText("19");
+    Field("errormax")->setText("0.5");
+    Click("Bt1");
+    const QString listing = inpt_->Results().View().Document().Text();
+    QVERIFY(listing.startsWith("Driven gears  "));
+    QCOMPARE(listing + '\n',
+             Threadcalc({"--thread", "19", "--max-error", "0.5", "--ratios", "0.5,0.6667,1"}));
+    OpenChart();
+    QCOMPARE(Row(0).value(3), QString("A")); // 0.2 mm through 0.5
+
+    QVERIFY(QFile::remove("quickbox.txt")); // what the save writes, from the fields alone
+    Click("Savegearset");
+    QVERIFY(boxes_.isEmpty());
+    QFile sample(QStringLiteral(MORRICK_SAMPLES "/quickbox.txt"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QCOMPARE(ReadFile("quickbox.txt"), sample.readAll());
 }
 
 void ChartWindowTest::badFieldGivesTheCalculationsBoxAndKeepsTheChart_data() {
