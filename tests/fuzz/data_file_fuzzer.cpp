@@ -4,7 +4,8 @@
 // what a plain model of the line rules gives on the same bytes: a field line of at most 10
 // characters, nothing from beyond a Ctrl-Z or the end of the file, ratio numbers as a separate
 // decimal reading gives them, and only the specified messages. The same bytes then go through
-// the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt", and the banjo's geometry
+// the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt" (the ratios also with the
+// lever settings after them, against a plain model of the words), and the banjo's geometry
 // reader as "banjo.txt", against a plain model of that file's rules; a geometry read is saved and
 // must read back the same.
 #include "BanjoFile.h"
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,6 +133,16 @@ public:
         if (!std::isfinite(o.number))
             o.failure = morrick::kOverflow;
         return o;
+    }
+
+    // What is left of the line, up to its CR (not taken), the first 1024 characters.
+    std::string Rest() const {
+        if (recorded_)
+            return {};
+        std::size_t end = data_.find('\r', pos_);
+        if (end == std::string_view::npos)
+            end = data_.size();
+        return std::string(data_.substr(pos_, std::min<std::size_t>(end - pos_, 1024)));
     }
 
     // The last token ReadRealToken took, for judging a value near the edge of the range.
@@ -269,6 +281,18 @@ void CheckLoaders(std::string_view bytes) {
     // slot; at the edge of the 64-bit range either outcome is right.
     morrick::TRatioSet set;
     const Outcome real = Run([&](Outcome&) { set = morrick::LoadRatioValues("40"); });
+    // With the lever settings: the same ratios, the same failure.
+    morrick::TRatioSet withLevers;
+    morrick::LeverWords levers;
+    const Outcome leverRun =
+        Run([&](Outcome&) { withLevers = morrick::LoadRatioValuesAndLevers("40", levers); });
+    FUZZ_REQUIRE(leverRun.failure == real.failure,
+                 "ratios with lever settings failed with " + leverRun.failure.value_or("none") +
+                     ", without with " + real.failure.value_or("none"));
+    FUZZ_REQUIRE(real.failure || (set.count == withLevers.count &&
+                                  std::memcmp(set.ratio.data(), withLevers.ratio.data(),
+                                              sizeof set.ratio) == 0),
+                 "ratios with lever settings differ");
     LineModel values(bytes);
     values.SkipLine();
     bool edgeSeen = false;
@@ -278,6 +302,7 @@ void CheckLoaders(std::string_view bytes) {
         const bool edge = std::fabs(expected.number) == DBL_MAX ||
                           (expected.failure && *expected.failure == morrick::kOverflow);
         edgeSeen = edgeSeen || edge;
+        const std::string lever = expected.failure ? "" : ModelLever(values.Rest());
         if (!expected.failure)
             expected.failure = values.SkipLine().failure;
         if (expected.failure) {
@@ -290,10 +315,46 @@ void CheckLoaders(std::string_view bytes) {
             Outcome got;
             got.number = set.ratio[slot];
             CompareNumber(got, expected, values.Token(), where);
+            FUZZ_REQUIRE(levers[slot] == lever, where + ": lever setting " +
+                                                    Printable(levers[slot]) + ", expected " +
+                                                    Printable(lever));
         }
     }
     FUZZ_REQUIRE(!real.failure || edgeSeen, "ratios failed with " + *real.failure);
     FUZZ_REQUIRE(set.count == morrick::kRatioSlots, "ratio count " + std::to_string(set.count));
+}
+
+// The lever setting in the rest of a ratio's line: its words (runs of bytes above 32 but 127),
+// one space between them, without what is left of an overlong ratio; the first 32 characters,
+// less a UTF-8 character cut in two.
+std::string ModelLever(std::string_view rest) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; };
+    std::vector<std::string> words(1);
+    for (char c : rest) {
+        if (!blank(c))
+            words.back() += c;
+        else if (!words.back().empty())
+            words.emplace_back();
+    }
+    if (!rest.empty() && !blank(rest[0]))
+        words.erase(words.begin());
+    std::string joined;
+    for (const std::string& word : words)
+        if (!word.empty())
+            joined += (joined.empty() ? "" : " ") + word;
+    if (joined.size() <= 32)
+        return joined;
+    const bool split = (static_cast<unsigned char>(joined[32]) & 0xC0) == 0x80;
+    joined.resize(32);
+    if (split) {
+        while (!joined.empty() && (static_cast<unsigned char>(joined.back()) & 0xC0) == 0x80)
+            joined.pop_back();
+        if (!joined.empty() && static_cast<unsigned char>(joined.back()) >= 0xC0)
+            joined.pop_back();
+    }
+    if (!joined.empty() && joined.back() == ' ')
+        joined.pop_back();
+    return joined;
 }
 
 // --- banjo.txt ---
