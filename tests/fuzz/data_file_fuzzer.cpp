@@ -248,6 +248,39 @@ void CheckPrimitives(const std::vector<int>& script, std::string_view bytes) {
     morrick::Close(file);
 }
 
+// The lever setting in the rest of a ratio's line: its words (runs of bytes above 32 but 127),
+// one space between them, without what is left of an overlong ratio; the first 32 characters,
+// less a UTF-8 character cut in two.
+std::string ModelLever(std::string_view rest) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; };
+    std::vector<std::string> words(1);
+    for (char c : rest) {
+        if (!blank(c))
+            words.back() += c;
+        else if (!words.back().empty())
+            words.emplace_back();
+    }
+    if (!rest.empty() && !blank(rest[0]))
+        words.erase(words.begin());
+    std::string joined;
+    for (const std::string& word : words)
+        if (!word.empty())
+            joined += (joined.empty() ? "" : " ") + word;
+    if (joined.size() <= 32)
+        return joined;
+    const bool split = (static_cast<unsigned char>(joined[32]) & 0xC0) == 0x80;
+    joined.resize(32);
+    if (split) {
+        while (!joined.empty() && (static_cast<unsigned char>(joined.back()) & 0xC0) == 0x80)
+            joined.pop_back();
+        if (!joined.empty() && static_cast<unsigned char>(joined.back()) >= 0xC0)
+            joined.pop_back();
+    }
+    if (!joined.empty() && joined.back() == ' ')
+        joined.pop_back();
+    return joined;
+}
+
 // The loaders on the same bytes: field lines one by one, and the calculation's ratios.
 void CheckLoaders(std::string_view bytes) {
     ScratchFolder::Get().Write(morrick::kGearSetFile, bytes);
@@ -322,39 +355,6 @@ void CheckLoaders(std::string_view bytes) {
     }
     FUZZ_REQUIRE(!real.failure || edgeSeen, "ratios failed with " + *real.failure);
     FUZZ_REQUIRE(set.count == morrick::kRatioSlots, "ratio count " + std::to_string(set.count));
-}
-
-// The lever setting in the rest of a ratio's line: its words (runs of bytes above 32 but 127),
-// one space between them, without what is left of an overlong ratio; the first 32 characters,
-// less a UTF-8 character cut in two.
-std::string ModelLever(std::string_view rest) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; };
-    std::vector<std::string> words(1);
-    for (char c : rest) {
-        if (!blank(c))
-            words.back() += c;
-        else if (!words.back().empty())
-            words.emplace_back();
-    }
-    if (!rest.empty() && !blank(rest[0]))
-        words.erase(words.begin());
-    std::string joined;
-    for (const std::string& word : words)
-        if (!word.empty())
-            joined += (joined.empty() ? "" : " ") + word;
-    if (joined.size() <= 32)
-        return joined;
-    const bool split = (static_cast<unsigned char>(joined[32]) & 0xC0) == 0x80;
-    joined.resize(32);
-    if (split) {
-        while (!joined.empty() && (static_cast<unsigned char>(joined.back()) & 0xC0) == 0x80)
-            joined.pop_back();
-        if (!joined.empty() && static_cast<unsigned char>(joined.back()) >= 0xC0)
-            joined.pop_back();
-    }
-    if (!joined.empty() && joined.back() == ' ')
-        joined.pop_back();
-    return joined;
 }
 
 // --- banjo.txt ---
