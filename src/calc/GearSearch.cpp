@@ -12,7 +12,6 @@ namespace morrick {
 namespace {
 
 // Constants held at extended precision, as the arithmetic requires.
-constexpr Extended kZeroErrorBelow = 0.00001L;
 constexpr Extended kNoMatchNoteUpTo = 3.9L;
 constexpr int kHistory = 4;
 constexpr int kTryAgainAbove = 12;
@@ -86,7 +85,6 @@ private:
     }
 
     void SortDriverPairs();
-    bool CannotFault(double ratio) const;
     void SearchEveryVisit(int r);
     void SearchByProducts(int r);
     bool InHistory(const TrainIdentity& train) const {
@@ -96,6 +94,7 @@ private:
     void ListCompound(int r, int i, int j, int k, int l, double tpi, double error);
     void ListSimple(int r, int i, int l, double tpi, double error);
 
+    const TCalcInput& input_;
     TrainSink& sink_;
     bool everyArrangement_;
     // Unused slots (below 2 teeth) hold 1, so 1 always means "no gear here". The four lists A,
@@ -130,7 +129,7 @@ private:
 };
 
 TrainSearch::TrainSearch(const TCalcInput& input, TrainSink& sink, bool everyArrangement)
-    : sink_(sink), everyArrangement_(everyArrangement), ratio_(input.ratios.ratio),
+    : input_(input), sink_(sink), everyArrangement_(everyArrangement), ratio_(input.ratios.ratio),
       count_(std::min(input.ratios.count, kRatioSlots)), lead_(input.leadTpi),
       required_(input.requiredTpi), maxError_(input.maxError) {
     for (int s = 1; s <= kGearSlots; ++s)
@@ -142,7 +141,7 @@ std::int32_t TrainSearch::Run() {
         // A ratio below 0.001 would make the division blow up; the floor keeps it finite and
         // makes every train with it miss by far.
         ratio_[r] = FlooredRatio(ratio_[r]);
-        if (CannotFault(ratio_[r]))
+        if (VisitsCannotFault(input_, ratio_[r]))
             SearchByProducts(r);
         else
             SearchEveryVisit(r);
@@ -157,23 +156,6 @@ std::int32_t TrainSearch::Run() {
         sink_.Note(kTryAgainNote);
     }
     return matches_;
-}
-
-// No visit with this ratio can divide by zero or overflow, and every TPI it computes is a normal
-// 64-bit value (so its rounding errors are relative, which the window search relies on).
-bool TrainSearch::CannotFault(double ratio) const {
-    if (!std::isfinite(lead_) || !std::isfinite(required_) || !std::isfinite(maxError_) ||
-        lead_ == 0 || required_ == 0 || !std::isfinite(ratio) || !(ratio > 0))
-        return false;
-    const auto [least, most] = std::minmax_element(gear_.begin() + 1, gear_.end());
-    const Extended spread = Extended(*most) / *least;
-    const Extended lead = std::fabs(Extended(lead_));
-    const Extended required = std::fabs(Extended(required_));
-    const Extended largestTpi = lead * spread * spread / ratio;
-    const Extended smallestTpi = lead / (spread * spread) / ratio;
-    const Extended largestError = (required + largestTpi) / required * 100;
-    return largestTpi < kFaultFreeBelow && smallestTpi > kFaultFreeAbove &&
-           largestError < kFaultFreeBelow;
 }
 
 void TrainSearch::ListCompound(int r, int i, int j, int k, int l, double tpi, double error) {
@@ -361,6 +343,30 @@ void TrainSearch::SearchByProducts(int r) {
 }
 
 } // namespace
+
+// The rounding errors of a normal TPI are relative, which the search by tooth products relies on.
+bool VisitsCannotFault(const TCalcInput& input, double ratio) {
+    if (!std::isfinite(input.leadTpi) || !std::isfinite(input.requiredTpi) ||
+        !std::isfinite(input.maxError) || input.leadTpi == 0 || input.requiredTpi == 0 ||
+        !std::isfinite(ratio) || !(ratio > 0))
+        return false;
+    // Unused slots (below 2 teeth) count as gears of 1 tooth, as the visits take them.
+    std::int32_t least = INT32_MAX;
+    std::int32_t most = 1;
+    for (int s = 1; s <= kGearSlots; ++s) {
+        const std::int32_t teeth = input.gears[s] < 2 ? 1 : input.gears[s];
+        least = std::min(least, teeth);
+        most = std::max(most, teeth);
+    }
+    const Extended spread = Extended(most) / least;
+    const Extended lead = std::fabs(Extended(input.leadTpi));
+    const Extended required = std::fabs(Extended(input.requiredTpi));
+    const Extended largestTpi = lead * spread * spread / ratio;
+    const Extended smallestTpi = lead / (spread * spread) / ratio;
+    const Extended largestError = (required + largestTpi) / required * 100;
+    return largestTpi < kFaultFreeBelow && smallestTpi > kFaultFreeAbove &&
+           largestError < kFaultFreeBelow;
+}
 
 double CompoundTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                      double ratio) {

@@ -86,10 +86,18 @@ inline double FlooredRatio(double ratio) {
     return ratio < kRatioFloorBelow ? kRatioFloor : ratio;
 }
 
+// An error below this (percent) is the rounding residue of an exact train and counts as 0.
+inline constexpr long double kZeroErrorBelow = 0.00001L;
+
 // The fault limits: a visit whose TPIs lie strictly between these, and whose errors stay below
 // the upper one, cannot divide by zero or overflow, and its TPIs are normal 64-bit values.
 inline constexpr long double kFaultFreeAbove = 0x1p-1000L;
 inline constexpr long double kFaultFreeBelow = DBL_MAX / 2;
+
+// Whether no visit with this gearbox ratio (already floored) can divide by zero or overflow, for
+// the input's leadscrew, thread, max error and gears: every TPI such a visit computes is a normal
+// 64-bit value, and its figures are CompoundTpiOf, SimpleTpiOf and PercentErrorOf.
+bool VisitsCannotFault(const TCalcInput& input, double ratio);
 
 // A visit's figures without the fault checks, the same operations in the same order at extended
 // precision, stored as 64-bit: for visits within the fault limits, where they equal the checked

@@ -1,8 +1,11 @@
 #include "Chart.h"
 
 #include "EveryTrain.h"
+#include "Extended.h"
 #include "Failure.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace morrick {
@@ -30,20 +33,190 @@ void BestTrainSink::Listed(const Train& train) {
         best_ = train;
 }
 
+namespace {
+
+// Where a train stands in visit order: its ratio slot, then its gear slots.
+std::array<int, 5> VisitKey(const Train& train) {
+    const auto& s = train.gearSlots;
+    return {train.ratioSlot, s[0], s[1], s[2], s[3]};
+}
+
+// Whether the chart takes the candidate rather than the best so far, wherever each was found:
+// the better train, or of two neither better, the first in visit order.
+bool Precedes(const Train& candidate, const Train& best) {
+    if (BetterTrain(candidate, best))
+        return true;
+    return !BetterTrain(best, candidate) && VisitKey(candidate) < VisitKey(best);
+}
+
+} // namespace
+
+// The search for one thread. A gear ratio v gives, with a gearbox ratio, |TPI| = |lead| x v /
+// ratio up to a few roundings; a train within the best error so far (or the max error) has its
+// |TPI| within a window about the thread, so its gear ratio lies within a window about the
+// thread's, widened by a margin that covers the roundings many times over. The gear ratios are
+// tried from the thread's outwards, and the window narrows as better trains are found.
+class BestTrainFinder::Lookup {
+public:
+    Lookup(const BestTrainFinder& finder, const TCalcInput& input)
+        : finder_(finder), input_(input), required_(std::fabs(Extended(input.requiredTpi))),
+          wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
+
+    void SearchRatio(int r) {
+        slot_ = r;
+        ratio_ = FlooredRatio(input_.ratios.ratio[r]);
+        scale_ = ratio_ / std::fabs(Extended(input_.leadTpi));
+        Walk(finder_.simple_,
+             [this](const GearRatio& g) { Consider(false, g.driven, 0, 0, g.drivers); });
+        Walk(finder_.compound_, [this](const GearRatio& g) {
+            const auto& pairs = finder_.pairs_;
+            const auto& start = finder_.products_;
+            for (std::uint32_t p = start[g.driven]; p < start[g.driven + 1u]; ++p)
+                for (std::uint32_t q = start[g.drivers]; q < start[g.drivers + 1u]; ++q) {
+                    const SlotPair driven = pairs[p];
+                    const SlotPair drivers = pairs[q];
+                    if (drivers.first != driven.first && drivers.first != driven.second &&
+                        drivers.second != driven.first && drivers.second != driven.second)
+                        Consider(true, driven.first, driven.second, drivers.first, drivers.second);
+                }
+        });
+    }
+
+    std::optional<Train> best;
+
+private:
+    static constexpr Extended kMargin = 1E-9L;
+
+    template <class Try> void Walk(const std::vector<GearRatio>& ratios, Try each) {
+        const Extended centre = wanted_ * scale_;
+        std::size_t up = static_cast<std::size_t>(
+            std::partition_point(ratios.begin(), ratios.end(),
+                                 [&](const GearRatio& g) { return g.value < centre; }) -
+            ratios.begin());
+        std::size_t down = up; // the next one below is ratios[down - 1]
+        for (;;) {
+            const Extended bound = best ? best->error : input_.maxError;
+            const Extended window =
+                std::max(bound, kZeroErrorBelow) * required_ / 100 * (1 + kMargin);
+            const Extended lowest = (wanted_ - window) * scale_ * (1 - kMargin);
+            const Extended highest = (wanted_ + window) * scale_ * (1 + kMargin);
+            const bool canRise = up < ratios.size() && ratios[up].value <= highest;
+            const bool canFall = down > 0 && ratios[down - 1].value >= lowest;
+            if (canRise &&
+                (!canFall || ratios[up].value - centre <= centre - ratios[down - 1].value))
+                each(ratios[up++]);
+            else if (canFall)
+                each(ratios[--down]);
+            else
+                return;
+        }
+    }
+
+    void Consider(bool compound, int i, int j, int k, int l) {
+        const auto& gear = input_.gears;
+        const double lead = input_.leadTpi;
+        const double tpi = compound
+                               ? CompoundTpiOf(lead, gear[i], gear[j], gear[k], gear[l], ratio_)
+                               : SimpleTpiOf(lead, gear[i], gear[l], ratio_);
+        const double error = PercentErrorOf(input_.requiredTpi, tpi);
+        if (!(error < input_.maxError))
+            return;
+        const Train train{compound,
+                          gear[i],
+                          compound ? gear[j] : 0,
+                          compound ? gear[k] : gear[l],
+                          compound ? gear[l] : 0,
+                          slot_,
+                          ratio_,
+                          tpi,
+                          error,
+                          {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
+                           static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
+        if ((!best || Precedes(train, *best)) && FirstOfItsTrain(input_, train))
+            best = train;
+    }
+
+    const BestTrainFinder& finder_;
+    const TCalcInput& input_;
+    Extended required_;
+    Extended wanted_;
+    int slot_ = 0;
+    double ratio_ = 0;
+    Extended scale_ = 0;
+};
+
+std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
+    const TCalcInput input = ThreadInput(lathe_, thread);
+    const int count = std::min(input.ratios.count, kRatioSlots);
+    for (int r = 1; r <= count; ++r)
+        if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
+            BestTrainSink sink(thread.metric);
+            FindEveryTrain(input, sink);
+            return sink.best();
+        }
+    if (count < 1 || !(input.maxError > 0))
+        return std::nullopt;
+    if (!sorted_)
+        SortRatios();
+    Lookup lookup(*this, input);
+    for (int r = 1; r <= count; ++r)
+        lookup.SearchRatio(r);
+    return lookup.best;
+}
+
+void BestTrainFinder::SortRatios() {
+    sorted_ = true;
+    const auto& gear = lathe_.gears;
+    const auto product = [&](SlotPair p) {
+        return std::uint64_t(gear[p.first]) * std::uint64_t(gear[p.second]);
+    };
+    for (int i = 1; i <= kGearSlots; ++i)
+        for (int j = 1; j <= kGearSlots; ++j)
+            if (i != j && gear[i] >= 2 && gear[j] >= 2)
+                pairs_.push_back({static_cast<std::int8_t>(i), static_cast<std::int8_t>(j)});
+    std::stable_sort(pairs_.begin(), pairs_.end(),
+                     [&](SlotPair a, SlotPair b) { return product(a) < product(b); });
+    std::vector<double> value;
+    for (std::size_t p = 0; p < pairs_.size(); ++p)
+        if (p == 0 || product(pairs_[p]) != product(pairs_[p - 1])) {
+            products_.push_back(static_cast<std::uint32_t>(p));
+            value.push_back(static_cast<double>(product(pairs_[p])));
+        }
+    products_.push_back(static_cast<std::uint32_t>(pairs_.size()));
+
+    const auto byValue = [](const GearRatio& a, const GearRatio& b) { return a.value < b.value; };
+    for (std::size_t a = 0; a < value.size(); ++a)
+        for (std::size_t c = 0; c < value.size(); ++c)
+            compound_.push_back({value[a] / value[c], static_cast<std::uint16_t>(a),
+                                 static_cast<std::uint16_t>(c)});
+    std::sort(compound_.begin(), compound_.end(), byValue);
+    for (int i = 1; i <= kGearSlots; ++i)
+        for (int l = 1; l <= kGearSlots; ++l)
+            if (gear[i] >= 2 && gear[l] >= 2 && gear[i] != gear[l])
+                simple_.push_back({static_cast<double>(gear[i]) / gear[l],
+                                   static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(l)});
+    std::sort(simple_.begin(), simple_.end(), byValue);
+}
+
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo, const LeverWords* levers) {
     std::vector<ChartRow> rows;
+    BestTrainFinder finder(input);
     for (const ChartThread& thread : threads) {
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;
         try {
-            BestTrainSink sink(thread.metric, banjo, input.gears);
-            FindEveryTrain(ThreadInput(input, thread), sink);
-            row.best = sink.best();
-            row.within = sink.within();
-            if (banjo != nullptr && row.best)
-                row.mounting = FitTrain(*row.best, input.gears, *banjo).last();
+            if (banjo == nullptr) {
+                row.best = finder.Best(thread);
+            } else {
+                BestTrainSink sink(thread.metric, banjo, input.gears);
+                FindEveryTrain(ThreadInput(input, thread), sink);
+                row.best = sink.best();
+                row.within = sink.within();
+                if (row.best)
+                    row.mounting = FitTrain(*row.best, input.gears, *banjo).last();
+            }
         } catch (const Failure& failure) {
             row.fault = ErrorBoxText(failure.message());
         }

@@ -8,6 +8,7 @@
 #include "GearSearch.h"
 #include "ThreadSeries.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,10 +49,48 @@ private:
     std::int32_t within_ = 0;
 };
 
+// The chart's train for one thread after another on one lathe (the gears, gearbox and leadscrew
+// of the input it is made with): the train FindEveryTrain and a BestTrainSink without a banjo
+// give, without visiting every train. Where no visit of a thread's search can fault, the lathe's
+// gear ratios (driven teeth over driver teeth), sorted once for all threads, are looked up from
+// the thread outwards; an arrangement is worked out only while it could beat the best so far, and
+// taken only when it is the one FindEveryTrain reports for its train (FirstOfItsTrain). Otherwise
+// the thread's search runs in full.
+class BestTrainFinder {
+public:
+    explicit BestTrainFinder(const TCalcInput& lathe) : lathe_(lathe) {}
+    // The best train within the error, or none. Throws Failure as the thread's search would.
+    std::optional<Train> Best(const ChartThread& thread);
+
+private:
+    // A gear ratio: the tooth products of a group of driven pairs and of a group of driver pairs
+    // (compound), or a driven and a driver slot (simple).
+    struct GearRatio {
+        double value;
+        std::uint16_t driven;
+        std::uint16_t drivers;
+    };
+    struct SlotPair {
+        std::int8_t first;
+        std::int8_t second;
+    };
+    class Lookup;
+
+    void SortRatios();
+
+    TCalcInput lathe_;
+    bool sorted_ = false;
+    std::vector<SlotPair> pairs_;         // ordered pairs of used slots, by tooth product
+    std::vector<std::uint32_t> products_; // where each product's pairs start in pairs_
+    std::vector<GearRatio> compound_;     // by value
+    std::vector<GearRatio> simple_;       // by value
+};
+
 // One row of a chart: the best train within the error, none, or the fault that stopped the
 // thread's search (its error box text). When the banjo is checked, the best is the best train
 // that fits, mounted as FitTrain mounts it, and within counts the trains within the error,
-// fitting or not: within above 0 without a best train means that none of them fits.
+// fitting or not: within above 0 without a best train means that none of them fits (without the
+// banjo it stays 0).
 struct ChartRow {
     ChartThread thread;
     std::optional<Train> best;

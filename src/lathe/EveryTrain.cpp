@@ -71,6 +71,48 @@ private:
 
 } // namespace
 
+bool FirstOfItsTrain(const TCalcInput& input, const Train& arrangement) {
+    const auto& gear = input.gears;
+    const auto& at = arrangement.gearSlots;
+    const auto within = [&](double tpi) {
+        return PercentErrorOf(input.requiredTpi, tpi) < input.maxError;
+    };
+    if (!arrangement.compound) {
+        for (int i = 1; i <= at[0]; ++i)
+            for (int l = 1; l <= (i == at[0] ? at[3] - 1 : kGearSlots); ++l)
+                if (gear[i] == arrangement.driven1 && gear[l] == arrangement.driver1 &&
+                    within(SimpleTpiOf(input.leadTpi, gear[i], gear[l], arrangement.ratio)))
+                    return false;
+        return true;
+    }
+    // The other gear of a pair whose one gear has these teeth, or 0 when neither has them.
+    const auto partner = [](std::int32_t teeth, std::int32_t first, std::int32_t second) {
+        return teeth == first ? second : teeth == second ? first : 0;
+    };
+    const std::array<int, 4> visit{at[0], at[1], at[2], at[3]};
+    for (int i = 1; i <= at[0]; ++i) {
+        const std::int32_t b = partner(gear[i], arrangement.driven1, arrangement.driven2);
+        for (int j = 1; b != 0 && j <= kGearSlots; ++j) {
+            if (j == i || gear[j] != b)
+                continue;
+            for (int k = 1; k <= kGearSlots; ++k) {
+                const std::int32_t d = partner(gear[k], arrangement.driver1, arrangement.driver2);
+                if (k == i || k == j || d == 0)
+                    continue;
+                for (int l = 1; l <= kGearSlots; ++l) {
+                    if (l == i || l == j || l == k || gear[l] != d ||
+                        !(std::array<int, 4>{i, j, k, l} < visit))
+                        continue;
+                    if (within(CompoundTpiOf(input.leadTpi, gear[i], b, gear[k], d,
+                                             arrangement.ratio)))
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink) {
     DistinctTrains distinct(input, sink);
     FindEveryArrangement(input, distinct);

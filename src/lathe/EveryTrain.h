@@ -16,4 +16,11 @@ namespace morrick {
 // before it. Returns how many trains were reported.
 std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink);
 
+// Whether an arrangement within the error is the one FindEveryTrain reports for its train: no
+// other arrangement of the same train with the same ratio slot comes before it in visit order
+// within the error. 50 40 / 60 20 is not when 40 50 / 20 60 is within the error too. For a ratio
+// whose visits cannot fault (VisitsCannotFault), where each arrangement's figures are worked out
+// on their own.
+bool FirstOfItsTrain(const TCalcInput& input, const Train& arrangement);
+
 } // namespace morrick

@@ -107,8 +107,8 @@ private:
         // ratio), and one within the error (or exact) lies within `window` of the thread.
         const double lead = input_.leadTpi;
         const Extended required = std::fabs(Extended(input_.requiredTpi));
-        const Extended window = std::max(Extended(input_.maxError), Extended(0.00001L)) * required /
-                                100 * (1 + kMargin);
+        const Extended window =
+            std::max(Extended(input_.maxError), kZeroErrorBelow) * required / 100 * (1 + kMargin);
         const Extended wanted = (lead > 0) == (input_.requiredTpi > 0) ? required : -required;
         const Extended highest = wanted + window;
         const Extended lowest = std::max(wanted - window, Extended(0));

@@ -1,0 +1,212 @@
+// The chart's train for a thread, looked up from the thread outwards, against the best of every
+// train the whole search reports: on random lathes, faults included, and on a large gearbox.
+#include "Chart.h"
+#include "EveryTrain.h"
+#include "RandomLathe.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+using test::Show;
+
+struct Pick {
+    std::optional<Train> best;
+    std::optional<std::string> failure;
+};
+
+Pick Looked(BestTrainFinder& finder, const ChartThread& thread) {
+    Pick pick;
+    try {
+        pick.best = finder.Best(thread);
+    } catch (const Failure& failure) {
+        pick.failure = failure.what();
+    }
+    return pick;
+}
+
+Pick Whole(const TCalcInput& lathe, const ChartThread& thread) {
+    Pick pick;
+    try {
+        BestTrainSink sink(thread.metric);
+        FindEveryTrain(ThreadInput(lathe, thread), sink);
+        pick.best = sink.best();
+    } catch (const Failure& failure) {
+        pick.failure = failure.what();
+    }
+    return pick;
+}
+
+std::string Show(const Pick& pick) {
+    if (pick.failure)
+        return "fault " + *pick.failure;
+    if (!pick.best)
+        return "none";
+    const auto& s = pick.best->gearSlots;
+    return Show(*pick.best) + " slots " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
+           std::to_string(s[2]) + " " + std::to_string(s[3]);
+}
+
+// The lathe's threads looked up with one finder, each against the whole search; the first
+// difference, or "".
+std::string Difference(const TCalcInput& lathe, const std::vector<ChartThread>& threads) {
+    BestTrainFinder finder(lathe);
+    for (const ChartThread& thread : threads) {
+        const std::string looked = Show(Looked(finder, thread));
+        const std::string whole = Show(Whole(lathe, thread));
+        if (looked != whole)
+            return "thread " + std::to_string(thread.size) + (thread.metric ? " mm" : " TPI") +
+                   ": looked up " + looked + ", whole search " + whole;
+    }
+    return "";
+}
+
+// Each random lathe with its own thread (as TPI), the same thread as a metric one, and a few
+// standard threads.
+void ExpectSameAsWholeSearch(std::uint64_t firstSeed, int cases,
+                             const std::function<TCalcInput(test::CaseMaker&)>& make) {
+    const std::vector<ChartThread> series = AllThreads();
+    for (int n = 0; n < cases; ++n) {
+        const std::uint64_t seed = firstSeed + static_cast<std::uint64_t>(n);
+        test::CaseMaker maker(seed);
+        const TCalcInput lathe = make(maker);
+        std::vector<ChartThread> threads = {{lathe.requiredTpi, false}};
+        if (std::isfinite(lathe.requiredTpi) && lathe.requiredTpi > 0)
+            threads.push_back({25.4 / lathe.requiredTpi, true});
+        for (int t = 0; t < 3; ++t)
+            threads.push_back(maker.Pick(series));
+        const std::string difference = Difference(lathe, threads);
+        EXPECT_EQ(difference, "") << "seed " << seed << "\n  lathe: " << Show(lathe);
+        if (!difference.empty())
+            return;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomCases = 60;
+#else
+constexpr int kRandomCases = 300;
+#endif
+
+TEST(BestTrainFinder, SameAsTheWholeSearchOnRandomLathes) {
+    ExpectSameAsWholeSearch(1, kRandomCases, [](test::CaseMaker& m) { return m.MakeTyped(); });
+    ExpectSameAsWholeSearch(60000, kRandomCases,
+                            [](test::CaseMaker& m) { return m.MakeNearThreshold(); });
+    // Large gear sets and gearboxes, where many trains tie at an error of 0.
+    ExpectSameAsWholeSearch(70000, kRandomCases / 10, [](test::CaseMaker& m) {
+        TCalcInput in = m.MakeNearThreshold();
+        in.gears = m.GearSet(m.Int(16, 24));
+        in.ratios.count = m.Int(3, 12);
+        for (int r = 1; r <= in.ratios.count; ++r)
+            in.ratios.ratio[r] = m.Pick(test::kBoxfordRatios);
+        return in;
+    });
+}
+
+TEST(BestTrainFinder, SameAsTheWholeSearchWhenASearchFaults) {
+    ExpectSameAsWholeSearch(92000, 30, [](test::CaseMaker& m) {
+        TCalcInput in = m.Basic();
+        in.leadTpi = m.Pick<double>({1e300, 5e307, DBL_MAX, -1e306});
+        in.ratios.count = 2;
+        in.ratios.ratio[1] = m.Pick<double>({1, 2, 0.5});
+        in.ratios.ratio[2] = m.Pick<double>({0, 0.01, 0.3, 1e-4});
+        m.AimAtTrain(in, m.Real(-0.001, 0.001));
+        in.maxError = m.Pick<double>({0.1, 1, 1000});
+        return in;
+    });
+    ExpectSameAsWholeSearch(93000, 20, [](test::CaseMaker& m) {
+        TCalcInput in = m.Basic();
+        in.requiredTpi = m.Pick<double>({0, 1e-300, -1e-300});
+        in.leadTpi = m.Pick<double>({0, 1e-5, 8, 1e5});
+        in.ratios.count = 2;
+        in.ratios.ratio[1] = 1;
+        in.ratios.ratio[2] = 0;
+        in.maxError = m.Pick<double>({1, 1e300, DBL_MAX});
+        return in;
+    });
+}
+
+TEST(BestTrainFinder, SameAsTheWholeSearchOnALargeGearbox) {
+    // The workshop's 24 gears on a 40-ratio gearbox, 8 TPI leadscrew: every standard and worm
+    // thread, at errors where exact trains tie and where only a few trains are near.
+    TCalcInput lathe;
+    lathe.leadTpi = 8;
+    for (std::size_t g = 0; g < test::kWorkshopGears.size(); ++g)
+        lathe.gears[g + 1] = test::kWorkshopGears[g];
+    lathe.ratios.count = static_cast<std::int32_t>(test::kBoxfordRatios.size());
+    for (std::size_t r = 0; r < test::kBoxfordRatios.size(); ++r)
+        lathe.ratios.ratio[r + 1] = test::kBoxfordRatios[r];
+    std::vector<ChartThread> threads = AllThreads();
+    for (const ChartThread& worm : WormThreads())
+        threads.push_back(worm);
+    for (double maxError : {0.001, 1.0}) {
+        lathe.maxError = maxError;
+        EXPECT_EQ(Difference(lathe, threads), "") << "max error " << maxError;
+    }
+}
+
+TCalcInput Lathe(double required, std::initializer_list<std::int32_t> gears,
+                 std::initializer_list<double> ratios, double maxError) {
+    TCalcInput in;
+    in.leadTpi = 8;
+    in.requiredTpi = required;
+    in.gears = test::Gears(gears);
+    in.ratios = test::Ratios(ratios);
+    in.maxError = maxError;
+    return in;
+}
+
+std::string Text(const std::optional<Train>& t) {
+    if (!t)
+        return "none";
+    return std::to_string(t->driven1) + (t->compound ? " " + std::to_string(t->driven2) : "") +
+           " / " + std::to_string(t->driver1) +
+           (t->compound ? " " + std::to_string(t->driver2) : "") + " r" +
+           std::to_string(t->ratioSlot);
+}
+
+TEST(BestTrainFinder, PicksAsTheChartDoes) {
+    // 40 44 / 79 105 and 40 44 / 105 79 cut TPIs one rounding apart (1.6974080771549127 and
+    // ...125). Aimed just below both, the later arrangement cuts closer, but the train is the
+    // first arrangement, with its own error.
+    const double farther = CompoundTpiOf(8, 40, 44, 79, 105, 1);
+    const double closer = CompoundTpiOf(8, 40, 44, 105, 79, 1);
+    ASSERT_LT(closer, farther);
+    struct Case {
+        const char* name;
+        TCalcInput lathe;
+        std::string train;
+    };
+    const Case cases[] = {
+        {"a train is its first arrangement, not a later one cutting closer",
+         Lathe(closer * (1 - 1e-6), {40, 44, 79, 105}, {1}, 0.01), "40 44 / 79 105 r1"},
+        {"a simple train before an exact compound one, though from a later ratio",
+         Lathe(16, {40, 30, 24, 25, 100}, {1, 2}, 1), "100 / 25 r2"},
+        {"of two exact simple trains the first in visit order", Lathe(16, {60, 30, 40, 20}, {1}, 1),
+         "60 / 30 r1"},
+        {"an exact compound train before a simple one 17 % off",
+         Lathe(16, {40, 30, 24, 25}, {1}, 20), "40 30 / 24 25 r1"},
+        {"none within the error", Lathe(13, {40, 30}, {1}, 1), "none"},
+        {"no train with a max error of 0", Lathe(16, {40, 20}, {1}, 0), "none"},
+    };
+    for (const Case& c : cases) {
+        BestTrainFinder finder(c.lathe);
+        const ChartThread thread{c.lathe.requiredTpi, false};
+        const std::optional<Train> best = finder.Best(thread);
+        EXPECT_EQ(Text(best), c.train) << c.name;
+        EXPECT_EQ(Show(Pick{best, {}}), Show(Whole(c.lathe, thread))) << c.name;
+    }
+}
+
+} // namespace
+} // namespace morrick
