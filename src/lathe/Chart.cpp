@@ -185,6 +185,7 @@ void BestTrainFinder::SortRatios() {
     products_.push_back(static_cast<std::uint32_t>(pairs_.size()));
 
     const auto byValue = [](const GearRatio& a, const GearRatio& b) { return a.value < b.value; };
+    compound_.reserve(value.size() * value.size());
     for (std::size_t a = 0; a < value.size(); ++a)
         for (std::size_t c = 0; c < value.size(); ++c)
             compound_.push_back({value[a] / value[c], static_cast<std::uint16_t>(a),
