@@ -1,7 +1,7 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -110,66 +110,68 @@ std::int32_t ParseInteger(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+DecimalNumber ScanDecimal(std::string_view text, char separator) {
+    DecimalNumber number;
+    const std::size_t n = text.size();
+    std::size_t p = 0;
+    const auto digits = [&] {
+        const std::size_t first = p;
+        while (p < n && IsDigit(text[p]))
+            ++p;
+        return text.substr(first, p - first);
+    };
+    if (p < n && (text[p] == '+' || text[p] == '-'))
+        number.negative = text[p++] == '-';
+    number.whole = digits();
+    if (p < n && text[p] == separator) {
+        ++p;
+        number.separator = true;
+        number.fraction = digits();
+    }
+    if (p < n && (text[p] == 'E' || text[p] == 'e')) {
+        ++p;
+        number.exponentMark = true;
+        if (p < n && (text[p] == '+' || text[p] == '-'))
+            number.exponentNegative = text[p++] == '-';
+        number.exponentDigits = digits();
+        for (char c : number.exponentDigits)
+            number.exponent = std::min(number.exponent * 10 + (c - '0'), kExponentCeiling);
+    }
+    number.length = p;
+    return number;
+}
+
+Extended DecimalValue(const DecimalNumber& number) {
+    // Rebuilt in the C locale's form for strtold.
+    std::string text;
+    text += number.negative ? '-' : '+';
+    text += number.whole;
+    if (number.separator)
+        text.append(".").append(number.fraction);
+    text += number.exponentNegative ? "e-" : "e";
+    text += std::to_string(number.exponent);
+    return strtold_l(text.c_str(), nullptr, CLocale());
+}
+
 double ParseReal(std::string_view text) {
     const auto fail = [&]() -> double {
         throw Failure("'" + std::string(text) + "' is not a valid floating point value");
     };
-    const char separator = DecimalSeparator();
-    const std::size_t n = text.size();
     std::size_t p = 0;
-    while (p < n && text[p] == ' ')
+    while (p < text.size() && text[p] == ' ')
         ++p;
-
-    // The number is rebuilt in the C locale's form for strtold.
-    std::string number;
-    bool negative = false;
-    if (p < n && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
+    const DecimalNumber number = ScanDecimal(text.substr(p), DecimalSeparator());
+    p += number.length;
+    while (p < text.size() && text[p] == ' ')
         ++p;
-    }
-    number += negative ? '-' : '+';
-    bool mantissa = false;
-    bool digits = false;
-    for (; p < n && IsDigit(text[p]); ++p) {
-        number += text[p];
-        mantissa = digits = true;
-    }
-    if (p < n && text[p] == separator) {
-        ++p;
-        number += '.';
-        mantissa = true;
-        for (; p < n && IsDigit(text[p]); ++p) {
-            number += text[p];
-            digits = true;
-        }
-    }
-    if (!mantissa)
+    // A number needs a digit or the separator before its exponent. The digits of an exponent are
+    // taken only while it is below 500, so one of 5000 or more leaves a digit unread.
+    if (p != text.size() || !(number.HasDigits() || number.separator) || number.exponent >= 5000)
         return fail();
-
-    int exponent = 0;
-    bool exponentNegative = false;
-    if (p < n && (text[p] == 'E' || text[p] == 'e')) {
-        ++p;
-        if (p < n && (text[p] == '+' || text[p] == '-')) {
-            exponentNegative = text[p] == '-';
-            ++p;
-        }
-        // Digits are taken only while the exponent is still below 500.
-        for (; p < n && IsDigit(text[p]) && exponent < 500; ++p)
-            exponent = exponent * 10 + (text[p] - '0');
-    }
-    while (p < n && text[p] == ' ')
-        ++p;
-    if (p != n)
-        return fail();
-    if (!digits) // a lone separator
-        return negative ? -0.0 : 0.0;
-
-    number += exponentNegative ? "e-" : "e";
-    number += std::to_string(exponent);
-    errno = 0;
-    const Extended value = strtold_l(number.c_str(), nullptr, CLocale());
-    if (errno == ERANGE && std::isinf(value))
+    if (!number.HasDigits()) // a lone separator
+        return number.negative ? -0.0 : 0.0;
+    const Extended value = DecimalValue(number);
+    if (std::isinf(value))
         return fail(); // beyond the extended range
     return StoreDouble(value);
 }

@@ -28,6 +28,33 @@ std::int32_t ParseInteger(std::string_view text);
 // 64-bit real ("1E400" fails with "Floating point overflow").
 double ParseReal(std::string_view text);
 
+// A decimal number as typed, in the grammar the fields and the ratio file share:
+// [sign][digits][separator digits][(E|e)[sign][digits]], read from the start of a text for as
+// long as the text follows it. Which parts a reader requires, what may stand around the number
+// and what a number without digits is worth are each reader's own rules.
+struct DecimalNumber {
+    bool negative = false;
+    std::string_view whole; // the digits before the separator
+    bool separator = false;
+    std::string_view fraction; // the digits after the separator
+    bool exponentMark = false; // "E" or "e"
+    bool exponentNegative = false;
+    std::string_view exponentDigits;
+    long exponent = 0;      // the exponent digits' value, at most kExponentCeiling
+    std::size_t length = 0; // characters read
+    bool HasDigits() const { return !whole.empty() || !fraction.empty(); }
+};
+
+// Far beyond any exponent that leaves a finite, non-zero extended value.
+inline constexpr long kExponentCeiling = 100000;
+
+// "-2.5e3x" with "." as separator reads "-2.5e3" (length 6); "1,5" with "," reads all three.
+DecimalNumber ScanDecimal(std::string_view text, char separator);
+
+// The value of a number with digits, converted under the C locale whatever the process locale
+// is, at extended precision: infinite beyond the extended range, 0 (with its sign) below it.
+Extended DecimalValue(const DecimalNumber& number);
+
 // General format with 15 significant digits: 40/3 gives "13.3333333333333", 0.0001 gives
 // "0.0001", 0.00009 gives "9E-5", 1E15 gives "1E15".
 std::string FormatGeneral(Extended x);

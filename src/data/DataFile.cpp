@@ -2,16 +2,15 @@
 
 #include "Extended.h"
 #include "FileFaults.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -114,57 +113,19 @@ void FlushDirectory(const std::string& directory) {
     ::close(fd);
 }
 
-locale_t CLocale() {
-    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return c;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The ratio token grammar; false when the token is not a number.
+// The ratio token grammar; false when the token is not a number. Unlike a field, a token takes
+// a number without digits before its exponent ("E5" is 0) but no exponent mark without digits.
 bool ConvertToken(std::string_view token, double& value) {
-    const std::size_t n = token.size();
-    std::size_t p = 0;
-    std::string number; // rebuilt in the C locale's form for strtold
-    if (p < n && (token[p] == '+' || token[p] == '-'))
-        number += token[p++];
-    if (p == n)
-        return false; // empty, or a lone sign
-    bool digits = false;
-    for (; p < n && IsDigit(token[p]); ++p) {
-        number += token[p];
-        digits = true;
-    }
-    if (p < n && token[p] == '.') {
-        number += token[p++];
-        for (; p < n && IsDigit(token[p]); ++p) {
-            number += token[p];
-            digits = true;
-        }
-    }
-    long exponent = 0;
-    bool exponentNegative = false;
-    if (p < n && (token[p] == 'E' || token[p] == 'e')) {
-        ++p;
-        if (p < n && (token[p] == '+' || token[p] == '-'))
-            exponentNegative = token[p++] == '-';
-        if (p == n || !IsDigit(token[p]))
-            return false;
-        // Far beyond any exponent that leaves a finite, non-zero 64-bit value.
-        for (; p < n && IsDigit(token[p]); ++p)
-            exponent = std::min(exponent * 10 + (token[p] - '0'), 100000L);
-    }
-    if (p != n)
-        return false;
-    if (!digits) { // ".", "E5", "-."
+    const DecimalNumber number = ScanDecimal(token, '.');
+    const bool onlySign = !number.HasDigits() && !number.separator && !number.exponentMark;
+    if (number.length != token.size() || onlySign ||
+        (number.exponentMark && number.exponentDigits.empty()))
+        return false;          // "", "+", "1E", "1x"
+    if (!number.HasDigits()) { // ".", "E5", "-."
         value = 0;
         return true;
     }
-    number += exponentNegative ? "e-" : "e";
-    number += std::to_string(exponent);
-    const Extended extended = ::strtold_l(number.c_str(), nullptr, CLocale());
+    const Extended extended = DecimalValue(number);
     if (std::isinf(extended))
         ThrowFloatFault(kOverflow); // beyond even the extended range
     value = StoreDouble(extended);

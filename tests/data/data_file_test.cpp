@@ -2,12 +2,14 @@
 
 #include "DataFixture.h"
 #include "FileFaults.h"
+#include "NumberText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cfloat>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -249,6 +251,42 @@ TEST(ConvertRatioToken, BeyondTheRangeOfStoredReals) {
     for (const char* token : {"1.8E308", "1E400", "-1E5000", "1E99999999999999999999"}) {
         SCOPED_TRACE(token);
         EXPECT_FAILURE(ConvertRatioToken(token), "Floating point overflow");
+    }
+}
+
+// What a reading gives: the value as %g writes it ("-0" for a negative zero), or the message.
+template <class Read> std::string Reading(Read read) {
+    try {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", read());
+        return text;
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+}
+
+// The ratio file and the fields read numbers with one scanner under different rules: a token
+// may leave out the digits before its exponent but not those after its mark, a field the
+// other way round; a field's exponent stops below 5000, a token's is read to the end.
+TEST(ConvertRatioToken, TokensAFieldReadsOtherwise) {
+    const struct {
+        const char* text;
+        const char* asRatio;
+        const char* asField;
+    } cases[] = {
+        {"E5", "0", "'E5' is not a valid floating point value"},
+        {"1E", "Invalid numeric input", "1"},
+        {"1e+", "Invalid numeric input", "1"},
+        {"-.", "0", "-0"},
+        {"1e-5000", "0", "'1e-5000' is not a valid floating point value"},
+        {"1e5000", "Floating point overflow", "'1e5000' is not a valid floating point value"},
+        {"1e4999", "Floating point overflow", "'1e4999' is not a valid floating point value"},
+        {"1e499", "Floating point overflow", "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Reading([&] { return ConvertRatioToken(c.text); }), c.asRatio);
+        EXPECT_EQ(Reading([&] { return ParseReal(c.text); }), c.asField);
     }
 }
 
