@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "NumberText.h"
+#include "ThreadSeries.h"
 
 #include <algorithm>
 #include <getopt.h>
@@ -139,23 +140,12 @@ std::string_view NearestName(std::string_view text, std::span<const std::string_
     return nearest;
 }
 
-std::vector<std::string> SplitList(std::string_view list) {
-    std::vector<std::string> texts;
-    for (;;) {
-        const std::size_t comma = list.find(',');
-        texts.emplace_back(list.substr(0, comma));
-        if (comma == list.npos)
-            return texts;
-        list.remove_prefix(comma + 1);
-    }
-}
-
 namespace {
 
 // --gears LIST: the gear set in place of the gear set file.
 OptionSpec GearsOption(CalcOptions& o) {
     return {"gears", true, [&o](std::string_view list) {
-                const std::vector<std::string> gears = SplitList(list);
+                const std::vector<std::string_view> gears = SplitAtCommas(list);
                 if (gears.size() > kGearSlots)
                     throw UsageError("--gears lists " + std::to_string(gears.size()) +
                                      " gears; a lathe's gear set has at most " +
@@ -183,11 +173,11 @@ std::vector<OptionSpec> InputOptions(CalcOptions& o, std::optional<std::string>&
         {"count", true, [&count](std::string_view value) { count = value; }},
         {"ratios", true,
          [&o](std::string_view list) {
-             std::vector<std::string> ratios = SplitList(list);
+             const std::vector<std::string_view> ratios = SplitAtCommas(list);
              if (ratios.size() > kRatioSlots)
                  throw UsageError("--ratios lists " + std::to_string(ratios.size()) +
                                   " ratios; a gearbox has at most " + std::to_string(kRatioSlots));
-             o.ratios = std::move(ratios);
+             o.ratios.emplace(ratios.begin(), ratios.end());
          }},
         {"csv", false, flag(o.csv)},
         {"help", false, [&o](std::string_view) { o.action = Action::Help; }, 'h'},
@@ -227,8 +217,8 @@ void ReadTeethRange(std::string_view range, std::int32_t& fewest, std::int32_t& 
 // The teeth of a train's gears: "40,50", each read as a gear field, 2 teeth or more.
 std::vector<std::int32_t> ReadTrainGears(std::string_view option, std::string_view list) {
     std::vector<std::int32_t> teeth;
-    for (const std::string& text : SplitList(list)) {
-        const std::string bad = "--" + std::string(option) + " '" + text + "': ";
+    for (const std::string_view text : SplitAtCommas(list)) {
+        const std::string bad = "--" + std::string(option) + " '" + std::string(text) + "': ";
         try {
             teeth.push_back(ParseInteger(text));
         } catch (const Failure& failure) {

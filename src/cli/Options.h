@@ -46,10 +46,6 @@ void ParseOptions(std::span<const std::string_view> args, std::span<const Option
 // of equally near names; "" when none is.
 std::string_view NearestName(std::string_view text, std::span<const std::string_view> names);
 
-// Splits a comma-separated list into its texts, empty texts kept: "40,,50" gives "40", "" and
-// "50"; the empty list text gives one empty text.
-std::vector<std::string> SplitList(std::string_view list);
-
 // The help lines of the options every command reads the lathe with: the leadscrew, then (after
 // the main command's thread options) the error accepted, the change gears and the gearbox.
 inline constexpr std::string_view kLeadOptionsHelp =

@@ -57,18 +57,8 @@ private:
     std::string buffer_;
 };
 
-// The result lines, as the results area holds them, one per output line.
-class ResultLineWriter final : public LineSink {
-public:
-    explicit ResultLineWriter(OutputBuffer& out) : out_(out) {}
-    void AppendLine(std::string_view line) override { out_.WriteLine(line); }
-
-private:
-    OutputBuffer& out_;
-};
-
-// The same result lines taken in blocks of whole lines, as the search gathers them for long
-// listings (FindGearTrains with a TextSink and "\n" as line end).
+// The result lines, as the results area holds them, taken in blocks of whole lines as the search
+// gathers them for long listings (FindGearTrains with a TextSink and "\n" as line end).
 class ResultTextWriter final : public TextSink {
 public:
     explicit ResultTextWriter(OutputBuffer& out) : out_(out) {}

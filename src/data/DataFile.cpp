@@ -314,21 +314,25 @@ std::string ReadFieldLine(DataFile& file) {
     file.RequireInput();
     if (file.recorded_ != 0)
         SkipLine(file);
+    std::string text = file.ReadToCr(kFieldWidth);
+    SkipLine(file);
+    return text;
+}
+
+std::string DataFile::ReadToCr(std::size_t keep) {
     std::string text;
-    // Chunk by chunk, so a line of any length costs only the buffer.
-    while (file.pos_ < file.end_ || file.Fill()) {
-        const char* start = file.buffer_.get() + file.pos_;
-        const std::size_t available = file.end_ - file.pos_;
+    while (pos_ < end_ || Fill()) {
+        const char* start = buffer_.get() + pos_;
+        const std::size_t available = end_ - pos_;
         const void* cr = std::memchr(start, '\r', available);
         const std::size_t length =
             cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : available;
-        if (text.size() < kFieldWidth)
-            text.append(start, std::min(length, kFieldWidth - text.size()));
-        file.pos_ += length;
+        if (text.size() < keep)
+            text.append(start, std::min(length, keep - text.size()));
+        pos_ += length;
         if (cr)
             break;
     }
-    SkipLine(file);
     return text;
 }
 
@@ -398,21 +402,9 @@ double ReadRealToken(DataFile& file) {
 
 std::string ReadLineRest(DataFile& file) {
     file.RequireInput();
-    std::string rest;
     if (file.recorded_ != 0)
-        return rest;
-    while (file.pos_ < file.end_ || file.Fill()) {
-        const char* start = file.buffer_.get() + file.pos_;
-        const std::size_t available = file.end_ - file.pos_;
-        const void* cr = std::memchr(start, '\r', available);
-        const std::size_t length =
-            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : available;
-        rest.append(start, std::min(length, kTextLineWidth - rest.size()));
-        file.pos_ += length;
-        if (cr)
-            break;
-    }
-    return rest;
+        return {};
+    return file.ReadToCr(kTextLineWidth);
 }
 
 void WriteLine(DataFile& file, std::string_view text) {

@@ -82,6 +82,9 @@ private:
     void RequireInput() const;
     void RequireOutput() const;
     bool Fill();
+    // The bytes up to the next CR (left unread) or the end of the data, chunk by chunk so that a
+    // line of any length costs only the buffer; the first `keep` of them are returned.
+    std::string ReadToCr(std::size_t keep);
     int Peek();
     void Put(std::string_view bytes);
     void FlushBuffer();

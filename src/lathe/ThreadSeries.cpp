@@ -45,18 +45,6 @@ bool EndsWithUnit(std::string_view entry, std::string_view unit) {
     });
 }
 
-// The texts between the commas, empty ones kept.
-std::vector<std::string_view> SplitAtCommas(std::string_view list) {
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        const std::size_t comma = list.find(',');
-        pieces.push_back(list.substr(0, comma));
-        if (comma == list.npos)
-            return pieces;
-        list.remove_prefix(comma + 1);
-    }
-}
-
 std::string_view TrimTrailingSpaces(std::string_view text) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
@@ -105,6 +93,17 @@ ChartThread ReadEntry(std::string_view entry) {
 }
 
 } // namespace
+
+std::vector<std::string_view> SplitAtCommas(std::string_view list) {
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        pieces.push_back(list.substr(0, comma));
+        if (comma == list.npos)
+            return pieces;
+        list.remove_prefix(comma + 1);
+    }
+}
 
 std::vector<ChartThread> MetricThreads() {
     std::vector<ChartThread> threads;
