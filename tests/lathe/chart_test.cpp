@@ -114,26 +114,8 @@ TEST(BestTrainFinder, SameAsTheWholeSearchOnRandomLathes) {
 }
 
 TEST(BestTrainFinder, SameAsTheWholeSearchWhenASearchFaults) {
-    ExpectSameAsWholeSearch(92000, 30, [](test::CaseMaker& m) {
-        TCalcInput in = m.Basic();
-        in.leadTpi = m.Pick<double>({1e300, 5e307, DBL_MAX, -1e306});
-        in.ratios.count = 2;
-        in.ratios.ratio[1] = m.Pick<double>({1, 2, 0.5});
-        in.ratios.ratio[2] = m.Pick<double>({0, 0.01, 0.3, 1e-4});
-        m.AimAtTrain(in, m.Real(-0.001, 0.001));
-        in.maxError = m.Pick<double>({0.1, 1, 1000});
-        return in;
-    });
-    ExpectSameAsWholeSearch(93000, 20, [](test::CaseMaker& m) {
-        TCalcInput in = m.Basic();
-        in.requiredTpi = m.Pick<double>({0, 1e-300, -1e-300});
-        in.leadTpi = m.Pick<double>({0, 1e-5, 8, 1e5});
-        in.ratios.count = 2;
-        in.ratios.ratio[1] = 1;
-        in.ratios.ratio[2] = 0;
-        in.maxError = m.Pick<double>({1, 1e300, DBL_MAX});
-        return in;
-    });
+    ExpectSameAsWholeSearch(92000, 30, [](test::CaseMaker& m) { return m.MakeOverflowing(); });
+    ExpectSameAsWholeSearch(93000, 20, [](test::CaseMaker& m) { return m.MakeDividingByZero(); });
 }
 
 TEST(BestTrainFinder, SameAsTheWholeSearchOnALargeGearbox) {

@@ -85,6 +85,32 @@ public:
         return in;
     }
 
+    // Inputs where a visit can overflow: a huge leadscrew over a small gearbox ratio, the thread
+    // near a train of the ratio before it.
+    TCalcInput MakeOverflowing() {
+        TCalcInput in = Basic();
+        in.leadTpi = Pick<double>({1e300, 5e307, DBL_MAX, -1e306});
+        in.ratios.count = 2;
+        in.ratios.ratio[1] = Pick<double>({1, 2, 0.5});
+        in.ratios.ratio[2] = Pick<double>({0, 0.01, 0.3, 1e-4});
+        AimAtTrain(in, Real(-0.001, 0.001));
+        in.maxError = Pick<double>({0.1, 1, 1000});
+        return in;
+    }
+
+    // Inputs where a visit can divide by zero: a thread or a leadscrew of 0 or nearly, a ratio
+    // of 0, a max error up to the largest real.
+    TCalcInput MakeDividingByZero() {
+        TCalcInput in = Basic();
+        in.requiredTpi = Pick<double>({0, 1e-300, -1e-300});
+        in.leadTpi = Pick<double>({0, 1e-5, 8, 1e5});
+        in.ratios.count = 2;
+        in.ratios.ratio[1] = 1;
+        in.ratios.ratio[2] = 0;
+        in.maxError = Pick<double>({1, 1e300, DBL_MAX});
+        return in;
+    }
+
     TCalcInput Basic() {
         TCalcInput in;
         in.metricThread = Chance(0.3);
