@@ -40,65 +40,27 @@ constexpr int kRandomCases = 150;
 constexpr int kRandomCases = 500;
 #endif
 
-struct Outcome {
-    std::vector<Train> trains;
-    std::vector<std::string> notes;
-    std::int32_t matches = -1;
-    std::optional<std::string> failure;
-};
-
-class Recorder final : public TrainSink {
-public:
-    explicit Recorder(Outcome& outcome) : outcome_(outcome) {}
-    void Listed(const Train& train) override { outcome_.trains.push_back(train); }
-    void Note(std::string_view line) override { outcome_.notes.emplace_back(line); }
-
-private:
-    Outcome& outcome_;
-};
-
-template <class Search> Outcome Run(const TCalcInput& input, Search search) {
-    Outcome outcome;
-    Recorder recorder(outcome);
-    try {
-        outcome.matches = search(input, recorder);
-    } catch (const Failure& failure) {
-        outcome.failure = failure.what();
-    }
-    return outcome;
-}
+using Outcome = test::SearchOutcome;
 
 Outcome RunReference(const TCalcInput& input) {
-    return Run(input, [](const TCalcInput& in, TrainSink& sink) {
+    return test::RecordSearch(input, [](const TCalcInput& in, TrainSink& sink) {
         return test::ReferenceFindGearTrains(in, sink);
     });
 }
 
 Outcome RunFast(const TCalcInput& input) {
-    return Run(input,
-               [](const TCalcInput& in, TrainSink& sink) { return FindGearTrains(in, sink); });
+    return test::RecordSearch(
+        input, [](const TCalcInput& in, TrainSink& sink) { return FindGearTrains(in, sink); });
 }
 
 // The first difference between two outcomes, or "" when they are the same.
 std::string Difference(const Outcome& fast, const Outcome& reference) {
-    const std::size_t n = std::min(fast.trains.size(), reference.trains.size());
-    for (std::size_t t = 0; t < n; ++t)
-        if (!SameTrain(fast.trains[t], reference.trains[t]))
-            return "train " + std::to_string(t) + ": fast " + Show(fast.trains[t]) +
-                   ", reference " + Show(reference.trains[t]);
-    if (fast.trains.size() != reference.trains.size()) {
-        const auto& longer = fast.trains.size() > n ? fast.trains : reference.trains;
-        return std::string(fast.trains.size() > n ? "fast" : "reference") + " lists " +
-               std::to_string(longer.size() - n) + " more trains, first " + Show(longer[n]);
-    }
-    if (fast.failure != reference.failure)
-        return "fault: fast " + fast.failure.value_or("none") + ", reference " +
-               reference.failure.value_or("none");
-    if (fast.notes != reference.notes)
-        return "notes differ";
-    if (fast.matches != reference.matches)
-        return "match count: fast " + std::to_string(fast.matches) + ", reference " +
-               std::to_string(reference.matches);
+    const std::string difference = test::FirstDifference(fast, reference, "reference");
+    if (!difference.empty())
+        return difference;
+    if (fast.count != reference.count)
+        return "match count: fast " + std::to_string(fast.count) + ", reference " +
+               std::to_string(reference.count);
     return "";
 }
 

@@ -20,30 +20,12 @@ namespace {
 
 using test::Show;
 
-struct Outcome {
-    std::vector<Train> trains;
-    std::int32_t count = -1;
-    std::optional<std::string> failure;
-};
+using Outcome = test::SearchOutcome;
 
-class Recorder final : public TrainSink {
-public:
-    explicit Recorder(Outcome& outcome) : outcome_(outcome) {}
-    void Listed(const Train& train) override { outcome_.trains.push_back(train); }
-    void Note(std::string_view) override { ADD_FAILURE() << "a note from the every-train search"; }
-
-private:
-    Outcome& outcome_;
-};
-
-template <class Search> Outcome Run(const TCalcInput& input, Search search) {
-    Outcome outcome;
-    Recorder recorder(outcome);
-    try {
-        outcome.count = search(input, recorder);
-    } catch (const Failure& failure) {
-        outcome.failure = failure.what();
-    }
+// The every-train search, or the plain one, which write no notes.
+Outcome Run(const TCalcInput& input, const test::Search& search) {
+    Outcome outcome = test::RecordSearch(input, search);
+    EXPECT_EQ(outcome.notes, std::vector<std::string>()) << "a note from the every-train search";
     return outcome;
 }
 
@@ -58,21 +40,11 @@ Outcome Plain(const TCalcInput& input) {
     });
 }
 
-// The first difference, or "".
+// The first difference, or "". The every-train search returns the count of its trains.
 std::string Difference(const Outcome& fast, const Outcome& plain) {
-    const std::size_t n = std::min(fast.trains.size(), plain.trains.size());
-    for (std::size_t t = 0; t < n; ++t)
-        if (!test::SameTrain(fast.trains[t], plain.trains[t]))
-            return "train " + std::to_string(t) + ": fast " + Show(fast.trains[t]) + ", plain " +
-                   Show(plain.trains[t]);
-    if (fast.trains.size() != plain.trains.size()) {
-        const auto& longer = fast.trains.size() > n ? fast.trains : plain.trains;
-        return std::string(fast.trains.size() > n ? "fast" : "plain") + " has " +
-               std::to_string(longer.size() - n) + " more trains, first " + Show(longer[n]);
-    }
-    if (fast.failure != plain.failure)
-        return "fault: fast " + fast.failure.value_or("none") + ", plain " +
-               plain.failure.value_or("none");
+    const std::string difference = test::FirstDifference(fast, plain, "plain");
+    if (!difference.empty())
+        return difference;
     if (!fast.failure && fast.count != static_cast<std::int32_t>(fast.trains.size()))
         return "count " + std::to_string(fast.count);
     return "";

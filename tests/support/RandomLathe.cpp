@@ -1,7 +1,9 @@
 #include "RandomLathe.h"
 
 #include "Extended.h"
+#include "Failure.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +47,52 @@ bool SameTrain(const Train& a, const Train& b) {
     return a.compound == b.compound && a.driven1 == b.driven1 && a.driven2 == b.driven2 &&
            a.driver1 == b.driver1 && a.driver2 == b.driver2 && a.ratioSlot == b.ratioSlot &&
            SameBits(a.ratio, b.ratio) && SameBits(a.tpi, b.tpi) && SameBits(a.error, b.error);
+}
+
+namespace {
+
+class Recorder final : public TrainSink {
+public:
+    explicit Recorder(SearchOutcome& outcome) : outcome_(outcome) {}
+    void Listed(const Train& train) override { outcome_.trains.push_back(train); }
+    void Note(std::string_view line) override { outcome_.notes.emplace_back(line); }
+
+private:
+    SearchOutcome& outcome_;
+};
+
+} // namespace
+
+SearchOutcome RecordSearch(const TCalcInput& input, const Search& search) {
+    SearchOutcome outcome;
+    Recorder recorder(outcome);
+    try {
+        outcome.count = search(input, recorder);
+    } catch (const Failure& failure) {
+        outcome.failure = failure.what();
+    }
+    return outcome;
+}
+
+std::string FirstDifference(const SearchOutcome& fast, const SearchOutcome& other,
+                            std::string_view otherName) {
+    const std::string name(otherName);
+    const std::size_t n = std::min(fast.trains.size(), other.trains.size());
+    for (std::size_t t = 0; t < n; ++t)
+        if (!SameTrain(fast.trains[t], other.trains[t]))
+            return "train " + std::to_string(t) + ": fast " + Show(fast.trains[t]) + ", " + name +
+                   " " + Show(other.trains[t]);
+    if (fast.trains.size() != other.trains.size()) {
+        const auto& longer = fast.trains.size() > n ? fast.trains : other.trains;
+        return (fast.trains.size() > n ? std::string("fast") : name) + " lists " +
+               std::to_string(longer.size() - n) + " more trains, first " + Show(longer[n]);
+    }
+    if (fast.failure != other.failure)
+        return "fault: fast " + fast.failure.value_or("none") + ", " + name + " " +
+               other.failure.value_or("none");
+    if (fast.notes != other.notes)
+        return "notes differ";
+    return "";
 }
 
 double CompoundTpi(double lead, double a, double b, double c, double d, double ratio) {

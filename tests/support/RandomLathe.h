@@ -9,9 +9,12 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morrick::test {
@@ -22,6 +25,22 @@ std::string Show(const Train& train);
 std::string Show(const TCalcInput& input);
 // Every field the same, reals bit for bit.
 bool SameTrain(const Train& a, const Train& b);
+
+// What a search reported: its trains and notes in order and the count it returned, or the fault
+// that stopped it.
+struct SearchOutcome {
+    std::vector<Train> trains;
+    std::vector<std::string> notes;
+    std::int32_t count = -1;
+    std::optional<std::string> failure;
+};
+using Search = std::function<std::int32_t(const TCalcInput&, TrainSink&)>;
+SearchOutcome RecordSearch(const TCalcInput& input, const Search& search);
+
+// The first difference in trains, fault or notes between a search and the one it is held to
+// (named otherName in the text), or "" when there is none.
+std::string FirstDifference(const SearchOutcome& fast, const SearchOutcome& other,
+                            std::string_view otherName);
 
 // The TPI and the error of one train as a visit computes them (the tests' own copy of the
 // formula, used only to aim required TPIs and max errors at a train), and the ratio floor.
