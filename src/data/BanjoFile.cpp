@@ -93,6 +93,35 @@ void CheckSlot(const BanjoGeometry& geometry, const std::string& where) {
                       " is beyond stud-max " + FormatLength(geometry.studMax));
 }
 
+// A line of the file: where its comment starts (npos without one) and its text before the
+// comment, blanks trimmed, empty for a comment or blank line. When the text is 'name = value'
+// (assignment), the name, its entry (none for an unknown name) and the value, trimmed.
+struct FileLine {
+    std::size_t hash;
+    std::string_view text;
+    bool assignment = false;
+    std::string_view name;
+    std::string_view value;
+    const Entry* entry = nullptr;
+};
+
+FileLine SplitLine(std::string_view line) {
+    FileLine parts;
+    parts.hash = line.find('#');
+    parts.text = Trim(line.substr(0, parts.hash));
+    const std::size_t equals = parts.text.find('=');
+    parts.name = Trim(parts.text.substr(0, std::min(equals, parts.text.size())));
+    parts.assignment = equals != parts.text.npos && !parts.name.empty();
+    if (!parts.assignment)
+        return parts;
+    parts.value = Trim(parts.text.substr(equals + 1));
+    const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
+                                    [&](const Entry& e) { return e.name == parts.name; });
+    if (entry != kEntries.end())
+        parts.entry = &*entry;
+    return parts;
+}
+
 // Reads the lines of an open file; failures name the file and the line.
 BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
     BanjoGeometry geometry;
@@ -101,28 +130,23 @@ BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
     bool cut = false;
     for (int number = 1; ReadTextLine(file, line, cut); ++number) {
         const std::string where = path + ":" + std::to_string(number) + ": ";
-        const std::size_t hash = line.find('#');
-        if (cut && hash == line.npos)
+        const FileLine parts = SplitLine(line);
+        if (cut && parts.hash == line.npos)
             throw Failure(where + "longer than " + std::to_string(kTextLineWidth) + " characters");
-        const std::string_view text = Trim(std::string_view(line).substr(0, hash));
-        if (text.empty())
+        if (parts.text.empty())
             continue;
-        const std::size_t equals = text.find('=');
-        const std::string_view name = Trim(text.substr(0, std::min(equals, text.size())));
-        if (equals == text.npos || name.empty())
-            throw Failure(where + Quoted(text) + " is not a line 'name = value'");
-        const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
-                                        [&](const Entry& e) { return e.name == name; });
-        if (entry == kEntries.end())
-            throw Failure(where + "unknown name " + Quoted(name));
-        const std::string named = where + std::string(name) + ": ";
-        int& first = givenOn[static_cast<std::size_t>(entry - kEntries.begin())];
+        if (!parts.assignment)
+            throw Failure(where + Quoted(parts.text) + " is not a line 'name = value'");
+        const Entry* entry = parts.entry;
+        if (entry == nullptr)
+            throw Failure(where + "unknown name " + Quoted(parts.name));
+        int& first = givenOn[static_cast<std::size_t>(entry - kEntries.data())];
         if (first != 0)
-            throw Failure(where + std::string(name) + " is given again (first on line " +
+            throw Failure(where + std::string(parts.name) + " is given again (first on line " +
                           std::to_string(first) + ")");
         first = number;
 
-        geometry.*entry->value = ValueOf(*entry, Trim(text.substr(equals + 1)), where);
+        geometry.*entry->value = ValueOf(*entry, parts.value, where);
     }
     for (std::size_t e = 0; e < kEntries.size(); ++e)
         if (kEntries[e].required && givenOn[e] == 0)
@@ -164,24 +188,19 @@ std::vector<std::string> KeptLines(const std::vector<std::string>& old,
     std::vector<std::string> lines;
     std::array<bool, kEntries.size()> written{};
     for (const std::string& line : old) {
-        const std::size_t hash = line.find('#');
-        const std::string_view text = Trim(std::string_view(line).substr(0, hash));
-        if (text.empty()) {
+        const FileLine parts = SplitLine(line);
+        if (parts.text.empty()) {
             lines.push_back(line);
             continue;
         }
-        const std::size_t equals = text.find('=');
-        const std::string_view name = Trim(text.substr(0, std::min(equals, text.size())));
-        const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
-                                        [&](const Entry& e) { return e.name == name; });
-        const auto e = static_cast<std::size_t>(entry - kEntries.begin());
-        if (equals == text.npos || entry == kEntries.end() || written[e]) {
+        const Entry* entry = parts.entry;
+        if (entry == nullptr || written[static_cast<std::size_t>(entry - kEntries.data())]) {
             lines.push_back("# " + line);
             continue;
         }
         lines.push_back(ValueLine(*entry, geometry) +
-                        (hash == line.npos ? "" : "   " + line.substr(hash)));
-        written[e] = true;
+                        (parts.hash == line.npos ? "" : "   " + line.substr(parts.hash)));
+        written[static_cast<std::size_t>(entry - kEntries.data())] = true;
     }
     for (std::size_t e = 0; e < kEntries.size(); ++e)
         if (!written[e])
