@@ -4,11 +4,20 @@
 
 namespace morrick {
 
+namespace {
+
+// The area's 217 pixels hold sixteen rows of the form's 8-point font, whichever font the
+// machine puts in its place: the help text, wrapped, fills them.
+constexpr int kRowsShown = 16;
+
+} // namespace
+
 ResultsArea::ResultsArea(QWidget* form, QRect geometry) : view_(new ResultsView(form)) {
     view_->setObjectName("RESULTS");
     view_->setToolTip("Cut & paste results from here for printing ");
     view_->setAccessibleName("Results");
     view_->setGeometry(geometry);
+    view_->SetRowsWanted(kRowsShown);
     Replace({"RESULTS"});
 }
 

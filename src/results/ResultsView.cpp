@@ -30,7 +30,7 @@ ResultsView::ResultsView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    rowHeight_ = RowHeightOf(font());
+    UpdateRowHeight();
     SyncScrollBar();
 }
 

@@ -56,6 +56,10 @@ public:
     // Rows of text that fit in the view, and the height of one.
     int RowsShown() const;
     int RowHeight() const { return rowHeight_; }
+    // The view shows at least this many rows whatever the font: rows stand the font's height
+    // apart where that many fit, closer where they would not (down to the height of the
+    // letters themselves, capitals and descenders). 0: always the font's height.
+    void SetRowsWanted(int rows);
 
     // For screen readers: where a position is drawn, in the viewport (empty when off screen),
     // the position at a point of the viewport, and the view scrolled to show a position.
@@ -109,7 +113,7 @@ private:
     static constexpr int kMargin = 4;
 
     // Layout and painting (ResultsViewLayout.cpp).
-    static int RowHeightOf(const QFont& font);
+    void UpdateRowHeight();
     const QTextLayout& Layout(std::int64_t line) const;
     void ForgetLayouts();
     int RowsOf(std::int64_t line) const;
@@ -186,6 +190,10 @@ private:
 
     mutable QHash<std::int64_t, std::shared_ptr<QTextLayout>> layouts_;
     int rowHeight_ = 1;
+    int rowsWanted_ = 0;
+    // How far a text row is drawn above its place, when rows stand closer than the font's
+    // height: its letters stay in the middle of the row.
+    qreal rowShift_ = 0;
     bool syncingBar_ = false;
 
     QBasicTimer blink_;

@@ -18,10 +18,31 @@ constexpr qsizetype kLayoutsKept = 2000;
 
 } // namespace
 
-// Rows stand the font's height apart, ascent and descent with no leading: the 217 pixels of the
-// area hold sixteen rows of its 8-point font.
-int ResultsView::RowHeightOf(const QFont& font) {
-    return std::max(1, static_cast<int>(std::ceil(QFontMetricsF(font).height())));
+// Rows stand the font's height apart, ascent and descent with no leading, unless fewer than the
+// rows wanted would fit: then the pitch is what fits them, but never less than the letters'
+// own height. Fonts differ a lot in the room they ask for above and below their letters (at
+// 8 point DejaVu Sans asks 13 pixels, Nimbus Sans 16 for letters of the same size), so the
+// 217 pixels of the results area hold its sixteen rows with any of them.
+void ResultsView::UpdateRowHeight() {
+    const QFontMetricsF metrics(font());
+    const int fontHeight = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+    int pitch = fontHeight;
+    if (rowsWanted_ > 0) {
+        const int fitting = (viewport()->height() - kMargin) / rowsWanted_;
+        const int letters = static_cast<int>(std::ceil(metrics.capHeight() + metrics.descent()));
+        pitch = std::clamp(fitting, std::max(1, letters), fontHeight);
+    }
+    rowShift_ = pitch < metrics.height() ? (metrics.height() - pitch) / 2 : 0;
+    if (pitch == rowHeight_)
+        return;
+    rowHeight_ = pitch;
+    ForgetLayouts();
+}
+
+void ResultsView::SetRowsWanted(int rows) {
+    rowsWanted_ = rows;
+    UpdateRowHeight();
+    ScrollTo(top_);
 }
 
 const QTextLayout& ResultsView::Layout(std::int64_t line) const {
@@ -41,7 +62,7 @@ const QTextLayout& ResultsView::Layout(std::int64_t line) const {
         if (!textLine.isValid())
             break;
         textLine.setLineWidth(width);
-        textLine.setPosition(QPointF(0, row * rowHeight_));
+        textLine.setPosition(QPointF(0, row * rowHeight_ - rowShift_));
     }
     layout->endLayout();
     return *layouts_.insert(line, std::move(layout)).value();
@@ -208,13 +229,14 @@ void ResultsView::scrollContentsBy(int, int) {
 void ResultsView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     ForgetLayouts();
+    UpdateRowHeight();
     ScrollTo(top_);
 }
 
 void ResultsView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        rowHeight_ = RowHeightOf(font());
         ForgetLayouts();
+        UpdateRowHeight();
         ScrollTo(top_);
     }
     QAbstractScrollArea::changeEvent(event);
@@ -265,7 +287,7 @@ QList<QTextLayout::FormatRange> ResultsView::PaintSelection(QPainter& painter, s
     if (line < end.line) {
         const QTextLine last = layout.lineAt(layout.lineCount() - 1);
         const qreal x = kMargin + last.naturalTextWidth();
-        painter.fillRect(QRectF(x, y + last.y(),
+        painter.fillRect(QRectF(x, y + last.y() + rowShift_,
                                 painter.fontMetrics().horizontalAdvance(QLatin1Char(' ')),
                                 rowHeight_),
                          colours.brush(QPalette::Highlight));

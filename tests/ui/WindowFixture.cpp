@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -34,6 +35,23 @@ QByteArray RatioFile(const QByteArray& count, QList<QByteArray> ratios) {
            << "Saved quick change gearbox ratio set for Tandrel program,"
            << "First line is no. of ratios1, last line is ratio 40";
     return FileLines(ratios);
+}
+
+QString FontSetMissing() {
+    const QString folder = qEnvironmentVariable("MORRICK_FONT_FOLDER");
+    if (folder.isEmpty() || QDir(folder).exists())
+        return {};
+    return QString("the fonts of %1 are not installed (no %2); scripts/install-deps installs them")
+        .arg(qEnvironmentVariable("MORRICK_FONT_PACKAGE"), folder);
+}
+
+QString FontFamilyShown(const QFont& font) {
+    // A family that more than one foundry makes is named with the foundry: "Nimbus Sans [UKWN]".
+    return QFontInfo(font).family().section(" [", 0, 0);
+}
+
+QString FontSetFamily() {
+    return qEnvironmentVariable("MORRICK_FONT_FAMILY");
 }
 
 void WriteFile(const QString& name, const QByteArray& bytes) {

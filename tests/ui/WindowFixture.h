@@ -7,6 +7,7 @@
 #include "TandrelU3.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -27,6 +28,14 @@ QByteArray RatioFile(const QByteArray& count, QList<QByteArray> ratios);
 void WriteFile(const QString& name, const QByteArray& bytes);
 // The file's bytes, or "(missing)" when it cannot be opened.
 QByteArray ReadFile(const QString& name);
+
+// Under one of the font sets of a machine (the ui-test-fonts-* tests, whose environment names the
+// set's folder, package and family): why the test cannot run, when the set is not installed.
+QString FontSetMissing();
+// The family a font given by the windows lands on, and the one it should with this font set
+// (empty outside a font set).
+QString FontFamilyShown(const QFont& font);
+QString FontSetFamily();
 
 // The control of that name in the window; a test that asks for one the window lacks is wrong.
 template <typename T> T* Find(QWidget* window, const QString& name) {

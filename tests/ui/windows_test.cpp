@@ -496,8 +496,12 @@ void WindowsTest::screenReaderNames() {
 }
 
 void WindowsTest::resultsAreaWrapsAndScrollsWithoutBars() {
+    if (const QString missing = FontSetMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     StartWindows();
     auto* area = Find<ResultsView>(inpt_.get(), "RESULTS");
+    if (!FontSetFamily().isEmpty())
+        QCOMPARE(FontFamilyShown(area->font()), FontSetFamily());
     QVERIFY(!area->IsReadOnly());
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -512,12 +516,17 @@ void WindowsTest::resultsAreaWrapsAndScrollsWithoutBars() {
     QApplication::sendEvent(area->viewport(), &wheel);
     QVERIFY(area->verticalScrollBar()->value() > 0);
 
-    // Rows stand the font's height apart, so the 217 pixels show sixteen rows of the 8-point
-    // font, and the help text's thirteen lines, its last included, all fit.
+    // The 217 pixels show sixteen rows of the 8-point font, whichever font the machine has,
+    // and the help text's thirteen lines, its last included, all fit. The rows stand no closer
+    // than the letters are high: capitals and descenders of neighbouring rows never meet.
     QCOMPARE(area->RowsShown(), 16);
+    const QFontMetricsF metrics(area->font());
+    QVERIFY2(area->RowHeight() >= metrics.capHeight() + metrics.descent(),
+             qPrintable(QString("rows %1 apart").arg(area->RowHeight())));
     Click("Bt3");
     area->SetCursor({12, 0});
     QCOMPARE(area->TopLine(), 0);
+    QVERIFY(!area->CharacterRect({12, 0}).isEmpty());
 }
 
 void WindowsTest::calculation_data() {
