@@ -169,6 +169,7 @@ private:
     TextPosition PreviousPosition(QTextLayout::CursorMode mode) const;
     TextPosition CharacterBefore() const;
     bool EditByKey(QKeyEvent* event);
+    void OpenMenuByKeyboard();
 
     // Selection by the mouse (ResultsViewSelection.cpp).
     void SelectWordAt(TextPosition position);

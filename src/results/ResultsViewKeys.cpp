@@ -1,6 +1,8 @@
 // The results area's keys: cursor movement and selection, and the edits typed into it.
 #include "ResultsView.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace morrick {
@@ -48,7 +50,9 @@ bool ResultsView::event(QEvent* event) {
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
     bool taken = true;
-    if (event->matches(QKeySequence::SelectAll))
+    if (event->keyCombination() == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10))
+        OpenMenuByKeyboard();
+    else if (event->matches(QKeySequence::SelectAll))
         SelectAll();
     else if (event->matches(QKeySequence::Copy))
         Copy();
@@ -62,6 +66,17 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+// The context menu at the cursor, as the menu key opens it; sent as an event, so that whatever
+// holds the menu back (a calculation under way) holds this one back too.
+void ResultsView::OpenMenuByKeyboard() {
+    QRect at = CursorRect();
+    if (at.isEmpty())
+        at = viewport()->rect();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at.center(),
+                           viewport()->mapToGlobal(at.center()));
+    QCoreApplication::sendEvent(viewport(), &menu);
 }
 
 // ---- movement

@@ -7,6 +7,7 @@
 #include "SuggestRun.h"
 #include "ThreadSeries.h"
 #include "TrainView.h"
+#include "WindowHabits.h"
 #include "WindowLook.h"
 
 #include <QApplication>
@@ -97,7 +98,6 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     series_ = new QComboBox(this);
     series_->setObjectName("threadSeries");
     series_->addItems({"Metric and inch", "Metric", "Inch", "Typed list"});
-    series_->setAccessibleName("Threads to chart");
     seriesLabel->setBuddy(series_);
     top->addWidget(series_);
     threadList_ = new QLineEdit(this);
@@ -227,12 +227,25 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
         ErrorBox::Show(this, message.toStdString());
     });
     threads_ = AllThreads();
+
+    // By keyboard: Tab leaves the table (the arrow keys move between its cells) and goes on in
+    // reading order; Esc and Ctrl+W close the window.
+    table_->setTabKeyNavigation(false);
+    suggestion_->setTabChangesFocus(true);
+    QStringList order = {"threadSeries", "threadList", "readAgain", "tabs",       "chartTable",
+                         "drawingSvg",   "drawingPdf", "print",     "exportPdf",  "exportCsv",
+                         "fewestTeeth",  "mostTeeth",  "findGear",  "cancelGear", "gearToBuy"};
+    for (const QLineEdit* field : banjoFields_)
+        order << field->objectName();
+    SetReadingOrder(this, order << "saveBanjo");
+    CloseByKeyboard(this);
+    NameWithValue(series_, "Threads to chart");
+    RememberWindow(this, "ChartWindow");
 }
 
 ChartWindow::~ChartWindow() = default;
 
 void ChartWindow::OpenChart() {
-    tabs_->setCurrentIndex(0);
     show();
     raise();
     activateWindow();

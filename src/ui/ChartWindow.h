@@ -39,7 +39,8 @@ public:
     explicit ChartWindow(FieldReader readFields, QWidget* parent = nullptr);
     ~ChartWindow() override;
 
-    // Shows the window on the chart tab, or on the gear to buy tab, reading the fields again.
+    // Shows the window on the tab the user left it on, or on the gear to buy tab, reading the
+    // fields again.
     void OpenChart();
     void OpenGearToBuy();
     // Shows the window with the drawing of a train listed in the results area.

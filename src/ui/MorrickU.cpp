@@ -277,6 +277,9 @@ void TINPT::AddChartCommands() {
                                             command.key.toString(QKeySequence::NativeText));
             connect(entry, &QAction::triggered, this, [run = command.run, at] { run(at); });
         }
+        // Only a line that lists a train can be drawn.
+        menu.actions().constLast()->setEnabled(
+            ReadTrainLine(ToNumberText(results_->View().Document().Line(at.line))).has_value());
     });
 }
 

@@ -103,6 +103,8 @@ QIcon ProgramIcon() {
 }
 
 void IntroduceToDesktop() {
+    QGuiApplication::setOrganizationName(kProgram); // where the windows' places are kept
+    QGuiApplication::setApplicationName(kProgram);
     QGuiApplication::setApplicationVersion(MORRICK_VERSION);
     QGuiApplication::setDesktopFileName(MORRICK_APP_ID); // the menu entry's file, less ".desktop"
     QGuiApplication::setWindowIcon(ProgramIcon());
@@ -114,6 +116,10 @@ QPoint PlaceWithin(QPoint outerTopLeft, QSize outerSize, QRect available) {
     const int y = std::max(available.top(),
                            std::min(outerTopLeft.y(), available.bottom() + 1 - outerSize.height()));
     return {x, y};
+}
+
+QSize FitWithin(QSize outerSize, QRect available) {
+    return outerSize.boundedTo(available.size());
 }
 
 } // namespace morrick

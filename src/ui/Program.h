@@ -44,5 +44,7 @@ void IntroduceToDesktop();
 // The top left corner that puts a window of outerSize within the available area, moved no
 // further than needed; a window larger than the area keeps its top left corner inside it.
 QPoint PlaceWithin(QPoint outerTopLeft, QSize outerSize, QRect available);
+// A window's outer size, made no larger than the available area.
+QSize FitWithin(QSize outerSize, QRect available);
 
 } // namespace morrick

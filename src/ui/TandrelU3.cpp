@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "GearFiles.h"
 #include "ResultsArea.h"
+#include "WindowHabits.h"
 #include "WindowLook.h"
 
 #include <QLabel>
@@ -91,6 +92,7 @@ TQBratios::TQBratios(ResultsArea& results, QWidget* parent) : QWidget(parent), r
     chain(help);
     chain(samples);
     ratioFields_[2]->setFocus(); // the first stop of the focus order has it when shown
+    CloseByKeyboard(this);
 
     connect(help, &QPushButton::clicked, this, &TQBratios::QboxhelpbuttonClick);
     connect(samples, &QPushButton::clicked, this, &TQBratios::QboxsamplesClick);

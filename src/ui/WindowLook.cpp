@@ -86,10 +86,26 @@ void SetUpForm(QWidget* form, const QString& caption, QPoint outerTopLeft, QSize
     const QScreen* screen = QGuiApplication::screenAt(outerTopLeft);
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
-    form->move(screen != nullptr ? PlaceWithin(outerTopLeft, outerSize, screen->availableGeometry())
-                                 : outerTopLeft);
-    form->resize(outerSize);
-    form->installEventFilter(new OuterSizeKeeper(form, outerSize));
+    QSize size = outerSize;
+    if (screen != nullptr) {
+        size = FitWithin(outerSize, screen->availableGeometry());
+        form->move(PlaceWithin(outerTopLeft, size, screen->availableGeometry()));
+    } else {
+        form->move(outerTopLeft);
+    }
+    form->resize(size);
+    form->installEventFilter(new OuterSizeKeeper(form, size));
+}
+
+void FitWithinScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize size = FitWithin(frame.size(), available);
+    window->resize(window->size() - (frame.size() - size));
+    window->move(PlaceWithin(frame.topLeft(), size, available));
 }
 
 QLineEdit* AddEditField(QWidget* form, const QString& name, QRect geometry, const QString& text,

@@ -29,8 +29,13 @@ QFont FormFont();
 
 // Teal background, the form font and tool tips, for a top-level window whose frame (title bar
 // and borders included) stands at outerTopLeft with outerSize, moved as little as it takes to
-// lie within the screen's available area.
+// lie within the screen's available area; on a screen too small for it, the window is as large
+// as the area.
 void SetUpForm(QWidget* form, const QString& caption, QPoint outerTopLeft, QSize outerSize);
+
+// Moves a window, and shrinks it where it is larger, so that its frame lies within the
+// available area of its screen (a screen scaled by 2 may be smaller than a window).
+void FitWithinScreen(QWidget* window);
 
 // Controls at fixed positions; a label sizes itself to its text. An empty hint means none.
 QLineEdit* AddEditField(QWidget* form, const QString& name, QRect geometry, const QString& text,

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <QtTest>
 
 namespace morrick {
@@ -72,6 +73,8 @@ void WindowFixture::EnterFreshFolder() {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     QVERIFY(QDir::setCurrent(folder_->path()));
+    // What the windows remember is kept in the test's folder, and forgotten with it.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_->path());
 }
 
 void WindowFixture::LeaveFolder() {

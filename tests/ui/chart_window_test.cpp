@@ -28,6 +28,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -103,6 +106,14 @@ private slots:
     void cancelStopsTheRanking();
     void gearToBuyWithEverySlotFull();
     void everyControlHasAName();
+    void tabMovesInReadingOrder_data();
+    void tabMovesInReadingOrder();
+    void tabLeavesTheTableAndArrowsMoveWithin();
+    void escAndCtrlWClose_data();
+    void escAndCtrlWClose();
+    void resultsMenuByKeyboardDrawsOnlyTrains();
+    void threadsBoxIsNamedWithItsChoice();
+    void windowIsRememberedAcrossRuns();
 
 private:
     void StartSampleLathe();
@@ -622,6 +633,180 @@ void ChartWindowTest::everyControlHasAName() {
     }
     QVERIFY(controls >= 14);
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(", ")));
+}
+
+// The control a window's focus is in, by name; a tab widget's own bar goes by the widget's name.
+static QString FocusName(QWidget* window) {
+    QWidget* focused = window->focusWidget();
+    if (focused == nullptr)
+        return "(none)";
+    if (focused->objectName().startsWith("qt_") && focused->parentWidget() != nullptr)
+        return focused->parentWidget()->objectName();
+    return focused->objectName();
+}
+
+void ChartWindowTest::tabMovesInReadingOrder_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("order");
+    const QStringList top = {"threadSeries", "readAgain", "tabs"};
+    QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "drawingSvg", "drawingPdf",
+                                                     "print",      "exportPdf",  "exportCsv"};
+    QTest::newRow("gear to buy") << 1
+                                 << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
+                                                      "gearToBuy"};
+    QTest::newRow("banjo") << 2 << top + QStringList{"banjo-module",        "banjo-centres",
+                                                     "banjo-stud-min",      "banjo-stud-max",
+                                                     "banjo-spindle-shaft", "banjo-leadscrew-shaft",
+                                                     "banjo-clearance",     "saveBanjo"};
+}
+
+// Tab goes through every control of the tab shown, top to bottom and left to right, and round
+// to the first; Shift+Tab goes the same way back. A disabled control (the typed list, Cancel)
+// is passed over.
+void ChartWindowTest::tabMovesInReadingOrder() {
+    QFETCH(int, tab);
+    QFETCH(QStringList, order);
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    Find<QTabWidget>(chart, "tabs")->setCurrentIndex(tab);
+    Find<QWidget>(chart, "threadSeries")->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QStringList visited = {FocusName(chart)};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(chart->focusWidget(), key);
+            visited << FocusName(chart);
+        }
+        QStringList expected = order;
+        if (key == Qt::Key_Backtab)
+            std::reverse(expected.begin() + 1, expected.end());
+        QCOMPARE(visited, expected << order.first());
+    }
+}
+
+void ChartWindowTest::tabLeavesTheTableAndArrowsMoveWithin() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    QTableWidget* table = Table();
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentRow(), 1);
+    QCOMPARE(table->currentColumn(), 1);
+    QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(FocusName(chart), QString("drawingSvg"));
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Backtab);
+    QCOMPARE(FocusName(chart), QString("tabs"));
+    QCOMPARE(table->currentRow(), 1); // the cell stays for the return
+}
+
+void ChartWindowTest::escAndCtrlWClose_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char* window : {"ChartWindow", "QBratios"}) {
+        QTest::addRow("%s, Esc", window) << window << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::addRow("%s, Ctrl+W", window) << window << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+}
+
+void ChartWindowTest::escAndCtrlWClose() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    StartSampleLathe();
+    QWidget* shown = nullptr;
+    if (window == "ChartWindow") {
+        shown = OpenChart();
+        Find<QWidget>(shown, "chartTable")->setFocus();
+    } else {
+        Click("Loadgearset");
+        shown = qbratios_.get();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+    }
+    QTest::keyClick(shown->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!shown->isVisible());
+    QVERIFY(inpt_->isVisible());
+    QVERIFY(Field("Ldst") != nullptr); // the program goes on
+}
+
+// Shift+F10 opens the results area's menu at the cursor; "Draw this train" is offered only on a
+// line that lists a train.
+void ChartWindowTest::resultsMenuByKeyboardDrawsOnlyTrains() {
+    StartSampleLathe();
+    Field("Reqd")->setText("13.33");
+    Click("Bt1");
+    ResultsView& view = inpt_->Results().View();
+    const auto drawEntry = [&view](int line) {
+        view.setFocus();
+        view.SetCursor({line, 0});
+        QTest::keyClick(&view, Qt::Key_F10, Qt::ShiftModifier);
+        const QList<QMenu*> menus = view.findChildren<QMenu*>();
+        if (menus.isEmpty() || !menus.constLast()->isVisible())
+            return QString("(no menu)");
+        QMenu* menu = menus.constLast();
+        const QAction* draw = menu->actions().constLast();
+        const QString entry = draw->text() + (draw->isEnabled() ? "" : " (disabled)");
+        menu->close();
+        return entry;
+    };
+    QCOMPARE(drawEntry(0), QString("Draw this train\tCtrl+Shift+D"));
+    QCOMPARE(drawEntry(1), QString("Draw this train\tCtrl+Shift+D (disabled)")); // "Gear ratio 1"
+    Click("Bt3");
+    QCOMPARE(drawEntry(0), QString("Draw this train\tCtrl+Shift+D (disabled)"));
+}
+
+void ChartWindowTest::threadsBoxIsNamedWithItsChoice() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    auto* box = Find<QComboBox>(chart, "threadSeries");
+    const auto name = [box] {
+        return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+    };
+    // Qt on Linux gives a choice box's choice as its name and its label by a relation; other
+    // platforms give the name set, which says both.
+    const auto label = [box] {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    };
+    QVERIFY2(name().endsWith("Metric and inch"), qPrintable(name()));
+    QCOMPARE(box->accessibleName(), QString("Threads to chart: Metric and inch"));
+    QCOMPARE(label(), QString("Threads:"));
+    QTest::keyClick(box, Qt::Key_Down);
+    QVERIFY2(name().endsWith("Metric"), qPrintable(name()));
+    QCOMPARE(box->accessibleName(), QString("Threads to chart: Metric"));
+}
+
+// Size, place, splitter and tab come back in the next run; and a window larger than the screen
+// opens within it.
+void ChartWindowTest::windowIsRememberedAcrossRuns() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    const QRect screen = chart->screen()->availableGeometry();
+    chart->setGeometry(screen.left() + 30, screen.top() + 40, 700, 500);
+    auto* splitter = chart->findChild<QSplitter*>();
+    splitter->setSizes({200, 400});
+    const QList<int> sizes = splitter->sizes();
+    const QPoint place = chart->pos();
+    Find<QTabWidget>(chart, "tabs")->setCurrentIndex(2);
+    QTest::keyClick(chart->focusWidget(), Qt::Key_W, Qt::ControlModifier);
+
+    StopWindows();
+    StartWindows();
+    chart = OpenChart();
+    QCOMPARE(chart->size(), QSize(700, 500));
+    QCOMPARE(chart->pos(), place);
+    QCOMPARE(Find<QTabWidget>(chart, "tabs")->currentIndex(), 2);
+    Find<QTabWidget>(chart, "tabs")->setCurrentIndex(0);
+    QCOMPARE(chart->findChild<QSplitter*>()->sizes(), sizes);
+
+    chart->hide();
+    chart->resize(screen.width() + 300, screen.height() + 200);
+    chart->show();
+    QVERIFY2(screen.contains(chart->frameGeometry()),
+             qPrintable(QString("%1 x %2").arg(chart->width()).arg(chart->height())));
 }
 
 QTEST_MAIN(ChartWindowTest)

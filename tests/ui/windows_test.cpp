@@ -400,6 +400,16 @@ void WindowsTest::focusOrders() {
     main << "Ldst";
     QCOMPARE(tabThrough(inpt_.get(), "Ldst", main.size() - 1), main);
 
+    // The other radio button is reached from the chosen one by the arrow keys, and chosen.
+    auto* inch = Find<QRadioButton>(inpt_.get(), "RadioButton2");
+    inch->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(inch, Qt::Key_Right);
+    QCOMPARE(inpt_->focusWidget()->objectName(), QString("RadioButton1"));
+    QVERIFY(Find<QRadioButton>(inpt_.get(), "RadioButton1")->isChecked());
+    QCOMPARE(Find<QLabel>(inpt_.get(), "Label4")->text(), QString("Reqd. pitch mm"));
+    QCOMPARE(tabThrough(inpt_.get(), "RadioButton1", 2),
+             (QStringList{"RadioButton1", "Bt4", "CheckBox1"}));
+
     Click("Loadgearset");
     QVERIFY(QTest::qWaitForWindowActive(qbratios_.get()));
     QCOMPARE(qbratios_->focusWidget()->objectName(), QString("r2"));
@@ -1136,20 +1146,30 @@ void WindowsTest::placementWithinTheScreen_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QPoint>("placed");
+    QTest::addColumn<QSize>("fitted");
     const QRect screen(0, 0, 1280, 1024);
     QTest::newRow("fits: where asked")
-        << QPoint(383, 34) << QSize(415, 554) << screen << QPoint(383, 34);
-    // At a scale of 2, a 1280 x 1024 screen is 640 x 512 of the windows' pixels.
+        << QPoint(383, 34) << QSize(415, 554) << screen << QPoint(383, 34) << QSize(415, 554);
+    // At a scale of 2, a 1280 x 1024 screen is 640 x 512 of the windows' pixels: the main
+    // window is as high as the screen.
     QTest::newRow("scaled 2: main window")
-        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 0, 640, 512) << QPoint(225, 0);
+        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 0, 640, 512) << QPoint(225, 0)
+        << QSize(415, 512);
     QTest::newRow("scaled 2: ratio window")
-        << QPoint(174, 102) << QSize(210, 445) << QRect(0, 0, 640, 512) << QPoint(174, 67);
+        << QPoint(174, 102) << QSize(210, 445) << QRect(0, 0, 640, 512) << QPoint(174, 67)
+        << QSize(210, 445);
     QTest::newRow("below a top panel")
-        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 40, 1280, 984) << QPoint(383, 40);
+        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 40, 1280, 984) << QPoint(383, 40)
+        << QSize(415, 554);
     QTest::newRow("second screen to the right")
-        << QPoint(383, 34) << QSize(415, 554) << QRect(1280, 0, 1920, 1080) << QPoint(1280, 34);
+        << QPoint(383, 34) << QSize(415, 554) << QRect(1280, 0, 1920, 1080) << QPoint(1280, 34)
+        << QSize(415, 554);
     QTest::newRow("off the right edge")
-        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 0, 640, 600) << QPoint(225, 34);
+        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 0, 640, 600) << QPoint(225, 34)
+        << QSize(415, 554);
+    QTest::newRow("narrower than the window")
+        << QPoint(383, 34) << QSize(415, 554) << QRect(0, 0, 400, 600) << QPoint(0, 34)
+        << QSize(400, 554);
 }
 
 void WindowsTest::placementWithinTheScreen() {
@@ -1157,7 +1177,9 @@ void WindowsTest::placementWithinTheScreen() {
     QFETCH(QSize, size);
     QFETCH(QRect, available);
     QFETCH(QPoint, placed);
-    QCOMPARE(PlaceWithin(topLeft, size, available), placed);
+    QFETCH(QSize, fitted);
+    QCOMPARE(FitWithin(size, available), fitted);
+    QCOMPARE(PlaceWithin(topLeft, fitted, available), placed);
 }
 
 void WindowsTest::commandLine_data() {
