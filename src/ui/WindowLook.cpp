@@ -2,16 +2,21 @@
 
 #include "Program.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPainter>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,15 +51,71 @@ private:
     QSize outerSize_;
 };
 
-// The captions of the tick box and the radio buttons fit their fixed widths only with the
-// small box and narrow gap of the original screens; the larger defaults would cut them.
-constexpr const char* kSmallIndicator =
-    "QCheckBox, QRadioButton { spacing: 3px; }"
-    "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; }";
+// The focus frame the style draws is a pale blue line that can hardly be told from teal. A
+// control with the focus gets a solid black frame two pixels wide around it as well: a contrast
+// of 4.4:1 against the teal form and about 18:1 against a button's face or a field.
+class FocusFrameStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton)
+            DrawFocusFrame(option, painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_PanelLineEdit)
+            DrawFocusFrame(option, painter, widget);
+    }
+
+    // The captions of the tick box and the radio buttons fit their fixed widths only with the
+    // small box and narrow gap of the original screens; the larger defaults would cut them.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return 12;
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return 3;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+private:
+    static void DrawFocusFrame(const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) {
+        if (!(option->state & State_HasFocus) || widget == nullptr)
+            return;
+        painter->save();
+        painter->setClipping(false);
+        painter->setPen(
+            QPen(kFocusFrame, kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
+QStyle* FormStyle() {
+    static QPointer<QStyle> style;
+    if (style == nullptr) {
+        style = new FocusFrameStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 // A control's hint is also what screen readers give as its description.
 void Name(QWidget* control, const QString& name, const QString& hint) {
     control->setObjectName(name);
+    control->setStyle(FormStyle());
     if (!hint.isEmpty()) {
         control->setToolTip(hint);
         control->setAccessibleDescription(hint);
@@ -141,7 +202,6 @@ QCheckBox* AddCheckBox(QWidget* form, const QString& name, QRect geometry, const
     auto* box = new QCheckBox(text, form);
     Name(box, name, hint);
     box->setGeometry(geometry);
-    box->setStyleSheet(kSmallIndicator);
     return box;
 }
 
@@ -150,7 +210,6 @@ QRadioButton* AddRadioButton(QWidget* form, const QString& name, QRect geometry,
     auto* button = new QRadioButton(text, form);
     Name(button, name, {});
     button->setGeometry(geometry);
-    button->setStyleSheet(kSmallIndicator);
     return button;
 }
 

@@ -23,6 +23,9 @@ namespace morrick {
 
 // The form colour of both windows, also given to unused ratio fields so they blend in.
 inline const QColor kTeal{0, 128, 128};
+// The frame around the control that has the keyboard focus, plain to see on teal.
+inline const QColor kFocusFrame{0, 0, 0};
+constexpr int kFocusFrameWidth = 2;
 
 // "MS Sans Serif" at 8 point where the machine has it, else the nearest sans-serif.
 QFont FormFont();

@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -73,6 +74,8 @@ private slots:
     void layoutAndDefaults();
     void windows();
     void focusOrders();
+    void focusFrameStandsOut_data();
+    void focusFrameStandsOut();
     void screenReaderNames_data();
     void screenReaderNames();
     void resultsAreaWrapsAndScrollsWithoutBars();
@@ -424,6 +427,50 @@ void WindowsTest::focusOrders() {
           << "Qboxsamples"
           << "r2";
     QCOMPARE(tabThrough(qbratios_.get(), "r2", ratio.size() - 1), ratio);
+}
+
+// The contrast ratio of two colours, as the accessibility guidelines reckon it.
+static double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+void WindowsTest::focusFrameStandsOut_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"Bt1", "CheckBox1", "RadioButton2", "Ldst", "g1"})
+        QTest::newRow(control) << control;
+}
+
+// The control with the focus is framed in a colour that stands out at least 3:1 from the teal
+// around it and from the control's own face; without the focus the frame is gone.
+void WindowsTest::focusFrameStandsOut() {
+    QFETCH(QString, control);
+    StartWindows();
+    auto* widget = Find<QWidget>(inpt_.get(), control);
+    const auto frameAndFace = [widget] {
+        const QImage image = widget->grab().toImage();
+        const int middle = image.height() / 2;
+        return std::pair{QColor(image.pixel(1, middle)), QColor(image.pixel(image.width() / 2, 3))};
+    };
+    widget->setFocus(Qt::TabFocusReason);
+    const auto [frame, face] = frameAndFace();
+    const QColor around = inpt_->grab(widget->geometry().adjusted(-1, 0, 0, 0))
+                              .toImage()
+                              .pixel(0, widget->height() / 2);
+    QCOMPARE(around, kTealColour);
+    QVERIFY2(Contrast(frame, around) >= 3.0, qPrintable(frame.name()));
+    QVERIFY2(Contrast(frame, face) >= 3.0, qPrintable(frame.name() + " on " + face.name()));
+
+    Field(control == "Ldst" ? "Reqd" : "Ldst")->setFocus(Qt::TabFocusReason);
+    QVERIFY(frameAndFace().first != frame);
 }
 
 void WindowsTest::screenReaderNames_data() {
