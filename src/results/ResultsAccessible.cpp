@@ -27,6 +27,8 @@ ResultsAccessible::ResultsAccessible(ResultsView* view)
 QAccessibleInterface* ResultsAccessible::Factory(const QString&, QObject* object) {
     if (auto* view = qobject_cast<ResultsView*>(object))
         return new ResultsAccessible(view);
+    if (auto* announcement = qobject_cast<Announcement*>(object))
+        return new QAccessibleWidget(announcement, QAccessible::Notification);
     return nullptr;
 }
 
@@ -50,6 +52,16 @@ QAccessible::State ResultsAccessible::state() const {
 }
 
 QString ResultsAccessible::text(QAccessible::Text type) const {
+    if (type == QAccessible::Description) {
+        // How many lines the area holds, then its hint.
+        const ResultsDocument& document = View()->Document();
+        const std::int64_t lines = document.IsEmpty() ? 0 : document.LineCount();
+        const QString count = lines == 0   ? QString("No lines.")
+                              : lines == 1 ? QString("1 line.")
+                                           : QString("%L1 lines.").arg(lines);
+        const QString hint = QAccessibleWidget::text(type).trimmed();
+        return hint.isEmpty() ? count : count + ' ' + hint;
+    }
     if (type != QAccessible::Value)
         return QAccessibleWidget::text(type);
     const ResultsDocument& document = View()->Document();
@@ -203,6 +215,25 @@ QString ResultsAccessible::attributes(int, int* startOffset, int* endOffset) con
     *startOffset = 0;
     *endOffset = characterCount();
     return {};
+}
+
+} // namespace morrick
+
+namespace morrick {
+
+Announcement::Announcement(QWidget* window) : QWidget(window) {
+    setObjectName("announcement");
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 1, 1);
+    hide();
+}
+
+// Screen readers speak a notification as it starts to show.
+void Announcement::Say(const QString& text) {
+    hide();
+    setAccessibleName(text);
+    show();
 }
 
 } // namespace morrick

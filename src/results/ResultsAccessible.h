@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QWidget>
 
 namespace morrick {
 
@@ -44,6 +45,16 @@ private:
     // The piece of text around an offset that a boundary type makes one unit, as offsets.
     std::pair<int, int> UnitAt(int offset, QAccessible::TextBoundaryType boundaryType) const;
     QString Piece(std::pair<int, int> unit, int* startOffset, int* endOffset) const;
+};
+
+// Says a short text to screen readers without taking the focus: a notification that shows for
+// a moment, one pixel of nothing on the window. Each text replaces the one before.
+class Announcement final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Announcement(QWidget* window);
+    void Say(const QString& text);
 };
 
 } // namespace morrick

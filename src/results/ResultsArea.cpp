@@ -1,5 +1,6 @@
 #include "ResultsArea.h"
 
+#include "ResultsAccessible.h"
 #include "ResultsView.h"
 
 namespace morrick {
@@ -12,7 +13,8 @@ constexpr int kRowsShown = 16;
 
 } // namespace
 
-ResultsArea::ResultsArea(QWidget* form, QRect geometry) : view_(new ResultsView(form)) {
+ResultsArea::ResultsArea(QWidget* form, QRect geometry)
+    : view_(new ResultsView(form)), announcement_(new Announcement(form)) {
     view_->setObjectName("RESULTS");
     view_->setToolTip("Cut & paste results from here for printing ");
     view_->setAccessibleName("Results");
@@ -48,6 +50,25 @@ void ResultsArea::Replace(const QStringList& lines) {
 
 void ResultsArea::Announce() {
     view_->AnnounceText();
+}
+
+QString ResultsArea::OutcomeText(Outcome outcome) const {
+    const std::int64_t lines = LineCount();
+    const QString count =
+        lines == 1 ? QString("1 result line") : QString("%L1 result lines").arg(lines);
+    switch (outcome) {
+    case Outcome::kDone:
+        return QString("Calculation done: %1.").arg(count);
+    case Outcome::kStopped:
+        return QString("Calculation stopped: %1.").arg(count);
+    case Outcome::kFailed:
+        break;
+    }
+    return QString("Calculation stopped by an error: %1.").arg(count);
+}
+
+void ResultsArea::AnnounceOutcome(Outcome outcome) {
+    announcement_->Say(OutcomeText(outcome));
 }
 
 QString ResultsArea::Text() const {

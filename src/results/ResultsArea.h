@@ -15,6 +15,7 @@ class QWidget;
 
 namespace morrick {
 
+class Announcement;
 class ResultsView;
 
 class ResultsArea {
@@ -36,6 +37,11 @@ public:
     void Replace(const QStringList& lines);
     // Tells screen readers that the area holds new text (after a calculation).
     void Announce();
+    // How a calculation ended, for screen readers to say with the count of lines it listed.
+    enum class Outcome { kDone, kStopped, kFailed };
+    void AnnounceOutcome(Outcome outcome);
+    // What AnnounceOutcome says.
+    QString OutcomeText(Outcome outcome) const;
 
     // The whole text, lines separated by "\n".
     QString Text() const;
@@ -44,6 +50,7 @@ public:
 
 private:
     ResultsView* view_;
+    Announcement* announcement_;
 };
 
 } // namespace morrick

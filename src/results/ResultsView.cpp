@@ -79,6 +79,8 @@ void ResultsView::ShowPosition(TextPosition position) {
 void ResultsView::AnnounceText() {
     if (!QAccessible::isActive())
         return;
+    QAccessibleEvent counted(this, QAccessible::DescriptionChanged); // the count of lines
+    QAccessible::updateAccessibility(&counted);
     const std::int64_t lines = std::min<std::int64_t>(RowsShown(), document_.LineCount());
     QAccessibleTextInsertEvent inserted(
         this, 0, document_.Text({}, {lines - 1, document_.Line(lines - 1).size()}));

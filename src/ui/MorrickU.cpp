@@ -188,17 +188,21 @@ void TINPT::FormActivate() {
 void TINPT::Bt1Click() {
     if (run_ != nullptr)
         return;
-    RunCommand(this, [this] {
+    auto outcome = ResultsArea::Outcome::kFailed;
+    RunCommand(this, [this, &outcome] {
         const TCalcInput input = CollectCalcInput(ReadFields(), [this] { results_->Clear(); });
         CalculationRun run(*results_, bt2_, waiting_);
         const QScopedValueRollback<CalculationRun*> current(run_, &run);
         try {
             FindGearTrains(input, run, "\n");
+            outcome = ResultsArea::Outcome::kDone;
         } catch (const RunStopped&) {
             // Stopped by the user: the lines found so far stay.
+            outcome = ResultsArea::Outcome::kStopped;
         }
     });
     results_->Announce();
+    results_->AnnounceOutcome(outcome); // the focus stays on the button: say what came of it
     CarryOutWaitingCommands();
 }
 

@@ -487,8 +487,9 @@ void ResultsTest::screenReaderSeesAnEditableText() {
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->role(), QAccessible::EditableText);
     QCOMPARE(accessible->text(QAccessible::Name), QString("Results"));
+    // How many lines it holds, then its hint.
     QCOMPARE(accessible->text(QAccessible::Description),
-             QString("Cut & paste results from here for printing "));
+             QString("1 line. Cut & paste results from here for printing"));
     QCOMPARE(accessible->text(QAccessible::Value), QString("RESULTS"));
     QVERIFY(accessible->state().multiLine);
     QVERIFY(accessible->state().editable);
@@ -498,6 +499,16 @@ void ResultsTest::screenReaderSeesAnEditableText() {
     QVERIFY(!accessible->state().editable);
     View().SetReadOnly(false);
     QVERIFY(AccessibleText() != nullptr);
+
+    Area().Clear();
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QString("No lines. Cut & paste results from here for printing"));
+    QStringList lines;
+    for (int i = 0; i < 1234; ++i)
+        lines << QString::number(i);
+    Area().Append(lines);
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QString("1,234 lines. Cut & paste results from here for printing"));
 }
 
 void ResultsTest::screenReaderReadsLineByLine_data() {

@@ -16,6 +16,7 @@
 #include "TandrelU3.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +75,8 @@ private slots:
     void pressToStopEndsTheProgramDuringARun();
     void closingTheWindowDuringARun();
     void faultAfterALongListing();
+    void outcomeIsHeard_data();
+    void outcomeIsHeard();
 
 private:
     void Start();
@@ -482,6 +486,87 @@ void ResultsViewTest::faultAfterALongListing() {
              static_cast<std::int64_t>(std::count(expected.begin(), expected.end(), '\n')));
     const QByteArray text = View().Document().Utf8({}, View().Document().End()) + '\n';
     QVERIFY(text == QByteArray::fromStdString(expected));
+}
+
+// ---- screen readers
+
+namespace {
+
+// What screen readers are told while a test listens: the notifications shown, and the results
+// area's description each time it is said to change.
+QStringList heard;
+
+void Listen(QAccessibleEvent* event) {
+    QAccessibleInterface* face = event->accessibleInterface();
+    if (face == nullptr)
+        return;
+    if (event->type() == QAccessible::ObjectShow && face->role() == QAccessible::Notification)
+        heard << "said: " + face->text(QAccessible::Name);
+    else if (event->type() == QAccessible::DescriptionChanged &&
+             face->object()->objectName() == "RESULTS")
+        heard << "described: " + face->text(QAccessible::Description);
+}
+
+} // namespace
+
+void ResultsViewTest::outcomeIsHeard_data() {
+    QTest::addColumn<QString>("maxError");
+    QTest::addColumn<QString>("gear3");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QString>("said"); // %L1: the lines listed
+    QTest::newRow("done") << "0.5"
+                          << "25" << false << "Calculation done: %L1 result lines.";
+    QTest::newRow("an error") << "0.5"
+                              << "" << false << "Calculation stopped by an error: 0 result lines.";
+    QTest::newRow("stopped by Esc") << "20"
+                                    << "25" << true << "Calculation stopped: %L1 result lines.";
+}
+
+// When a calculation ends, stops or fails, screen readers are told how many lines it listed,
+// without the focus leaving "Press to calculate"; the area's description says the count.
+void ResultsViewTest::outcomeIsHeard() {
+    QFETCH(QString, maxError);
+    QFETCH(QString, gear3);
+    QFETCH(bool, escape);
+    QFETCH(QString, said);
+    // Only a platform with a screen reader bridge (xcb with an accessibility bus: the
+    // ui-results-test-screen-reader test) passes the events on; the bridge comes up once it has
+    // reached the bus.
+    if (QGuiApplication::platformName() == "offscreen")
+        QSKIP("no screen reader bridge on the offscreen platform");
+    QAccessible::setActive(true);
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+        QSKIP("accessibility cannot be activated here (no accessibility bus)");
+    QAccessible::installUpdateHandler(&Listen);
+    const auto stopListening = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+    });
+
+    Start();
+    SetUpBoxford(maxError, "40");
+    Field("g3")->setText(gear3);
+    Find<QWidget>(inpt_.get(), "Bt1")->setFocus();
+    heard.clear();
+    if (escape)
+        RunWithHook([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    else
+        Click("Bt1");
+    const std::int64_t lines = inpt_->Results().LineCount();
+    if (!escape && !gear3.isEmpty()) {
+        const std::string listing = ExpectedListing(maxError, "40");
+        QCOMPARE(lines, std::count(listing.begin(), listing.end(), '\n'));
+    }
+    QVERIFY(lines != 1); // the texts below are plural
+    const QString description =
+        (lines == 0 ? QString("No lines.") : QString("%L1 lines.").arg(lines)) +
+        " Cut & paste results from here for printing";
+    if (said.contains("%L1"))
+        said = said.arg(lines);
+    QCOMPARE(heard, (QStringList{"described: " + description, "said: " + said}));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Bt1"));
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(&View());
+    QCOMPARE(area->text(QAccessible::Description), description);
 }
 
 QTEST_MAIN(ResultsViewTest)

@@ -518,7 +518,7 @@ void WindowsTest::screenReaderNames_data() {
                                 << "Enter gearbox ratio";
     QTest::newRow("results") << "RESULTS"
                              << "Results"
-                             << "Cut & paste results from here for printing ";
+                             << "1 line. Cut & paste results from here for printing";
 }
 
 void WindowsTest::screenReaderNames() {
