@@ -14,11 +14,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const morrick::StartRequest start = morrick::ReadCommandLine(application.arguments());
-    if (start.exitCode) {
-        std::fputs(start.out.toLocal8Bit().constData(), stdout);
-        std::fputs(start.err.toLocal8Bit().constData(), stderr);
-        return *start.exitCode;
-    }
+    if (start.exitCode)
+        return morrick::WriteStartText(start, stdout, stderr);
     morrick::IntroduceToDesktop();
     morrick::TINPT inpt;
     morrick::TQBratios qbratios(inpt.Results());

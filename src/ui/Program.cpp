@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -35,7 +36,8 @@ const std::vector<StartOption>& Options() {
          "Show the version and the licence and exit.",
          [](StartRequest& r, const QCommandLineParser&) {
              Finish(r, ProgramAndVersion() +
-                           "\nLicense GPLv3+: GNU GPL version 3 or later "
+                           "\nCopyright (C) 2026 The MorrickP authors\n"
+                           "License GPLv3+: GNU GPL version 3 or later "
                            "<https://gnu.org/licenses/gpl.html>.\n"
                            "This is free software: you are free to change and redistribute it.\n"
                            "There is NO WARRANTY, to the extent permitted by law.\n");
@@ -71,8 +73,8 @@ QString WebSite() {
 StartRequest ReadCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Change-gear calculator for cutting screw threads on a lathe. It reads and writes\n"
-        "spurlist.txt and quickbox.txt in the current folder.");
+        "Change-gear calculator for cutting screw threads on a lathe. It reads and\n"
+        "writes spurlist.txt and quickbox.txt in the current folder.");
     for (const StartOption& option : Options())
         parser.addOption(QCommandLineOption(option.names, option.description));
     if (!parser.parse(arguments))
@@ -85,6 +87,29 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
         if (!request.exitCode && parser.isSet(option.names.last()))
             option.take(request, parser);
     return request;
+}
+
+int WriteStartText(const StartRequest& request, std::FILE* out, std::FILE* err) {
+    const QByteArray text = request.out.toLocal8Bit();
+    const QByteArray message = request.err.toLocal8Bit();
+    errno = 0;
+    const bool written = std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()),
+                                     out) == static_cast<std::size_t>(text.size()) &&
+                         std::fflush(out) == 0;
+    const int writeError = errno;
+    std::fwrite(message.constData(), 1, static_cast<std::size_t>(message.size()), err);
+    if (!written) {
+        const QByteArray why =
+            QString("%1: cannot write to standard output: %2\n")
+                .arg(kProgram,
+                     QString::fromLocal8Bit(std::strerror(writeError != 0 ? writeError : EIO)))
+                .toLocal8Bit();
+        std::fwrite(why.constData(), 1, static_cast<std::size_t>(why.size()), err);
+    }
+    std::fflush(err);
+    if (!written && request.exitCode.value_or(0) == 0)
+        return 1;
+    return request.exitCode.value_or(0);
 }
 
 bool AsksOnlyForText(int argc, const char* const* argv) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <optional>
 
 namespace morrick {
@@ -32,6 +33,11 @@ struct StartRequest {
 // The arguments as the application has them (Qt's own options already taken out), the first
 // being the program.
 StartRequest ReadCommandLine(const QStringList& arguments);
+
+// Writes a request's text to out and its message to err, and gives the exit code: that of the
+// request, or 1 when the text could not be written (a full disc, a closed pipe), which is then
+// said on err.
+int WriteStartText(const StartRequest& request, std::FILE* out, std::FILE* err);
 
 // Whether the arguments ask only for text (help, version), which needs no display.
 bool AsksOnlyForText(int argc, const char* const* argv);

@@ -110,6 +110,7 @@ private slots:
     void placementWithinTheScreen();
     void commandLine_data();
     void commandLine();
+    void commandLineTextThatCannotBeWritten();
     void iconAndDesktopFile();
 
 private:
@@ -1235,6 +1236,7 @@ void WindowsTest::commandLine_data() {
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     const QString version = "MorrickP " MORRICK_VERSION "\n"
+                            "Copyright (C) 2026 The MorrickP authors\n"
                             "License GPLv3+: GNU GPL version 3 or later "
                             "<https://gnu.org/licenses/gpl.html>.\n"
                             "This is free software: you are free to change and redistribute it.\n"
@@ -1272,13 +1274,39 @@ void WindowsTest::commandLine() {
         QCOMPARE(start.out, out);
         return;
     }
-    // The help lists exactly the three options.
+    // The help lists exactly the three options, in lines that fit 79 columns.
     QVERIFY2(start.out.startsWith("Usage: "), qPrintable(start.out));
+    for (const QString& line : start.out.split('\n'))
+        QVERIFY2(line.size() <= 79, qPrintable(line));
     const QString options = start.out.mid(start.out.indexOf("Options:"));
     QCOMPARE(options, QString("Options:\n"
                               "  -h, --help  Show this help and exit.\n"
                               "  --version   Show the version and the licence and exit.\n"
                               "  --chart     Also open the threading chart of the lathe.\n"));
+}
+
+// Help and version on a full disc (/dev/full): said on standard error, and the exit code 1.
+void WindowsTest::commandLineTextThatCannotBeWritten() {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (full == nullptr)
+        QSKIP("no /dev/full");
+    std::FILE* err = std::tmpfile();
+    const int exitCode = WriteStartText(ReadCommandLine({"MorrickP", "--help"}), full, err);
+    std::fclose(full);
+    std::rewind(err);
+    char said[200] = {};
+    const std::size_t length = std::fread(said, 1, sizeof said - 1, err);
+    std::fclose(err);
+    QCOMPARE(QString::fromLocal8Bit(said, static_cast<qsizetype>(length)),
+             QString("MorrickP: cannot write to standard output: No space left on device\n"));
+    QCOMPARE(exitCode, 1);
+
+    // A command line that was not understood keeps its own exit code.
+    full = std::fopen("/dev/full", "w");
+    err = std::tmpfile();
+    QCOMPARE(WriteStartText(ReadCommandLine({"MorrickP", "--chrat"}), full, err), 2);
+    std::fclose(full);
+    std::fclose(err);
 }
 
 void WindowsTest::iconAndDesktopFile() {
