@@ -3,6 +3,7 @@
 #include "FileChoice.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace morrick {
 
@@ -45,18 +47,56 @@ QRectF Extent(const TrainLayout& layout) {
     return extent;
 }
 
-// Where a gear's teeth are written: at the centre, or for the larger of two gears sharing the
-// stud, in the ring between the smaller one's outside circle and its own pitch circle.
-QPointF LabelPoint(const TrainLayout& layout, const PlacedGear& gear) {
+// Where a gear's teeth may be written, the first choice first: at the centre's foot, or for the
+// larger of two gears sharing the stud, in the ring between the smaller one's outside circle and
+// its own pitch circle; then the same on the other side, then beside.
+std::vector<QPointF> LabelPoints(const TrainLayout& layout, const PlacedGear& gear) {
+    double offset = gear.pitchRadius / 2;
     for (const PlacedGear& other : layout.gears) {
         if (&other == &gear || other.x != gear.x || other.y != gear.y)
             continue;
         if (other.pitchRadius < gear.pitchRadius ||
-            (other.pitchRadius == gear.pitchRadius && other.layer < gear.layer))
-            return {gear.x, gear.y - (other.outsideRadius + gear.pitchRadius) / 2};
-        return {gear.x, gear.y + gear.pitchRadius / 2};
+            (other.pitchRadius == gear.pitchRadius && other.layer < gear.layer)) {
+            offset = -(other.outsideRadius + gear.pitchRadius) / 2;
+        }
+        break;
     }
-    return {gear.x, gear.y + gear.pitchRadius / 2};
+    return {{gear.x, gear.y + offset},
+            {gear.x, gear.y - offset},
+            {gear.x + std::abs(offset), gear.y},
+            {gear.x - std::abs(offset), gear.y}};
+}
+
+bool Touches(const QRectF& box, const DrawnCircle& circle) {
+    const qreal x = std::clamp(circle.centre.x(), box.left(), box.right());
+    const qreal y = std::clamp(circle.centre.y(), box.top(), box.bottom());
+    return std::hypot(x - circle.centre.x(), y - circle.centre.y()) < circle.radius;
+}
+
+// The first of the boxes that overlaps no word written and touches no gear but those allowed
+// (and stays within the area, when one is given); else the one with the fewest such troubles.
+// Words keep a gap of a third of their height between them.
+template <typename Allowed>
+QRectF ClearestBox(const std::vector<QRectF>& candidates, const DrawnTrain& drawn, Allowed allowed,
+                   QRectF area = {}) {
+    QRectF best = candidates.front();
+    int fewest = std::numeric_limits<int>::max();
+    for (const QRectF& box : candidates) {
+        const qreal gap = box.height() / 3;
+        const QRectF spaced = box.adjusted(-gap, -gap, gap, gap);
+        int troubles = area.isNull() || area.contains(box) ? 0 : 1;
+        for (const DrawnWord& word : drawn.words)
+            troubles += word.box.intersects(spaced) ? 1 : 0;
+        for (std::size_t g = 0; g < drawn.gears.size(); ++g)
+            troubles += !allowed(g) && Touches(box, drawn.gears[g]) ? 1 : 0;
+        if (troubles < fewest) {
+            fewest = troubles;
+            best = box;
+        }
+        if (troubles == 0)
+            break;
+    }
+    return best;
 }
 
 } // namespace
@@ -75,7 +115,9 @@ QString TrainCaption(const Train& train, const TrainLayout& layout) {
     return text + ": side view, gears in mesh order (drawn for module 1, no banjo.txt)";
 }
 
-void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption, QRectF area) {
+DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption,
+                      QRectF area) {
+    DrawnTrain drawn;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal unit = std::max<qreal>(8, std::min(area.width(), area.height()) / 30);
@@ -84,21 +126,35 @@ void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& cap
     painter.setFont(font);
     painter.setPen(kInk);
 
+    // The caption at the top and the reasons at the bottom, each wrapped within the width.
+    const auto write = [&](DrawnWord::Kind kind, const QString& text, QRectF box, int flags) {
+        const QRectF used = painter.boundingRect(box, flags, text);
+        painter.drawText(box, flags, text);
+        drawn.words.push_back({kind, text, used});
+        return used;
+    };
+    const int wrapped = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     const qreal lineHeight = unit * 1.4;
-    painter.drawText(QRectF(area.left(), area.top(), area.width(), 2 * lineHeight),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-    QRectF picture = area.adjusted(unit, 2 * lineHeight + unit, -unit,
-                                   -(unit + lineHeight * qreal(layout.clashes.size() + 1)));
-    for (std::size_t c = 0; c < layout.clashes.size(); ++c) {
-        painter.setPen(kWarning);
-        painter.drawText(QRectF(area.left(), picture.bottom() + unit / 2 + lineHeight * qreal(c),
-                                area.width(), lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(layout.clashes[c]));
+    const QRectF captionBox = write(DrawnWord::Kind::kCaption, caption, area, wrapped);
+    qreal reasonsTop = area.bottom();
+    std::vector<QRectF> reasonBoxes;
+    for (auto reason = layout.clashes.rbegin(); reason != layout.clashes.rend(); ++reason) {
+        const QRectF box = painter.boundingRect(area, wrapped, QString::fromStdString(*reason));
+        reasonsTop -= box.height();
+        reasonBoxes.insert(reasonBoxes.begin(),
+                           QRectF(area.left(), reasonsTop, area.width(), box.height()));
     }
+    painter.setPen(kWarning);
+    for (std::size_t c = 0; c < layout.clashes.size(); ++c)
+        write(DrawnWord::Kind::kReason, QString::fromStdString(layout.clashes[c]), reasonBoxes[c],
+              wrapped);
+    painter.setPen(kInk);
+    // Between them the picture, with a line's room below it for the lowest shaft's name.
+    const QRectF picture(QPointF(area.left() + unit, captionBox.bottom() + unit),
+                         QPointF(area.right() - unit, reasonsTop - unit / 2 - lineHeight));
     if (layout.gears.empty() || picture.width() <= 0 || picture.height() <= 0) {
         painter.restore();
-        return;
+        return drawn;
     }
 
     // mm to the area: the same scale both ways, y turned downwards, centred.
@@ -127,7 +183,36 @@ void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& cap
         painter.setPen(QPen(line, 1, Qt::DashLine));
         painter.drawEllipse(centre, gear->pitchRadius * scale, gear->pitchRadius * scale);
     }
+    for (const PlacedGear& gear : layout.gears)
+        drawn.gears.push_back({at(gear.x, gear.y), gear.outsideRadius * scale});
 
+    // The teeth numbers first, each in its own gear, then the shafts' names outside their gears;
+    // each word where it touches no word already written and no gear it does not name.
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setFont(bold);
+    const QFontMetricsF boldMetrics(bold, painter.device());
+    for (std::size_t g = 0; g < layout.gears.size(); ++g) {
+        const PlacedGear& gear = layout.gears[g];
+        const QString teeth = QString::number(gear.teeth);
+        const QSizeF size = boldMetrics.size(0, teeth);
+        std::vector<QRectF> candidates;
+        for (const QPointF& label : LabelPoints(layout, gear)) {
+            const QPointF point = at(label.x(), label.y());
+            candidates.push_back(
+                QRectF(point - QPointF(size.width() / 2, size.height() / 2), size));
+        }
+        const QRectF box = ClearestBox(candidates, drawn, [&](std::size_t other) {
+            const PlacedGear& o = layout.gears[other];
+            return other == g || (o.x == gear.x && o.y == gear.y); // its own, or the one it sits on
+        });
+        painter.setPen(gear.clash ? kWarning : kInk);
+        painter.drawText(box, Qt::AlignCenter, teeth);
+        drawn.words.push_back({DrawnWord::Kind::kTeeth, teeth, box});
+    }
+    painter.setFont(font);
+
+    const QFontMetricsF metrics(font, painter.device());
     for (const PlacedShaft& shaft : layout.shafts) {
         const QPointF centre = at(shaft.x, shaft.y);
         if (shaft.clearRadius > 0) {
@@ -137,28 +222,48 @@ void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& cap
         painter.setPen(QPen(kInk, 1.5));
         painter.drawLine(centre - QPointF(unit / 2, 0), centre + QPointF(unit / 2, 0));
         painter.drawLine(centre - QPointF(0, unit / 2), centre + QPointF(0, unit / 2));
-        // The shaft's name below its largest gear, clear of the neighbours' teeth numbers.
-        double below = shaft.clearRadius;
+        // Below, above, right or left of its largest gear.
+        double around = shaft.clearRadius;
         for (const PlacedGear& gear : layout.gears)
             if (gear.shaft == shaft.shaft)
-                below = std::max(below, gear.outsideRadius);
-        painter.drawText(QRectF(centre.x() - 6 * unit, centre.y() + below * scale + unit / 4,
-                                12 * unit, lineHeight),
-                         Qt::AlignHCenter | Qt::AlignTop, ShaftName(shaft.shaft));
-    }
-
-    QFont bold = font;
-    bold.setBold(true);
-    painter.setFont(bold);
-    for (const PlacedGear& gear : layout.gears) {
-        const QPointF label = LabelPoint(layout, gear);
-        const QPointF point = at(label.x(), label.y());
-        painter.setPen(gear.clash ? kWarning : kInk);
-        painter.drawText(
-            QRectF(point.x() - 3 * unit, point.y() - lineHeight / 2, 6 * unit, lineHeight),
-            Qt::AlignCenter, QString::number(gear.teeth));
+                around = std::max(around, gear.outsideRadius);
+        const qreal reach = around * scale + unit / 4;
+        const QString name = ShaftName(shaft.shaft);
+        const QSizeF size = metrics.size(0, name);
+        const std::vector<QRectF> candidates = {
+            QRectF(QPointF(centre.x() - size.width() / 2, centre.y() + reach), size),
+            QRectF(QPointF(centre.x() - size.width() / 2, centre.y() - reach - size.height()),
+                   size),
+            QRectF(QPointF(centre.x() + reach, centre.y() - size.height() / 2), size),
+            QRectF(QPointF(centre.x() - reach - size.width(), centre.y() - size.height() / 2),
+                   size),
+        };
+        const QRectF box = ClearestBox(
+            candidates, drawn, [](std::size_t) { return false; }, area);
+        painter.setPen(kInk);
+        painter.drawText(box, Qt::AlignCenter, name);
+        drawn.words.push_back({DrawnWord::Kind::kShaft, name, box});
     }
     painter.restore();
+    return drawn;
+}
+
+QString TrainText(const TrainLayout& layout, const QString& caption) {
+    QStringList sentences = {caption};
+    for (const Shaft shaft : {Shaft::Driver, Shaft::Stud, Shaft::Leadscrew}) {
+        QStringList teeth;
+        for (const PlacedGear& gear : layout.gears)
+            if (gear.shaft == shaft)
+                teeth << QString::number(gear.teeth);
+        if (!teeth.isEmpty()) {
+            QString name = ShaftName(shaft);
+            name[0] = name[0].toUpper();
+            sentences << name + ": " + teeth.join(" and ");
+        }
+    }
+    for (const std::string& reason : layout.clashes)
+        sentences << QString::fromStdString(reason);
+    return sentences.join(". ") + '.';
 }
 
 TrainView::TrainView(QWidget* parent) : QWidget(parent) {
@@ -170,7 +275,9 @@ TrainView::TrainView(QWidget* parent) : QWidget(parent) {
 void TrainView::Show(TrainLayout layout, QString caption) {
     layout_ = std::move(layout);
     caption_ = std::move(caption);
-    setAccessibleDescription(caption_);
+    // A screen reader reads what the picture shows: the train, where each gear goes, and why it
+    // cannot be mounted.
+    setAccessibleDescription(TrainText(layout_, caption_));
     update();
 }
 

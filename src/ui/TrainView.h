@@ -5,16 +5,44 @@
 
 #include "TrainLayout.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class QPainter;
 
 namespace morrick {
 
-// Paints the layout into the area, scaled to fit with the caption above it.
-void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption, QRectF area);
+// A word of the drawing and the box it is written in.
+struct DrawnWord {
+    enum class Kind { kCaption, kReason, kShaft, kTeeth };
+    Kind kind;
+    QString text;
+    QRectF box;
+};
+// A gear's outside circle as drawn.
+struct DrawnCircle {
+    QPointF centre;
+    qreal radius = 0;
+};
+// What a painting put where: the words in the order written, and the gears in the layout's order.
+struct DrawnTrain {
+    std::vector<DrawnWord> words;
+    std::vector<DrawnCircle> gears;
+};
+
+// Paints the layout into the area, scaled to fit, with the caption above it and the reasons it
+// cannot be mounted below, both wrapped within the area's width. The gears' teeth and the shafts'
+// names are written where they touch no other word and no gear they do not name, where the
+// drawing leaves such a place.
+DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption,
+                      QRectF area);
+
+// The drawing in words, for screen readers: the caption, the gears on each shaft and each reason.
+QString TrainText(const TrainLayout& layout, const QString& caption);
 
 // What a drawing of the train says it shows: "Driven 40 50, driver 20 60: ...".
 QString TrainCaption(const Train& train, const TrainLayout& layout);

@@ -12,6 +12,7 @@
 #include "ResultsView.h"
 #include "TandrelU3.h"
 #include "Threadcalc.h"
+#include "TrainView.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -34,6 +36,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -114,6 +117,8 @@ private slots:
     void resultsMenuByKeyboardDrawsOnlyTrains();
     void threadsBoxIsNamedWithItsChoice();
     void windowIsRememberedAcrossRuns();
+    void drawingWordsStayClear_data();
+    void drawingWordsStayClear();
 
 private:
     void StartSampleLathe();
@@ -807,6 +812,129 @@ void ChartWindowTest::windowIsRememberedAcrossRuns() {
     chart->show();
     QVERIFY2(screen.contains(chart->frameGeometry()),
              qPrintable(QString("%1 x %2").arg(chart->width()).arg(chart->height())));
+}
+
+void ChartWindowTest::drawingWordsStayClear_data() {
+    QTest::addColumn<bool>("banjo");
+    QTest::addColumn<QList<int>>("gears"); // driven, driver; two of each for a compound train
+    QTest::addColumn<QSize>("size");
+    const QSize shown(420, 460);
+    const QSize narrow(280, 240); // the drawing's least size
+    for (const QSize& size : {shown, narrow}) {
+        const QString at = QString(" at %1 x %2").arg(size.width()).arg(size.height());
+        QTest::addRow("%s", qPrintable("on the banjo: stud below the driver gear" + at))
+            << true << QList<int>{25, 55, 60, 65} << size;
+        QTest::addRow("%s", qPrintable("cannot be mounted: long reasons" + at))
+            << true << QList<int>{20, 127, 75, 70} << size;
+        QTest::addRow("%s", qPrintable("side view, no banjo.txt" + at))
+            << false << QList<int>{127, 40} << size;
+    }
+}
+
+// The drawing's words, as rectangles: within the area, the reasons wrapped to its width, no word
+// over another, no shaft's name on a gear, no gear's teeth on a gear but its own and the one it
+// shares the stud with; and the same words for screen readers.
+void ChartWindowTest::drawingWordsStayClear() {
+    QFETCH(bool, banjo);
+    QFETCH(QList<int>, gears);
+    QFETCH(QSize, size);
+    if (const QString missing = FontSetMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    if (banjo)
+        QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    Train train;
+    train.compound = gears.size() == 4;
+    train.driven1 = gears[0];
+    train.driven2 = train.compound ? gears[1] : 0;
+    train.driver1 = train.compound ? gears[2] : gears[1];
+    train.driver2 = train.compound ? gears[3] : 0;
+    chart->OpenDrawing(train);
+    const auto* view = Find<TrainView>(chart, "trainDrawing");
+    const TrainLayout& layout = view->Layout();
+    QCOMPARE(layout.onLathe, banjo);
+    // Under a font set, the words are written in its family, whatever the desktop's default.
+    QFont font = view->font();
+    if (!FontSetFamily().isEmpty()) {
+        font.setFamily(FontSetFamily());
+        QCOMPARE(FontFamilyShown(font), FontSetFamily());
+    }
+
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    const QRectF area = QRectF(image.rect()).adjusted(8, 8, -8, -8);
+    const DrawnTrain drawn = PaintTrain(painter, layout, view->Caption(), area);
+    painter.end();
+
+    const auto touches = [](const QRectF& box, const DrawnCircle& circle) {
+        const qreal x = std::clamp(circle.centre.x(), box.left(), box.right());
+        const qreal y = std::clamp(circle.centre.y(), box.top(), box.bottom());
+        return std::hypot(x - circle.centre.x(), y - circle.centre.y()) < circle.radius;
+    };
+    const auto describe = [](const DrawnWord& word) {
+        const QRectF& b = word.box;
+        return QString("'%1' at %2,%3 %4 x %5")
+            .arg(word.text)
+            .arg(b.x())
+            .arg(b.y())
+            .arg(b.width())
+            .arg(b.height());
+    };
+    QCOMPARE(drawn.gears.size(), layout.gears.size());
+    std::size_t reasons = 0, teeth = 0, shafts = 0;
+    for (std::size_t w = 0; w < drawn.words.size(); ++w) {
+        const DrawnWord& word = drawn.words[w];
+        QVERIFY2(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box),
+                 qPrintable(describe(word)));
+        for (std::size_t v = 0; v < w; ++v)
+            QVERIFY2(!drawn.words[v].box.intersects(word.box),
+                     qPrintable(describe(drawn.words[v]) + " over " + describe(word)));
+        if (word.kind == DrawnWord::Kind::kReason) {
+            QCOMPARE(word.text, QString::fromStdString(layout.clashes[reasons++]));
+        } else if (word.kind == DrawnWord::Kind::kShaft) {
+            // A shaft inside a gear not its own (a gear that fouls it) cannot be named clear of
+            // that gear.
+            const PlacedShaft& shaft = layout.shafts[shafts++];
+            for (std::size_t g = 0; g < layout.gears.size(); ++g) {
+                const PlacedGear& gear = layout.gears[g];
+                if (gear.shaft != shaft.shaft &&
+                    std::hypot(gear.x - shaft.x, gear.y - shaft.y) < gear.outsideRadius)
+                    continue;
+                QVERIFY2(!touches(word.box, drawn.gears[g]),
+                         qPrintable(describe(word) + " on gear " + QString::number(gear.teeth)));
+            }
+        } else if (word.kind == DrawnWord::Kind::kTeeth) {
+            const PlacedGear& own = layout.gears[teeth++];
+            QCOMPARE(word.text, QString::number(own.teeth));
+            // A gear that lies wholly within another (one that fouls it) has no place of its
+            // own for its teeth.
+            const auto within = [&own](const PlacedGear& other) {
+                return std::hypot(other.x - own.x, other.y - own.y) + own.outsideRadius <=
+                       other.outsideRadius;
+            };
+            for (std::size_t g = 0; g < layout.gears.size(); ++g)
+                if ((layout.gears[g].x != own.x || layout.gears[g].y != own.y) &&
+                    !within(layout.gears[g]))
+                    QVERIFY2(!touches(word.box, drawn.gears[g]),
+                             qPrintable(describe(word) + " on gear " +
+                                        QString::number(layout.gears[g].teeth)));
+        }
+    }
+    QCOMPARE(reasons, layout.clashes.size());
+    QCOMPARE(teeth, layout.gears.size());
+    QCOMPARE(shafts, layout.shafts.size());
+
+    // A screen reader gets the caption, every gear on its shaft and every reason.
+    const QString described = QAccessible::queryAccessibleInterface(const_cast<TrainView*>(view))
+                                  ->text(QAccessible::Description);
+    QVERIFY2(described.startsWith(view->Caption() + ". Driver shaft: "), qPrintable(described));
+    for (const PlacedGear& gear : layout.gears)
+        QVERIFY2(described.contains(QString::number(gear.teeth)), qPrintable(described));
+    for (const std::string& reason : layout.clashes)
+        QVERIFY2(described.contains(QString::fromStdString(reason)), qPrintable(described));
 }
 
 QTEST_MAIN(ChartWindowTest)
