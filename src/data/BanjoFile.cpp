@@ -123,9 +123,14 @@ double ValueOf(const Entry& entry, std::string_view value, const std::string& wh
         throw Failure(named + "the value is missing");
     if (!ReadNumber(value, x))
         throw Failure(named + Quoted(value) + " is not a number");
-    if (entry.value == &BanjoGeometry::module ? !(x > 0) : x < 0)
-        throw Failure(named + std::string(value) +
-                      (entry.value == &BanjoGeometry::module ? " is not above 0" : " is negative"));
+    const bool module = entry.value == &BanjoGeometry::module;
+    if (module ? !(x > 0) : x < 0)
+        throw Failure(named + std::string(value) + (module ? " is not above 0" : " is negative"));
+    if (module && x < kLeastModule)
+        throw Failure(named + std::string(value) + " is below " + FormatLength(kLeastModule));
+    const double most = module ? kMostModule : kMostLength;
+    if (x > most)
+        throw Failure(named + std::string(value) + " is above " + FormatLength(most));
     return x;
 }
 

@@ -43,6 +43,13 @@ struct BanjoGeometry {
     friend bool operator==(const BanjoGeometry&, const BanjoGeometry&) = default;
 };
 
+// What a lathe can hold, and so what the file and the form take: a module from 0.01 to 100 mm,
+// every length from 0 to 10000 mm (10 m). Within these the geometry's arithmetic, for any tooth
+// count, stays finite and no gear shrinks to nothing.
+inline constexpr double kLeastModule = 0.01;
+inline constexpr double kMostModule = 100;
+inline constexpr double kMostLength = 10000;
+
 // The names of the file, in the order a saved file gives them, and the geometry's values as a
 // saved file writes them ("0.75", "110").
 inline constexpr std::size_t kBanjoValues = 7;
@@ -51,8 +58,8 @@ std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry);
 
 // The geometry from the texts of its values in that order, read by the file's rules, as a form
 // holds them; an empty clearance is 1. Failures name the value: "centres: '1,5' is not a
-// number", "module: 0 is not above 0", "stud-max: the value is missing", "stud-min 60 is
-// beyond stud-max 50".
+// number", "module: 0 is not above 0", "centres: 20000 is above 10000", "stud-max: the value is
+// missing", "stud-min 60 is beyond stud-max 50".
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts);
 
 // Reads a geometry file. The file is plain text, read whole to its last byte: a comment may hold
@@ -65,6 +72,9 @@ BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts)
 //     "banjo.txt:4: centres: '1\x1A' is not a number" (a control byte in a value or a name)
 //     "banjo.txt:5: clearance: -1 is negative"
 //     "banjo.txt:2: module: 0 is not above 0"
+//     "banjo.txt:2: module: 1e308 is above 100"
+//     "banjo.txt:2: module: 0.001 is below 0.01"
+//     "banjo.txt:3: centres: 20000 is above 10000"
 //     "banjo.txt:6: 'stud-min 40' is not a line 'name = value'"
 //     "banjo.txt:7: module is given again (first on line 2)"
 //     "banjo.txt: stud-min 60 is beyond stud-max 50"

@@ -114,6 +114,13 @@ TEST_F(DataDirTest, BanjoFileInAnyOrderAnyLineEndsClearanceOptional) {
     WriteBytes("lathe.txt", "module=1\ncentres=0\nstud-min=0\nstud-max=0\nspindle-shaft=0\n"
                             "leadscrew-shaft=0\nclearance=0\n");
     EXPECT_EQ(ReadBanjoFile("lathe.txt"), (BanjoGeometry{1, 0, 0, 0, 0, 0, 0}));
+    // The bounds themselves are taken.
+    WriteBytes("lathe.txt", "module=0.01\ncentres=0\nstud-min=0\nstud-max=0\nspindle-shaft=0\n"
+                            "leadscrew-shaft=0\n");
+    EXPECT_EQ(ReadBanjoFile("lathe.txt").module, 0.01);
+    WriteBytes("lathe.txt", "module=100\ncentres=1e4\nstud-min=1e4\nstud-max=1e4\n"
+                            "spindle-shaft=1e4\nleadscrew-shaft=1e4\nclearance=1e4\n");
+    EXPECT_EQ(ReadBanjoFile("lathe.txt"), (BanjoGeometry{100, 1e4, 1e4, 1e4, 1e4, 1e4, 1e4}));
 }
 
 struct BadCase {
@@ -165,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "banjo.txt:7: spindle-shaft: -0.5 is negative"},
         BadCase{"module = 0.75", "module = 0", "banjo.txt:2: module: 0 is not above 0"},
         BadCase{"module = 0.75", "module = -1", "banjo.txt:2: module: -1 is not above 0"},
+        // Bounded to what a lathe holds, so that nothing downstream overflows or draws NaN.
+        BadCase{"module = 0.75", "module = 1e308", "banjo.txt:2: module: 1e308 is above 100"},
+        BadCase{"module = 0.75", "module = 100.5", "banjo.txt:2: module: 100.5 is above 100"},
+        BadCase{"module = 0.75", "module = 1e-300", "banjo.txt:2: module: 1e-300 is below 0.01"},
+        BadCase{"centres = 110", "centres = 10000.001",
+                "banjo.txt:3: centres: 10000.001 is above 10000"},
+        BadCase{"clearance = 1", "clearance = 2E4", "banjo.txt:9: clearance: 2E4 is above 10000"},
         BadCase{"", "centres = 100\n", "banjo.txt:10: centres is given again (first on line 3)"},
         // A Ctrl-Z is a byte like any other: no end of the file, and no part of a name or value.
         BadCase{"centres = 110", "centres = 1\x1A",

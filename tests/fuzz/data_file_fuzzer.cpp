@@ -503,6 +503,14 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
             o.failure = named + value + (n == 0 ? " is not above 0" : " is negative");
             return o;
         }
+        if (n == 0 && x < 0.01) {
+            o.failure = named + value + " is below 0.01";
+            return o;
+        }
+        if (x > (n == 0 ? 100 : 10000)) {
+            o.failure = named + value + (n == 0 ? " is above 100" : " is above 10000");
+            return o;
+        }
         g.*kNames[n].second = x;
     }
     for (std::size_t n = 0; n + 1 < kNames.size(); ++n)
@@ -571,8 +579,10 @@ void CheckBanjo(std::string_view bytes) {
         return;
     const morrick::BanjoGeometry& g = *real.geometry;
     FUZZ_REQUIRE(SameLengths(g, *model.geometry), "banjo.txt read differently from the model");
-    FUZZ_REQUIRE(g.module > 0 && g.centres >= 0 && g.studMin >= 0 && g.studMin <= g.studMax &&
-                     g.spindleShaft >= 0 && g.leadscrewShaft >= 0 && g.clearance >= 0,
+    const auto length = [](double x) { return x >= 0 && x <= 10000; };
+    FUZZ_REQUIRE(g.module >= 0.01 && g.module <= 100 && length(g.centres) && length(g.studMin) &&
+                     length(g.studMax) && g.studMin <= g.studMax && length(g.spindleShaft) &&
+                     length(g.leadscrewShaft) && length(g.clearance),
                  "banjo.txt: a geometry outside the file's limits");
     FUZZ_REQUIRE(!kept, "a banjo.txt that reads was kept as banjo.txt~");
     // A save of the values the file holds changes no byte of it.
