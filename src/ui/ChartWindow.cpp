@@ -262,7 +262,14 @@ void ChartWindow::ReadAgain() {
         TCalcInput input = CollectCalcInput(
             fields, [] {},
             [&levers](std::string_view count) { return LoadRatioValuesAndLevers(count, levers); });
-        banjo_ = ReadBanjoFileIfPresent(kBanjoFile);
+        BanjoReading banjo = ReadBanjoReading(kBanjoFile);
+        banjoStamp_ = banjo.stamp;
+        banjoFailure_ = banjo.failure;
+        if (!banjoFailure_.empty()) {
+            ShowBanjoStatus();
+            throw Failure(banjoFailure_);
+        }
+        banjo_ = std::move(banjo.geometry);
         levers_ = std::move(levers);
         input_ = input;
         fields_ = std::move(fields);
@@ -353,16 +360,67 @@ void ChartWindow::CancelGearToBuy() {
 }
 
 void ChartWindow::SaveBanjo() {
-    bool saved = false;
+    bool again = false;
     RunCommand(this, [&] {
         std::array<std::string, kBanjoValues> texts;
         for (std::size_t v = 0; v < kBanjoValues; ++v)
             texts[v] = ToNumberText(banjoFields_[v]->text());
-        SaveBanjoFile(kBanjoFile, BanjoFromTexts(texts));
-        saved = true;
+        const BanjoGeometry geometry = BanjoFromTexts(texts);
+        Links links = Links::Follow;
+        again = true; // a reload asked for, or the save made
+        if (BanjoSaveAgreed(links))
+            SaveBanjoFile(kBanjoFile, geometry, links);
+        else
+            again = false;
     });
-    if (saved)
-        ReadAgain(); // the drawing and the chart as the new banjo has them
+    if (again)
+        ReadAgain(); // the drawing and the chart as the banjo now has them
+}
+
+// A save never loses an edit made to the file since it was read, and never rewrites a file
+// that is no banjo file, or one a link leads to out of the folder, without the user's word.
+bool ChartWindow::BanjoSaveAgreed(Links& links) {
+    const BanjoSaveCheck check = CheckBanjoSave(kBanjoFile, banjoStamp_);
+    const std::string file = kBanjoFile;
+    if (check.changed) {
+        const int answer = ErrorBox::Ask(
+            this,
+            file + " has changed since it was read. Reload it, losing the values shown, or "
+                   "overwrite it with the values shown?",
+            {"Reload", "Overwrite", "Cancel"});
+        if (answer == 0) {
+            ReadAgain();
+            return false;
+        }
+        if (answer != 1)
+            return false;
+    }
+    if (!check.linkTarget.empty()) {
+        const int answer = ErrorBox::Ask(
+            this,
+            file + " is a link to " + QuotedText(check.linkTarget) +
+                ", which is not a file in the working folder. Save into the file it points to, "
+                "or replace the link with a " +
+                file + " of its own?",
+            {"Save through the link", "Replace the link", "Cancel"});
+        if (answer == 1) {
+            links = Links::Replace;
+            return true; // the target is not touched
+        }
+        if (answer != 0)
+            return false;
+    }
+    if (!check.refused.empty()) {
+        const int answer = ErrorBox::Ask(
+            this,
+            file + " could not be read as a banjo file (" + check.refused +
+                "). Save over it? The old file is kept as " + file + kBanjoBackupSuffix +
+                ", and the lines that could not be read become comments.",
+            {"Save over it", "Cancel"});
+        if (answer != 0)
+            return false;
+    }
+    return true;
 }
 
 const TrainLayout& ChartWindow::Drawing() const {
@@ -478,14 +536,25 @@ void ChartWindow::ShowBanjo() {
         banjo_ ? BanjoTexts(*banjo_) : std::array<std::string, kBanjoValues>{};
     for (std::size_t v = 0; v < kBanjoValues; ++v)
         banjoFields_[v]->setText(FromUtf8(texts[v]));
-    banjoStatus_->setText(
-        QString(banjo_ ? "From banjo.txt in the working folder. The chart and the drawing mount "
-                         "each train on this banjo."
-                       : "No banjo.txt in the working folder: trains are not checked and the "
-                         "drawing shows the gears in mesh order. Fill in the values and save to "
-                         "make one.") +
-        "\nLengths in mm, written with a point as in the file (1.5); an empty clearance is 1. "
-        "Saving keeps the file's comments.");
+    ShowBanjoStatus();
+}
+
+// Where the values come from, or why banjo.txt could not be read.
+void ChartWindow::ShowBanjoStatus() {
+    banjoStatus_->setTextFormat(Qt::PlainText);
+    const QString from =
+        !banjoFailure_.empty()
+            ? "banjo.txt could not be read: " + FromUtf8(banjoFailure_) +
+                  ". The chart and the drawing stay as they were until it reads: mend it and "
+                  "read the lathe again (F5), or fill in the values and save."
+        : banjo_ ? "From banjo.txt in the working folder. The chart and the drawing mount each "
+                   "train on this banjo."
+                 : "No banjo.txt in the working folder: trains are not checked and the drawing "
+                   "shows the gears in mesh order. Fill in the values and save to make one.";
+    banjoStatus_->setText(from +
+                          "\nLengths in mm, written with a point as in the file (1.5); an empty "
+                          "clearance is 1. Saving changes only the values; the rest of the file "
+                          "stays as it is.");
 }
 
 QWidget* ChartWindow::BanjoTab() {

@@ -75,6 +75,9 @@ private:
     void ShowTrain(const Train& train);
     void ShowSuggestion(const Suggestion& suggestion);
     void ShowBanjo();
+    void ShowBanjoStatus();
+    // The questions a save of banjo.txt asks first; false when the user did not go on.
+    bool BanjoSaveAgreed(Links& links);
     QWidget* BanjoTab();
     QString Heading() const;
     ChartPage Page() const;
@@ -84,6 +87,8 @@ private:
     CalcFields fields_;
     std::optional<TCalcInput> input_;
     std::optional<BanjoGeometry> banjo_; // banjo.txt, when the folder has one
+    BanjoFileStamp banjoStamp_;          // banjo.txt as last read, to see an edit made since
+    std::string banjoFailure_;           // why banjo.txt could not be read when last read
     LeverWords levers_;                  // the lever settings named in quickbox.txt
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;

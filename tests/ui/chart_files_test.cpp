@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,18 +35,67 @@ private slots:
     void cleanup();
 
     void exportsOntoAFullDiskKeepTheEarlierFile();
+    void banjoChangedSinceItWasRead_data();
+    void banjoChangedSinceItWasRead();
+    void banjoThatIsNoBanjoFile_data();
+    void banjoThatIsNoBanjoFile();
+    void banjoLinkOutOfTheFolder_data();
+    void banjoLinkOutOfTheFolder();
 
 private:
     ChartWindow* OpenChart();
     QString SaveTo(const QString& name);
+    QLineEdit* BanjoField(const char* name) const;
+    void SaveBanjo();
 
     QStringList boxes_;
+    QStringList answers_; // the buttons to click, one for each question in turn
 };
+
+namespace {
+
+const QByteArray kBanjo = "# my lathe\n"
+                          "module = 1\n"
+                          "centres = 100\n"
+                          "stud-min = 30\n"
+                          "stud-max = 80   # measured\n"
+                          "spindle-shaft = 20\n"
+                          "leadscrew-shaft = 16\n";
+
+const QByteArray kPasswd = "root:x:0:0:root:/root:/bin/bash\n"
+                           "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n";
+
+const QString kChanged = "banjo.txt has changed since it was read. Reload it, losing the values "
+                         "shown, or overwrite it with the values shown?";
+const QString kForeign =
+    "banjo.txt could not be read as a banjo file (banjo.txt:1: "
+    "'root:x:0:0:root:/root:/bin/bash' is not a line 'name = value'). Save over it? The old "
+    "file is kept as banjo.txt~, and the lines that could not be read become comments.";
+const QString kReadError =
+    "banjo.txt:1: 'root:x:0:0:root:/root:/bin/bash' is not a line 'name = value'";
+
+QString LinkQuestion(const QString& target) {
+    return "banjo.txt is a link to '" + target +
+           "', which is not a file in the working folder. Save into the file it points to, or "
+           "replace the link with a banjo.txt of its own?";
+}
+
+} // namespace
 
 void ChartFilesTest::init() {
     EnterFreshFolder();
     boxes_.clear();
-    ErrorBox::SetAnswerer([this](QMessageBox& box) { boxes_ << box.text(); });
+    answers_.clear();
+    ErrorBox::SetAnswerer([this](QMessageBox& box) {
+        QCOMPARE(box.windowTitle(), ErrorBox::Caption());
+        boxes_ << box.text();
+        if (box.buttons().size() < 2 || answers_.isEmpty())
+            return; // an error's OK, or a question left unanswered
+        const QString answer = answers_.takeFirst();
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == answer)
+                button->click();
+    });
     SetEndProgram([] {});
 }
 
@@ -110,6 +160,145 @@ void ChartFilesTest::exportsOntoAFullDiskKeepTheEarlierFile() {
     QStringList left = QDir("full").entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QCOMPARE(left, (QStringList{"chart.csv", "chart.pdf", "filler", "train.pdf", "train.svg"}));
+}
+
+QLineEdit* ChartFilesTest::BanjoField(const char* name) const {
+    return Find<QLineEdit>(inpt_->Chart(), QString("banjo-") + name);
+}
+
+void ChartFilesTest::SaveBanjo() {
+    QTest::mouseClick(Find<QPushButton>(inpt_->Chart(), "saveBanjo"), Qt::LeftButton);
+}
+
+// An edit made to banjo.txt while the window is open is never lost without a word: the save
+// asks, and does nothing until the user chooses to reload or to overwrite.
+void ChartFilesTest::banjoChangedSinceItWasRead_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("file"); // banjo.txt after the save
+    QTest::addColumn<QString>("studMax"); // the field after the save
+    QByteArray edited = kBanjo;
+    edited.replace("stud-max = 80", "stud-max = 96");
+    QByteArray overwritten = kBanjo;
+    overwritten.replace("stud-max = 80", "stud-max = 90");
+    QTest::newRow("no answer") << QString() << edited << "90";
+    QTest::newRow("cancel") << "Cancel" << edited << "90";
+    QTest::newRow("reload") << "Reload" << edited << "96";
+    QTest::newRow("overwrite") << "Overwrite" << overwritten << "90";
+}
+
+void ChartFilesTest::banjoChangedSinceItWasRead() {
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, studMax);
+    WriteFile("banjo.txt", kBanjo);
+    OpenChart();
+    QCOMPARE(BanjoField("stud-max")->text(), QString("80"));
+    QByteArray edited = kBanjo;
+    edited.replace("stud-max = 80", "stud-max = 96"); // the same size, maybe the same second
+    WriteFile("banjo.txt", edited);
+
+    BanjoField("stud-max")->setText("90");
+    answers_ = QStringList{answer};
+    SaveBanjo();
+    QCOMPARE(boxes_, QStringList{kChanged});
+    QCOMPARE(ReadFile("banjo.txt"), file);
+    QCOMPARE(BanjoField("stud-max")->text(), studMax);
+    // Once read again or written, the next save asks nothing.
+    if (answer == "Reload" || answer == "Overwrite") {
+        boxes_.clear();
+        SaveBanjo();
+        QCOMPARE(boxes_, QStringList());
+        QCOMPARE(ReadFile("banjo.txt"), file);
+    }
+}
+
+// A banjo.txt the reader refuses (here a copy of a password file) is said so in the Banjo tab;
+// a save over it asks first and keeps it whole as banjo.txt~.
+void ChartFilesTest::banjoThatIsNoBanjoFile_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancel") << "Cancel";
+    QTest::newRow("save over it") << "Save over it";
+}
+
+void ChartFilesTest::banjoThatIsNoBanjoFile() {
+    QFETCH(QString, answer);
+    WriteFile("banjo.txt", kPasswd);
+    ChartWindow* chart = OpenChart();
+    QCOMPARE(boxes_, QStringList{kReadError});
+    const QString status = Find<QLabel>(chart, "banjoStatus")->text();
+    QVERIFY2(status.startsWith("banjo.txt could not be read: " + kReadError + ". "),
+             qPrintable(status));
+
+    const QStringList values = {"1", "100", "30", "80", "20", "16", ""};
+    const char* const names[] = {"module",        "centres",         "stud-min", "stud-max",
+                                 "spindle-shaft", "leadscrew-shaft", "clearance"};
+    for (int v = 0; v < values.size(); ++v)
+        BanjoField(names[v])->setText(values[v]);
+    boxes_.clear();
+    answers_ = QStringList{answer};
+    SaveBanjo();
+    if (answer == "Cancel") {
+        QCOMPARE(boxes_, QStringList{kForeign});
+        QCOMPARE(ReadFile("banjo.txt"), kPasswd);
+        QVERIFY(!QFile::exists("banjo.txt~"));
+        return;
+    }
+    QCOMPARE(boxes_, QStringList{kForeign});
+    QCOMPARE(ReadFile("banjo.txt~"), kPasswd);
+    QCOMPARE(ReadFile("banjo.txt"), QByteArray("# root:x:0:0:root:/root:/bin/bash\n"
+                                               "# daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+                                               "module = 1\n"
+                                               "centres = 100\n"
+                                               "stud-min = 30\n"
+                                               "stud-max = 80\n"
+                                               "spindle-shaft = 20\n"
+                                               "leadscrew-shaft = 16\n"));
+    QVERIFY(Find<QLabel>(chart, "banjoStatus")->text().startsWith("From banjo.txt"));
+}
+
+// A banjo.txt that is a link out of the working folder: the save asks whether to write through
+// it; replacing the link never touches its target.
+void ChartFilesTest::banjoLinkOutOfTheFolder_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("linkStays");
+    QTest::addColumn<bool>("targetWritten");
+    const QString link = LinkQuestion("etc/passwd");
+    QTest::newRow("cancel") << QStringList{"Cancel"} << QStringList{link} << true << false;
+    QTest::newRow("replace the link")
+        << QStringList{"Replace the link"} << QStringList{link} << false << false;
+    QTest::newRow("through the link, then cancel") << QStringList{"Save through the link", "Cancel"}
+                                                   << QStringList{link, kForeign} << true << false;
+    QTest::newRow("through the link, over it")
+        << QStringList{"Save through the link", "Save over it"} << QStringList{link, kForeign}
+        << true << true;
+}
+
+void ChartFilesTest::banjoLinkOutOfTheFolder() {
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, linkStays);
+    QFETCH(bool, targetWritten);
+    QVERIFY(QDir().mkdir("etc"));
+    WriteFile("etc/passwd", kPasswd);
+    QVERIFY(QFile::link("etc/passwd", "banjo.txt"));
+    OpenChart();
+    QCOMPARE(boxes_, QStringList{kReadError});
+
+    const QStringList values = {"1", "100", "30", "80", "20", "16", "2"};
+    const char* const names[] = {"module",        "centres",         "stud-min", "stud-max",
+                                 "spindle-shaft", "leadscrew-shaft", "clearance"};
+    for (int v = 0; v < values.size(); ++v)
+        BanjoField(names[v])->setText(values[v]);
+    boxes_.clear();
+    answers_ = answers;
+    SaveBanjo();
+    QCOMPARE(boxes_, questions);
+    QCOMPARE(QFileInfo("banjo.txt").isSymLink(), linkStays);
+    QCOMPARE(ReadFile("etc/passwd") == kPasswd, !targetWritten);
+    if (!linkStays || targetWritten)
+        QCOMPARE(ReadBanjoFile("banjo.txt").clearance, 2);
+    QCOMPARE(QFile::exists("banjo.txt~"), targetWritten);
 }
 
 QTEST_MAIN(ChartFilesTest)
