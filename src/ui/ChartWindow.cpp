@@ -108,6 +108,14 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     threadList_->setEnabled(false);
     top->addWidget(threadList_, 1);
     QPushButton* readAgain = AddButton(this, top, "readAgain", "Read the lathe again (F5)");
+    // While a chart is worked out: how far it is, and a way out.
+    chartProgress_ = new QProgressBar(this);
+    chartProgress_->setObjectName("chartProgress");
+    chartProgress_->setAccessibleName("Threads charted");
+    chartProgress_->hide();
+    top->addWidget(chartProgress_);
+    cancelChart_ = AddButton(this, top, "cancelChart", "Cancel the chart");
+    cancelChart_->hide();
 
     heading_ = new QLabel(this);
     heading_->setObjectName("chartHeading");
@@ -200,6 +208,7 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     layout->addWidget(tabs_, 1);
 
     suggestRun_ = new SuggestRun(this);
+    chartRun_ = new ChartRun(this);
 
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     auto* copy = new QShortcut(QKeySequence::Copy, table_, nullptr, nullptr, Qt::WidgetShortcut);
@@ -220,6 +229,20 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
         progress_->setRange(0, total);
         progress_->setValue(tried);
+    });
+    connect(cancelChart_, &QPushButton::clicked, this, &ChartWindow::CancelChart);
+    connect(chartRun_, &ChartRun::Started, this, [this] {
+        chartProgress_->setRange(0, 0); // busy until the first thread is done
+        chartProgress_->show();
+        cancelChart_->show();
+    });
+    connect(chartRun_, &ChartRun::Progress, this, [this](int done, int total) {
+        chartProgress_->setRange(0, total);
+        chartProgress_->setValue(done);
+    });
+    connect(chartRun_, &ChartRun::Ended, this, [this] {
+        chartProgress_->hide();
+        cancelChart_->hide();
     });
     connect(suggestRun_, &SuggestRun::Finished, this, &ChartWindow::ShowSuggestion);
     connect(suggestRun_, &SuggestRun::Failed, this, [this](const QString& message) {
@@ -423,6 +446,24 @@ bool ChartWindow::BanjoSaveAgreed(Links& links) {
     return true;
 }
 
+// The rows of the chart under way never come; the table, which showed the lathe as read
+// before, is cleared rather than left to stand for the new one.
+void ChartWindow::CancelChart() {
+    if (!chartRun_->Running())
+        return;
+    chartRun_->Cancel();
+    rows_.clear();
+    ShowRows();
+}
+
+bool ChartWindow::ChartRunning() const {
+    return chartRun_->Running();
+}
+
+bool ChartWindow::ChartIdle() const {
+    return chartRun_->Idle();
+}
+
 const TrainLayout& ChartWindow::Drawing() const {
     return drawing_->Layout();
 }
@@ -464,7 +505,12 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
 void ChartWindow::Chart() {
     if (!input_)
         return;
-    rows_ = MakeChart(*input_, threads_, banjo_ ? &*banjo_ : nullptr, &levers_);
+    // Off the window thread; the rows come back only from a chart that was not cancelled.
+    std::optional<std::vector<ChartRow>> rows =
+        chartRun_->Run({*input_, threads_, banjo_, levers_});
+    if (!rows)
+        return;
+    rows_ = std::move(*rows);
     ShowRows();
     if (suggestRun_->Running())
         FindGearToBuy(); // the newer lathe or threads

@@ -5,6 +5,7 @@
 
 #include "Calculation.h"
 #include "ChartPaper.h"
+#include "ChartRun.h"
 #include "ChartText.h"
 #include "SuggestRun.h"
 #include "TrainLayout.h"
@@ -57,11 +58,16 @@ public:
     void FindGearToBuy();
     void CancelGearToBuy();
     void SaveBanjo();
+    void CancelChart();
 
     // What the window shows, for its tests and the benchmark.
     const std::vector<ChartRow>& Rows() const { return rows_; }
     const TrainLayout& Drawing() const;
     bool GearToBuyRunning() const;
+    // A chart is being worked out (the window serves its events meanwhile).
+    bool ChartRunning() const;
+    // No chart's thread is left, a cancelled one included.
+    bool ChartIdle() const;
     // No ranking's thread is left, a cancelled one included.
     bool GearToBuyIdle() const;
 
@@ -108,6 +114,9 @@ private:
     std::array<QLineEdit*, kBanjoValues> banjoFields_{};
     QLabel* banjoStatus_;
     SuggestRun* suggestRun_;
+    ChartRun* chartRun_;
+    QProgressBar* chartProgress_;
+    QPushButton* cancelChart_;
     SuggestRequest asked_; // the ranking last asked for
 };
 

@@ -1,6 +1,7 @@
-// The chart window's files under hostile conditions: the exports onto a full disk, and the
-// Banjo tab's banjo.txt edited behind the window's back, foreign, or a link out of the folder,
-// with the exact questions it asks through the error box's answerer.
+// The chart window under hostile conditions: the exports onto a full disk; the Banjo tab's
+// banjo.txt edited behind the window's back, foreign, or a link out of the folder, with the
+// exact questions it asks through the error box's answerer; and a chart that takes seconds,
+// which must leave the windows alive and can be cancelled.
 #include "BanjoFile.h"
 #include "ChartWindow.h"
 #include "ErrorBox.h"
@@ -11,15 +12,19 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +46,7 @@ private slots:
     void banjoThatIsNoBanjoFile();
     void banjoLinkOutOfTheFolder_data();
     void banjoLinkOutOfTheFolder();
+    void aLongChartLeavesTheWindowsAliveAndCancels();
 
 private:
     ChartWindow* OpenChart();
@@ -301,5 +307,58 @@ void ChartFilesTest::banjoLinkOutOfTheFolder() {
     QCOMPARE(QFile::exists("banjo.txt~"), targetWritten);
 }
 
+// The 23-gear, 40-ratio lathe with a banjo and an error limit of 100 %: every train is fitted,
+// which takes seconds. Meanwhile the window thread serves events (a timer fires, the main window
+// takes a text), the progress shows, and Cancel ends the chart at once with the rows cleared.
+void ChartFilesTest::aLongChartLeavesTheWindowsAliveAndCancels() {
+    const QList<QByteArray> gears = {"20", "24", "25", "28", "30", "32", "35", "36",
+                                     "38", "40", "42", "44", "45", "46", "48", "50",
+                                     "52", "54", "55", "56", "57", "60", "63"};
+    QList<QByteArray> ratios;
+    for (int r = 0; r < 40; ++r)
+        ratios << QByteArray::number(2.8 - r * 0.07);
+    WriteFile("spurlist.txt", GearSetFile(gears));
+    WriteFile("quickbox.txt", RatioFile("40", ratios));
+    WriteFile("banjo.txt", kBanjo);
+    StartWindows();
+    Field("errormax")->setText("0.01");
+    inpt_->OpenChart(); // a short chart runs through as before
+    ChartWindow* chart = inpt_->Chart();
+    QVERIFY(!chart->Rows().empty());
+    Field("errormax")->setText("100");
+    auto* progress = Find<QProgressBar>(chart, "chartProgress");
+    auto* cancel = Find<QPushButton>(chart, "cancelChart");
+
+    int progressSeen = 0;
+    bool typed = false;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (!chart->ChartRunning())
+            return;
+        QVERIFY(progress->isVisible() && cancel->isVisible());
+        progressSeen = std::max(progressSeen, progress->value());
+        if (!typed) { // the main window takes keys while the chart is worked out
+            Field("Reqd")->setText("1.5");
+            typed = true;
+        }
+        if (progressSeen >= 1)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    probe.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    chart->ReadAgain(); // returns once the chart is done or cancelled
+    probe.stop();
+    QVERIFY(typed);
+    QVERIFY2(progressSeen >= 1, "no progress shown");
+    QVERIFY(!chart->ChartRunning());
+    QVERIFY(chart->Rows().empty());
+    QVERIFY(!progress->isVisible() && !cancel->isVisible());
+    QCOMPARE(Field("Reqd")->text(), QString("1.5"));
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(boxes_, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(chart->ChartIdle(), 60000);
+}
+
 QTEST_MAIN(ChartFilesTest)
-#include "chart_files_test.moc"
+#include "chart_hostile_test.moc"
