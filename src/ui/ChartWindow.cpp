@@ -42,6 +42,10 @@ namespace {
 // The thread series offered, in the order of the list; the last takes the typed list.
 enum Series { kMetricAndInch, kMetric, kInch, kTyped };
 
+// The typed thread list's length at most (the line edit's own limit, 32767, cut a longer paste
+// without a word); a list that reaches it is refused rather than read cut.
+constexpr int kThreadListMost = 1 << 20;
+
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -106,6 +110,7 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     threadList_->setAccessibleName("Typed thread list");
     threadList_->setToolTip("Threads, each ending with its unit: 1.25mm,11tpi");
     threadList_->setEnabled(false);
+    threadList_->setMaxLength(kThreadListMost);
     top->addWidget(threadList_, 1);
     QPushButton* readAgain = AddButton(this, top, "readAgain", "Read the lathe again (F5)");
     // While a chart is worked out: how far it is, and a way out.
@@ -496,6 +501,9 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
     case kInch:
         return InchThreads();
     case kTyped:
+        if (threadList_->text().size() >= kThreadListMost)
+            throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
+                          " characters");
         return ParseThreadList(ToNumberText(threadList_->text()));
     default:
         return AllThreads();
@@ -505,14 +513,16 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
 void ChartWindow::Chart() {
     if (!input_)
         return;
-    // Off the window thread; the rows come back only from a chart that was not cancelled.
+    // Off the window thread; the rows come back only from a chart that was not cancelled. A
+    // ranking asked for before, which may end while the chart is worked out, is asked again.
+    const bool ranking = suggestRun_->Running();
     std::optional<std::vector<ChartRow>> rows =
         chartRun_->Run({*input_, threads_, banjo_, levers_});
     if (!rows)
         return;
     rows_ = std::move(*rows);
     ShowRows();
-    if (suggestRun_->Running())
+    if (ranking || suggestRun_->Running())
         FindGearToBuy(); // the newer lathe or threads
 }
 
@@ -542,7 +552,10 @@ void ChartWindow::ShowTrain(const Train& train) {
     TrainLayout layout =
         banjo_ ? OnLathe(FitTrain(train, gears, *banjo_).last(), *banjo_, DecimalSeparator())
                : SideView(InMeshOrder(train, train.compound ? 0 : SpareIdler(train, gears)));
-    const QString caption = TrainCaption(train, layout);
+    QString caption = TrainCaption(train, layout);
+    // Unmounted because banjo.txt could not be read, not because there is none.
+    if (!layout.onLathe && !banjoFailure_.empty())
+        caption.replace("no banjo.txt", "banjo.txt could not be read");
     drawing_->Show(std::move(layout), caption);
 }
 

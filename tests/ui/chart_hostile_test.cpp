@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,6 +48,8 @@ private slots:
     void banjoLinkOutOfTheFolder_data();
     void banjoLinkOutOfTheFolder();
     void aLongChartLeavesTheWindowsAliveAndCancels();
+    void typedThreadListNeverCutSilently();
+    void banjoThatCannotBeReadIsSaidSo();
 
 private:
     ChartWindow* OpenChart();
@@ -358,6 +361,64 @@ void ChartFilesTest::aLongChartLeavesTheWindowsAliveAndCancels() {
     QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(boxes_, QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(chart->ChartIdle(), 60000);
+}
+
+// A paste longer than a line edit's usual 32767 characters stays whole; one that reaches the
+// list's limit, and an empty entry, are said.
+void ChartFilesTest::typedThreadListNeverCutSilently() {
+    ChartWindow* chart = OpenChart();
+    auto* series = Find<QComboBox>(chart, "threadSeries");
+    auto* list = Find<QLineEdit>(chart, "threadList");
+    series->setCurrentIndex(3);
+    QString entries;
+    while (entries.size() < 40000)
+        entries += "1.5mm,";
+    entries += "11tpi";
+    list->setText(entries);
+    QCOMPARE(list->text(), entries);
+
+    const struct {
+        QString text;
+        QString box;
+    } cases[] = {
+        {QString(1 << 20, 'x'), "the thread list is longer than 1048575 characters."},
+        {"1.5mm,,11tpi", "an empty entry in the thread list: nothing between two commas, or "
+                         "before the first or after the last."},
+        {"1.5mm,11tpi,", "an empty entry in the thread list: nothing between two commas, or "
+                         "before the first or after the last."},
+    };
+    for (const auto& c : cases) {
+        list->setText(c.text);
+        boxes_.clear();
+        chart->ThreadsChosen();
+        QCOMPARE(boxes_, QStringList{c.box});
+    }
+    list->setText("1.5mm,11tpi");
+    boxes_.clear();
+    chart->ThreadsChosen();
+    QCOMPARE(boxes_, QStringList());
+    QCOMPARE(chart->Rows().size(), std::size_t(2));
+}
+
+// banjo.txt that exists but cannot be read (a link to nothing): the tab says why, and the
+// drawing never claims there is no banjo.txt.
+void ChartFilesTest::banjoThatCannotBeReadIsSaidSo() {
+    QVERIFY(QFile::link("gone.txt", "banjo.txt"));
+    ChartWindow* chart = OpenChart();
+    const QString failure = "banjo.txt: a link to 'gone.txt', which does not exist";
+    QCOMPARE(boxes_, QStringList{failure + "."});
+    QVERIFY(Find<QLabel>(chart, "banjoStatus")
+                ->text()
+                .startsWith("banjo.txt could not be read: " + failure + ". "));
+    // Once the main window's lathe is charted without it, a drawing says why it is unmounted.
+    QVERIFY(QFile::remove("banjo.txt"));
+    chart->ReadAgain();
+    QVERIFY(QFile::link("gone.txt", "banjo.txt"));
+    chart->ReadAgain();
+    chart->findChild<QTableWidget*>("chartTable")->selectRow(13);
+    const QString caption = Find<QWidget>(chart, "trainDrawing")->accessibleDescription();
+    QVERIFY2(!caption.contains("no banjo.txt") && caption.contains("banjo.txt could not be read"),
+             qPrintable(caption));
 }
 
 QTEST_MAIN(ChartFilesTest)
