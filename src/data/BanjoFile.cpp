@@ -451,7 +451,9 @@ BanjoSaveCheck CheckBanjoSave(std::string_view path, const BanjoFileStamp& read)
     BanjoSaveCheck check;
     const BanjoReading now = ReadBanjoReading(path);
     check.changed = now.stamp != read;
-    check.refused = now.failure;
+    // Only a file that was there to read can be refused; one that could not even be read (a
+    // link to nothing, a folder) fails the save with its own message.
+    check.refused = now.stamp.exists ? now.failure : std::string();
     struct stat st;
     if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !TargetBesideLink(name)) {
         std::error_code error;

@@ -122,8 +122,9 @@ BanjoReading ReadBanjoReading(std::string_view path);
 
 // What a save over the file at path must ask the user first:
 // - changed: the file is not what was read (stamp), so a save would lose an edit made since;
-// - refused: the reader's failure for the file a save following links would replace ("" when it
-//   reads or is missing); saving over it keeps the old bytes as banjo.txt~;
+// - refused: the reader's failure for the file a save following links would replace, when it
+//   was read and refused ("" when it reads, is missing or could not be read at all); saving
+//   over it keeps the old bytes as banjo.txt~;
 // - linkTarget: path is a symbolic link to something other than a regular file in the link's
 //   own folder (a file elsewhere, a device, nothing): where it points; "" otherwise.
 struct BanjoSaveCheck {

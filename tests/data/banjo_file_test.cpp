@@ -386,7 +386,12 @@ TEST_F(DataDirTest, BanjoSaveThroughLinks) {
     for (const LinkCase& c : cases) {
         fs::remove(kBanjoFile);
         fs::create_symlink(c.target, kBanjoFile);
-        EXPECT_EQ(CheckBanjoSave(kBanjoFile, {}).linkTarget, c.asked) << c.target;
+        const BanjoSaveCheck check = CheckBanjoSave(kBanjoFile, {});
+        EXPECT_EQ(check.linkTarget, c.asked) << c.target;
+        // Nothing there to refuse: a link to nothing, a folder, a device.
+        if (c.target != "elsewhere/passwd") {
+            EXPECT_EQ(check.refused, "") << c.target;
+        }
     }
 
     fs::remove(kBanjoFile);
