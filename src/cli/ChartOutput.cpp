@@ -8,12 +8,10 @@ namespace {
 
 constexpr std::string_view kGap = "  ";
 
-// The columns a cell takes on a terminal: its characters, a UTF-8 one counted once (a lever
-// setting may hold letters beyond ASCII).
+// The columns a cell takes on a terminal (a lever setting may hold letters beyond ASCII, wide
+// ones among them).
 std::size_t Columns(std::string_view cell) {
-    return static_cast<std::size_t>(std::count_if(cell.begin(), cell.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return DisplayWidth(cell);
 }
 
 // Writes the cells left-aligned in columns of the widths, without trailing spaces; a row with

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 namespace morrick {
@@ -38,18 +41,56 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// A text of the file as a message quotes it: a control byte, which the terminal or the error
-// box would act on or cut the message at, shows as \xNN ("\x1B").
+// A text of the file as a message quotes it. What the terminal or the error box would act on
+// shows as an escape instead: a control byte, C0 or DEL, as \xNN ("\x1B"), which also keeps a NUL
+// from cutting the message; a C1 control or a mark that reorders text right to left (U+202E
+// would turn the rest of the message around) or an invisible byte-order mark as \uXXXX
+// ("\u202E"); and a byte that is not part of any UTF-8 character as \xNN, so that every byte of
+// the file can be told.
 std::string Quoted(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) {
-            constexpr char kHex[] = "0123456789ABCDEF";
-            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        } else {
-            shown += c;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80                   ? 1
+                             : byte >= 0xC2 && byte < 0xE0 ? 2
+                             : byte >= 0xE0 && byte < 0xF0 ? 3
+                             : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                           : 0;
+        char32_t code = length == 1   ? byte
+                        : length == 2 ? byte & 0x1F
+                        : length == 3 ? byte & 0x0F
+                                      : byte & 0x07;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+            if ((next & 0xC0) != 0x80) {
+                length = 0;
+                break;
+            }
+            code = code << 6 | (next & 0x3F);
         }
+        // Overlong forms, surrogates and code points beyond U+10FFFF are no characters.
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            length = 0;
+        if (length == 0 || byte < 32 || byte == 127) {
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+            ++i;
+            continue;
+        }
+        const bool hidden = (code >= 0x80 && code < 0xA0) || code == 0x61C || code == 0x200E ||
+                            code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+                            (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+        if (hidden)
+            shown += {'\\',
+                      'u',
+                      kHex[code >> 12],
+                      kHex[(code >> 8) & 15],
+                      kHex[(code >> 4) & 15],
+                      kHex[code & 15]};
+        else
+            shown.append(text.substr(i, length));
+        i += length;
     }
     return shown + "'";
 }
@@ -61,9 +102,10 @@ std::string FormatLength(double x) {
     return std::string(text.data(), error == std::errc() ? end : text.data());
 }
 
-// A length as the ratio file writes numbers, with at least one digit: "1.5", "2E1", "-3".
+// A length as the ratio file writes numbers, with at least one digit before any exponent: "1.5",
+// "2E1", "-3"; "E5", which the ratio file reads as 0, is no number here.
 bool ReadNumber(std::string_view text, double& value) {
-    if (text.find_first_of("0123456789") == text.npos)
+    if (text.substr(0, text.find_first_of("Ee")).find_first_of("0123456789") == text.npos)
         return false;
     try {
         value = ConvertRatioToken(text);
@@ -81,9 +123,14 @@ double ValueOf(const Entry& entry, std::string_view value, const std::string& wh
         throw Failure(named + "the value is missing");
     if (!ReadNumber(value, x))
         throw Failure(named + Quoted(value) + " is not a number");
-    if (entry.value == &BanjoGeometry::module ? !(x > 0) : x < 0)
-        throw Failure(named + std::string(value) +
-                      (entry.value == &BanjoGeometry::module ? " is not above 0" : " is negative"));
+    const bool module = entry.value == &BanjoGeometry::module;
+    if (module ? !(x > 0) : x < 0)
+        throw Failure(named + std::string(value) + (module ? " is not above 0" : " is negative"));
+    if (module && x < kLeastModule)
+        throw Failure(named + std::string(value) + " is below " + FormatLength(kLeastModule));
+    const double most = module ? kMostModule : kMostLength;
+    if (x > most)
+        throw Failure(named + std::string(value) + " is above " + FormatLength(most));
     return x;
 }
 
@@ -93,15 +140,42 @@ void CheckSlot(const BanjoGeometry& geometry, const std::string& where) {
                       " is beyond stud-max " + FormatLength(geometry.studMax));
 }
 
+// A line of the file as it stands: its text and its line end ("\n", "\r\n", "\r", or "" for a
+// last line without one).
+struct RawLine {
+    std::string_view text;
+    std::string_view end;
+};
+
+std::vector<RawLine> RawLines(std::string_view bytes) {
+    std::vector<RawLine> lines;
+    while (!bytes.empty()) {
+        const std::size_t stop = bytes.find_first_of("\r\n");
+        if (stop == bytes.npos) {
+            lines.push_back({bytes, {}});
+            break;
+        }
+        const std::size_t endLength = bytes.substr(stop, 2) == "\r\n" ? 2 : 1;
+        lines.push_back({bytes.substr(0, stop), bytes.substr(stop, endLength)});
+        bytes.remove_prefix(stop + endLength);
+    }
+    return lines;
+}
+
+// A UTF-8 byte-order mark, which some editors put before the first line: passed over, and kept.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A line of the file: where its comment starts (npos without one) and its text before the
 // comment, blanks trimmed, empty for a comment or blank line. When the text is 'name = value'
-// (assignment), the name, its entry (none for an unknown name) and the value, trimmed.
+// (assignment), the name, its entry (none for an unknown name), the value, trimmed, and where
+// the value stands in the line (for an empty value: where it would).
 struct FileLine {
     std::size_t hash;
     std::string_view text;
     bool assignment = false;
     std::string_view name;
     std::string_view value;
+    std::size_t valueAt = 0;
     const Entry* entry = nullptr;
 };
 
@@ -114,7 +188,11 @@ FileLine SplitLine(std::string_view line) {
     parts.assignment = equals != parts.text.npos && !parts.name.empty();
     if (!parts.assignment)
         return parts;
-    parts.value = Trim(parts.text.substr(equals + 1));
+    const std::string_view afterEquals = parts.text.substr(equals + 1);
+    parts.value = Trim(afterEquals);
+    parts.valueAt = static_cast<std::size_t>(
+        (parts.value.empty() ? afterEquals.data() + afterEquals.size() : parts.value.data()) -
+        line.data());
     const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
                                     [&](const Entry& e) { return e.name == parts.name; });
     if (entry != kEntries.end())
@@ -122,17 +200,20 @@ FileLine SplitLine(std::string_view line) {
     return parts;
 }
 
-// Reads the lines of an open file; failures name the file and the line.
-BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
+std::size_t IndexOf(const Entry* entry) {
+    return static_cast<std::size_t>(entry - kEntries.data());
+}
+
+// Reads the text of a file; failures name the file and the line.
+BanjoGeometry ReadText(std::string_view bytes, const std::string& path) {
+    if (bytes.starts_with(kByteOrderMark))
+        bytes.remove_prefix(kByteOrderMark.size());
     BanjoGeometry geometry;
     std::array<int, kEntries.size()> givenOn{}; // the line of each name, 0 while not given
-    std::string line;
-    bool cut = false;
-    for (int number = 1; ReadTextLine(file, line, cut); ++number) {
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        const FileLine parts = SplitLine(line);
-        if (cut && parts.hash == line.npos)
-            throw Failure(where + "longer than " + std::to_string(kTextLineWidth) + " characters");
+    int number = 0;
+    for (const RawLine& line : RawLines(bytes)) {
+        const std::string where = path + ":" + std::to_string(++number) + ": ";
+        const FileLine parts = SplitLine(line.text);
         if (parts.text.empty())
             continue;
         if (!parts.assignment)
@@ -140,7 +221,7 @@ BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
         const Entry* entry = parts.entry;
         if (entry == nullptr)
             throw Failure(where + "unknown name " + Quoted(parts.name));
-        int& first = givenOn[static_cast<std::size_t>(entry - kEntries.data())];
+        int& first = givenOn[IndexOf(entry)];
         if (first != 0)
             throw Failure(where + std::string(parts.name) + " is given again (first on line " +
                           std::to_string(first) + ")");
@@ -155,57 +236,150 @@ BanjoGeometry ReadLines(DataFile& file, const std::string& path) {
     return geometry;
 }
 
+std::uint64_t HashOf(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// What stands at a name: the whole file, its stamp, and why it is not there. Without a file of
+// that name the stamp says so and the text is empty; any other failure to read it (a folder, a
+// link to nothing, a read error) is thrown, naming the file.
+struct FileText {
+    std::string bytes;
+    BanjoFileStamp stamp;
+};
+
+FileText ReadFileText(const std::string& name) {
+    FileText text;
+    std::optional<DataFile> file;
+    try {
+        file.emplace(OpenForReading(name));
+    } catch (const IoFailure& failure) {
+        struct stat st;
+        if (failure.code() == kFileNotFound && ::lstat(name.c_str(), &st) == 0 &&
+            S_ISLNK(st.st_mode)) {
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(name, error).string();
+            throw Failure(name + ": a link to " + Quoted(target) + ", which does not exist");
+        }
+        if (failure.code() == kFileNotFound)
+            return text;
+        throw Failure(name + ": " + failure.what());
+    }
+    try {
+        struct stat st;
+        if (::stat(name.c_str(), &st) == 0 && std::uint64_t(st.st_size) > kBanjoFileLimit)
+            throw Failure(name + ": larger than " + std::to_string(kBanjoFileLimit) +
+                          " bytes, no banjo file");
+        text.bytes = ReadAllBytes(*file);
+        Close(*file);
+        if (text.bytes.size() > kBanjoFileLimit)
+            throw Failure(name + ": larger than " + std::to_string(kBanjoFileLimit) +
+                          " bytes, no banjo file");
+        text.stamp.exists = true;
+        text.stamp.size = text.bytes.size();
+        text.stamp.hash = HashOf(text.bytes);
+        if (::stat(name.c_str(), &st) == 0)
+            text.stamp.modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    } catch (const IoFailure& failure) {
+        throw Failure(name + ": " + failure.what());
+    }
+    return text;
+}
+
 std::string ValueLine(const Entry& entry, const BanjoGeometry& geometry) {
     return std::string(entry.name) + " = " + FormatLength(geometry.*entry.value);
 }
 
-// The lines of the file a save replaces, each to kTextLineWidth characters; none when there is
-// no such file. A file that cannot be read fails the save rather than lose its notes.
-std::vector<std::string> OldLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::optional<DataFile> file;
-    try {
-        file.emplace(OpenForReading(path));
-    } catch (const IoFailure& failure) {
-        if (failure.code() == kFileNotFound)
-            return lines;
-        throw;
+// The text of a saved file. A new file gives every name once, in the file's order. Over an old
+// file only the values change: every other byte stays as it was (comments of any length and
+// content, blanks, line ends of each line, a byte-order mark), and a value that already reads
+// as the number saved keeps its own writing ("95.0"). A name the old file lacks follows at the
+// end, with the file's line end, unless its value is what its absence means (clearance 1). A
+// line the file could not be read with (only in a file the user chose to save over) becomes a
+// comment of its own ("# modul = 1"), so that the saved file reads.
+std::string SavedText(std::string_view old, bool exists, const BanjoGeometry& geometry) {
+    std::string saved;
+    if (!exists) {
+        for (const Entry& entry : kEntries)
+            saved += ValueLine(entry, geometry) + "\r\n";
+        return saved;
     }
-    std::string line;
-    bool cut = false;
-    while (ReadTextLine(*file, line, cut))
-        lines.push_back(line);
-    Close(*file);
-    return lines;
-}
-
-// The lines of a saved file. The user's notes in the file it replaces stay where they were:
-// comments and blank lines as they stand, each value line with the new value and its comment,
-// and any line the file could not be read with as a comment of its own. The names the old file
-// lacks follow, in the file's order.
-std::vector<std::string> KeptLines(const std::vector<std::string>& old,
-                                   const BanjoGeometry& geometry) {
-    std::vector<std::string> lines;
+    if (old.starts_with(kByteOrderMark)) {
+        saved += kByteOrderMark;
+        old.remove_prefix(kByteOrderMark.size());
+    }
     std::array<bool, kEntries.size()> written{};
-    for (const std::string& line : old) {
-        const FileLine parts = SplitLine(line);
+    std::string_view lineEnd = "\r\n";
+    std::string_view lastEnd = "\r\n";
+    for (const RawLine& line : RawLines(old)) {
+        if (!line.end.empty())
+            lineEnd = line.end;
+        lastEnd = line.end;
+        const FileLine parts = SplitLine(line.text);
         if (parts.text.empty()) {
-            lines.push_back(line);
+            saved.append(line.text).append(line.end);
             continue;
         }
         const Entry* entry = parts.entry;
-        if (entry == nullptr || written[static_cast<std::size_t>(entry - kEntries.data())]) {
-            lines.push_back("# " + line);
+        if (!parts.assignment || entry == nullptr || written[IndexOf(entry)]) {
+            saved.append("# ").append(line.text).append(line.end);
             continue;
         }
-        lines.push_back(ValueLine(*entry, geometry) +
-                        (parts.hash == line.npos ? "" : "   " + line.substr(parts.hash)));
-        written[static_cast<std::size_t>(entry - kEntries.data())] = true;
+        written[IndexOf(entry)] = true;
+        const double value = geometry.*entry->value;
+        double was = 0;
+        std::string text(parts.value);
+        if (!ReadNumber(parts.value, was) || was != value ||
+            std::signbit(was) != std::signbit(value))
+            text = FormatLength(value);
+        // An empty value after "=" gets a blank before the number, as a value line is written.
+        if (parts.value.empty() && parts.valueAt > 0 && line.text[parts.valueAt - 1] == '=')
+            text.insert(0, " ");
+        saved.append(line.text.substr(0, parts.valueAt))
+            .append(text)
+            .append(line.text.substr(parts.valueAt + parts.value.size()))
+            .append(line.end);
     }
-    for (std::size_t e = 0; e < kEntries.size(); ++e)
-        if (!written[e])
-            lines.push_back(ValueLine(kEntries[e], geometry));
-    return lines;
+    for (std::size_t e = 0; e < kEntries.size(); ++e) {
+        const BanjoGeometry absent;
+        if (written[e] ||
+            (!kEntries[e].required && geometry.*kEntries[e].value == absent.*kEntries[e].value))
+            continue;
+        if (lastEnd.empty() && !old.empty())
+            saved += lineEnd; // the last line had none
+        saved += ValueLine(kEntries[e], geometry);
+        saved += lineEnd;
+        lastEnd = lineEnd;
+    }
+    return saved;
+}
+
+void WriteFile(const std::string& name, std::string_view bytes, Links links) {
+    try {
+        DataFile file = OpenForRewriting(name, links);
+        WriteBytesAsTheyAre(file, bytes);
+        Close(file);
+    } catch (const IoFailure& failure) {
+        throw Failure(name + ": " + failure.what());
+    }
+}
+
+// Whether a link's target is a regular file in the link's own folder, the one place a save
+// follows a link to without asking.
+bool TargetBesideLink(const std::string& link) {
+    std::error_code error;
+    const std::filesystem::path path(link);
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error)
+        return false;
+    const std::filesystem::path folder = std::filesystem::canonical(
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path("."), error);
+    return !error && target.parent_path() == folder;
 }
 
 } // namespace
@@ -235,23 +409,34 @@ BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts)
     return geometry;
 }
 
-std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path) {
+std::string QuotedText(std::string_view text) {
+    return Quoted(text);
+}
+
+BanjoGeometry ReadBanjoText(std::string_view bytes, std::string_view path) {
+    return ReadText(bytes, std::string(path));
+}
+
+BanjoReading ReadBanjoReading(std::string_view path) {
     const std::string name(path);
-    std::optional<DataFile> file;
+    BanjoReading reading;
     try {
-        file.emplace(OpenForReading(name));
-    } catch (const IoFailure& failure) {
-        if (failure.code() == kFileNotFound)
-            return std::nullopt;
-        throw Failure(name + ": " + failure.what());
+        FileText text = ReadFileText(name);
+        reading.stamp = text.stamp;
+        if (text.stamp.exists)
+            reading.geometry = ReadText(text.bytes, name);
+    } catch (const Failure& failure) {
+        reading.geometry.reset();
+        reading.failure = failure.message();
     }
-    try {
-        BanjoGeometry geometry = ReadLines(*file, name);
-        Close(*file);
-        return geometry;
-    } catch (const IoFailure& failure) {
-        throw Failure(name + ": " + failure.what());
-    }
+    return reading;
+}
+
+std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path) {
+    BanjoReading reading = ReadBanjoReading(path);
+    if (!reading.failure.empty())
+        throw Failure(reading.failure);
+    return reading.geometry;
 }
 
 BanjoGeometry ReadBanjoFile(std::string_view path) {
@@ -261,17 +446,50 @@ BanjoGeometry ReadBanjoFile(std::string_view path) {
     return *geometry;
 }
 
-void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry) {
+BanjoSaveCheck CheckBanjoSave(std::string_view path, const BanjoFileStamp& read) {
     const std::string name(path);
-    try {
-        const std::vector<std::string> lines = KeptLines(OldLines(name), geometry);
-        DataFile file = OpenForRewriting(name);
-        for (const std::string& line : lines)
-            WriteLine(file, line);
-        Close(file);
-    } catch (const IoFailure& failure) {
-        throw Failure(name + ": " + failure.what());
+    BanjoSaveCheck check;
+    const BanjoReading now = ReadBanjoReading(path);
+    check.changed = now.stamp != read;
+    // Only a file that was there to read can be refused; one that could not even be read (a
+    // link to nothing, a folder) fails the save with its own message.
+    check.refused = now.stamp.exists ? now.failure : std::string();
+    struct stat st;
+    if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !TargetBesideLink(name)) {
+        std::error_code error;
+        check.linkTarget = std::filesystem::read_symlink(name, error).string();
     }
+    return check;
+}
+
+std::string SavedBanjoText(std::string_view old, bool exists, const BanjoGeometry& geometry) {
+    return SavedText(old, exists, geometry);
+}
+
+void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry, Links links) {
+    const std::string name(path);
+    struct stat st;
+    const bool link = ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    FileText old;
+    bool readable = true;
+    std::error_code error;
+    const bool dangling = link && !std::filesystem::exists(name, error);
+    if (!dangling && (!link || links == Links::Follow)) {
+        try {
+            old = ReadFileText(name);
+            if (old.stamp.exists)
+                ReadText(old.bytes, name);
+        } catch (const Failure&) {
+            if (!old.stamp.exists) // not even read: a folder, a read error
+                throw;
+            readable = false;
+        }
+    }
+    // A file the reader refuses is no banjo file the program wrote: its old bytes stay, whole,
+    // beside it before anything of it changes.
+    if (old.stamp.exists && !readable)
+        WriteFile(name + kBanjoBackupSuffix, old.bytes, Links::Replace);
+    WriteFile(name, SavedText(old.bytes, old.stamp.exists, geometry), links);
 }
 
 } // namespace morrick

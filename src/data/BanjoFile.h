@@ -13,10 +13,13 @@
 //
 // "#" starts a comment that runs to the end of the line; blank lines and spaces around the name
 // and the value are passed over; any line end (LF, CR LF, CR) will do. Numbers are written with
-// "." whatever the locale, as in the ratio file.
+// "." whatever the locale, as in the ratio file, with a digit before any exponent.
 #pragma once
 
+#include "DataFile.h"
+
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +43,13 @@ struct BanjoGeometry {
     friend bool operator==(const BanjoGeometry&, const BanjoGeometry&) = default;
 };
 
+// What a lathe can hold, and so what the file and the form take: a module from 0.01 to 100 mm,
+// every length from 0 to 10000 mm (10 m). Within these the geometry's arithmetic, for any tooth
+// count, stays finite and no gear shrinks to nothing.
+inline constexpr double kLeastModule = 0.01;
+inline constexpr double kMostModule = 100;
+inline constexpr double kMostLength = 10000;
+
 // The names of the file, in the order a saved file gives them, and the geometry's values as a
 // saved file writes them ("0.75", "110").
 inline constexpr std::size_t kBanjoValues = 7;
@@ -48,34 +58,101 @@ std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry);
 
 // The geometry from the texts of its values in that order, read by the file's rules, as a form
 // holds them; an empty clearance is 1. Failures name the value: "centres: '1,5' is not a
-// number", "module: 0 is not above 0", "stud-max: the value is missing", "stud-min 60 is
-// beyond stud-max 50".
+// number", "module: 0 is not above 0", "centres: 20000 is above 10000", "stud-max: the value is
+// missing", "stud-min 60 is beyond stud-max 50".
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts);
 
-// Reads a geometry file. Failures name the file, and the line where there is one:
+// Reads a geometry file. The file is plain text, read whole to its last byte: a comment may hold
+// anything (a Ctrl-Z, a NUL, bytes that are not UTF-8) and be of any length; a byte-order mark
+// before the first line is passed over. Failures name the file, and the line where there is one:
 //     "banjo.txt: File not found"
 //     "banjo.txt:3: unknown name 'modul'"
 //     "banjo.txt:4: centres: '1,5' is not a number"
+//     "banjo.txt:4: centres: 'E5' is not a number" (no digit before the exponent)
+//     "banjo.txt:4: centres: '1\x1A' is not a number" (a control byte in a value or a name)
 //     "banjo.txt:5: clearance: -1 is negative"
 //     "banjo.txt:2: module: 0 is not above 0"
+//     "banjo.txt:2: module: 1e308 is above 100"
+//     "banjo.txt:2: module: 0.001 is below 0.01"
+//     "banjo.txt:3: centres: 20000 is above 10000"
 //     "banjo.txt:6: 'stud-min 40' is not a line 'name = value'"
 //     "banjo.txt:7: module is given again (first on line 2)"
 //     "banjo.txt: stud-min 60 is beyond stud-max 50"
 //     "banjo.txt: no value for centres"
+//     "banjo.txt: a link to 'gone.txt', which does not exist"
+//     "banjo.txt: larger than 1048576 bytes, no banjo file"
 // Every name but clearance (1 when missing) must be given.
 BanjoGeometry ReadBanjoFile(std::string_view path);
 
 // The same, where a missing file means a lathe that is not checked: nothing when no file of
-// that name exists. Any other failure is thrown as by ReadBanjoFile.
+// that name exists (a link to nothing is a failure). Any other failure is thrown as by
+// ReadBanjoFile.
 std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path);
 
-// Writes the geometry, each number in the shortest form that names it ("0.75", "110"), which
-// reads back as the same number. Over an existing file the user's notes stay: its comments and
-// blank lines where they were, each value line with the new value and its own comment, a line
-// the file could not be read with as a comment ("# modul = 1"); names it lacked follow at the
-// end. A new file gives every name once in the order above. The old file is replaced only once
-// the new one is complete; a failure ("banjo.txt: I/O error 112" on a full disk) leaves it as
-// it was.
-void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry);
+// The same rules on the text of a file, named path in the messages.
+BanjoGeometry ReadBanjoText(std::string_view bytes, std::string_view path);
+
+// A message's quotation of a text from a file: 'mod\x1Bule'. Control bytes (C0, DEL) and bytes
+// that are not UTF-8 show as \xNN, C1 controls and the marks that reorder text as \uXXXX.
+std::string QuotedText(std::string_view text);
+
+// The larger files are not banjo files, and are not read.
+inline constexpr std::size_t kBanjoFileLimit = 1 << 20;
+
+// What a reading saw of the file, to tell later whether it has changed since: whether it
+// existed, its size, its modification time (ns) and a hash of its bytes.
+struct BanjoFileStamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::uint64_t hash = 0;
+
+    friend bool operator==(const BanjoFileStamp&, const BanjoFileStamp&) = default;
+};
+
+// A reading for a window, which shows why a file could not be read rather than stop at it: the
+// geometry (none without a file, or when it could not be read), the failure as ReadBanjoFile
+// throws it ("" when read or missing), and the stamp of what was read.
+struct BanjoReading {
+    std::optional<BanjoGeometry> geometry;
+    std::string failure;
+    BanjoFileStamp stamp;
+};
+BanjoReading ReadBanjoReading(std::string_view path);
+
+// What a save over the file at path must ask the user first:
+// - changed: the file is not what was read (stamp), so a save would lose an edit made since;
+// - refused: the reader's failure for the file a save following links would replace, when it
+//   was read and refused ("" when it reads, is missing or could not be read at all); saving
+//   over it keeps the old bytes as banjo.txt~;
+// - linkTarget: path is a symbolic link to something other than a regular file in the link's
+//   own folder (a file elsewhere, a device, nothing): where it points; "" otherwise.
+struct BanjoSaveCheck {
+    bool changed = false;
+    std::string refused;
+    std::string linkTarget;
+};
+BanjoSaveCheck CheckBanjoSave(std::string_view path, const BanjoFileStamp& read);
+
+// The old file's copy beside it, made before a save over a file the reader refuses.
+inline constexpr const char* kBanjoBackupSuffix = "~";
+
+// Writes the geometry. A new file gives each name once in the order above, each number in the
+// shortest form that names it ("0.75", "110"), which reads back as the same number, with CR LF
+// line ends. Over an existing file only the values change; every other byte stays as it was
+// (comments of any length and content, each line's own line end, a byte-order mark), a value
+// that already reads as the number saved keeps its writing, and a name the file lacks follows
+// at the end unless its value is the one its absence gives. So a save of the values a file
+// holds gives back the same bytes. Over a file the reader refuses, which the caller asks about
+// first, the old file is kept whole as path + "~", and each line it could not be read with
+// becomes a comment ("# modul = 1"). With Links::Follow a symbolic link stays and its target is
+// written; with Links::Replace a file takes the link's place and its target is not touched. The
+// old file is replaced only once the new one is complete; a failure ("banjo.txt: I/O error
+// 112" on a full disk) leaves it as it was.
+void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry,
+                   Links links = Links::Follow);
+
+// The text SaveBanjoFile writes over a file with these bytes (exists), or as a new file.
+std::string SavedBanjoText(std::string_view old, bool exists, const BanjoGeometry& geometry);
 
 } // namespace morrick

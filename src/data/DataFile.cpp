@@ -271,10 +271,14 @@ DataFile OpenForReading(std::string_view name) {
     return file;
 }
 
-DataFile OpenForRewriting(std::string_view name) {
-    const std::string target = FollowLinks(std::string(name));
+DataFile OpenForRewriting(std::string_view name, Links links) {
+    const std::string target =
+        links == Links::Follow ? FollowLinks(std::string(name)) : std::string(name);
     struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A link replaced is no file of the user's to keep: the new file simply takes its place.
+    const int found =
+        links == Links::Follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
+    const bool exists = found == 0 && !S_ISLNK(st.st_mode);
     if (exists) {
         // The rename would replace a file the user made read-only, or a FIFO, device or socket
         // (for a link to /dev/null: the device itself), so the refusal the file itself would
@@ -283,7 +287,7 @@ DataFile OpenForRewriting(std::string_view name) {
             throw IoFailure(kAccessDenied);
         if (::access(target.c_str(), W_OK) != 0)
             ThrowHostError(errno);
-    } else if (errno != ENOENT) {
+    } else if (found != 0 && errno != ENOENT) {
         ThrowOpenError(target, errno);
     }
 
@@ -411,6 +415,30 @@ void WriteLine(DataFile& file, std::string_view text) {
     file.RequireOutput();
     file.Put(text);
     file.Put("\r\n");
+}
+
+std::string ReadAllBytes(DataFile& file) {
+    file.RequireInput();
+    std::string bytes(file.buffer_.get() + file.pos_, file.end_ - file.pos_);
+    file.pos_ = file.end_;
+    while (true) {
+        const std::size_t have = bytes.size();
+        bytes.resize(have + kDataFileBuffer);
+        ssize_t n;
+        do
+            n = filecalls::Read(file.fd_, bytes.data() + have, kDataFileBuffer);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            ThrowHostError(errno);
+        bytes.resize(have + static_cast<std::size_t>(n));
+        if (n == 0)
+            return bytes;
+    }
+}
+
+void WriteBytesAsTheyAre(DataFile& file, std::string_view bytes) {
+    file.RequireOutput();
+    file.Put(bytes);
 }
 
 void Close(DataFile& file) {

@@ -64,6 +64,10 @@ inline constexpr std::size_t kMaxTokenLength = 64;
 // Characters of a hand-written text line kept by ReadTextLine.
 inline constexpr std::size_t kTextLineWidth = 1024;
 
+// What a rewrite does with a name that is a symbolic link: writes the file it points to, so that
+// the link survives, or puts a file of its own in the link's place.
+enum class Links { Follow, Replace };
+
 // An open data file, owned by the operation that opened it. Move-only; the destructor closes the
 // file and, for a file opened for rewriting that was not closed with Close, removes the
 // unfinished temporary file and leaves the old file untouched.
@@ -101,13 +105,15 @@ private:
     int recorded_ = 0;       // an error waiting for the next SkipLine
 
     friend DataFile OpenForReading(std::string_view name);
-    friend DataFile OpenForRewriting(std::string_view name);
+    friend DataFile OpenForRewriting(std::string_view name, Links links);
     friend std::string ReadFieldLine(DataFile& file);
     friend void SkipLine(DataFile& file);
     friend bool ReadTextLine(DataFile& file, std::string& line, bool& cut);
     friend double ReadRealToken(DataFile& file);
     friend std::string ReadLineRest(DataFile& file);
     friend void WriteLine(DataFile& file, std::string_view text);
+    friend std::string ReadAllBytes(DataFile& file);
+    friend void WriteBytesAsTheyAre(DataFile& file, std::string_view bytes);
     friend void Close(DataFile& file);
 };
 
@@ -117,11 +123,11 @@ private:
 DataFile OpenForReading(std::string_view name);
 
 // Opens a file for writing from its start. The text written goes to a temporary file in the
-// same directory (for a symbolic link: beside the file it points to); the old file is replaced
-// only by Close. Anything but a regular file in the file's place (a directory, a FIFO, a
-// device, a socket), or an existing file without write permission, gives "File access denied"
-// and is left as it is.
-DataFile OpenForRewriting(std::string_view name);
+// same directory (for a symbolic link followed: beside the file it points to; replaced: beside
+// the link); the old file is replaced only by Close. Anything but a regular file in the file's
+// place (a directory, a FIFO, a device, a socket), or an existing file without write permission,
+// gives "File access denied" and is left as it is.
+DataFile OpenForRewriting(std::string_view name, Links links = Links::Follow);
 
 // The first 10 characters of the current line (up to its CR or the end of the data); the rest of
 // the line is passed over, then the line end (SkipLine). "" at the end of the data.
@@ -152,6 +158,13 @@ std::string ReadLineRest(DataFile& file);
 
 // Writes the text unchanged, then CR LF.
 void WriteLine(DataFile& file, std::string_view text);
+
+// Every byte of a file just opened for reading, to its physical end: a Ctrl-Z is a byte like any
+// other here, for plain text files that are not data files.
+std::string ReadAllBytes(DataFile& file);
+
+// Writes the bytes unchanged, with no line end of its own.
+void WriteBytesAsTheyAre(DataFile& file, std::string_view bytes);
 
 // Closes the file. For a file opened for rewriting: writes what is buffered, flushes it to disk,
 // and renames it over the old file; on failure the old file is kept and the temporary removed.

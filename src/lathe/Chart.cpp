@@ -200,10 +200,13 @@ void BestTrainFinder::SortRatios() {
 }
 
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const LeverWords* levers) {
+                                const BanjoGeometry* banjo, const LeverWords* levers,
+                                const ChartProgress& progress) {
     std::vector<ChartRow> rows;
     BestTrainFinder finder(input);
     for (const ChartThread& thread : threads) {
+        if (progress)
+            progress(static_cast<int>(rows.size()), static_cast<int>(threads.size()));
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;

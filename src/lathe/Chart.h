@@ -9,6 +9,7 @@
 #include "ThreadSeries.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,9 +105,13 @@ struct ChartRow {
 // Searches every train for each thread in turn. A floating-point fault stops only that thread's
 // search: its row carries the fault and the other threads are still searched. With a banjo, each
 // row's train is the best of those that fit on it. With the ratio file's lever settings, each row
-// names the setting of its train's ratio slot.
+// names the setting of its train's ratio slot. Progress, when given, is told before each
+// thread's search how many of them are done (a window shows it, and may stop the chart by
+// throwing out of it).
+using ChartProgress = std::function<void(int done, int total)>;
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo = nullptr,
-                                const LeverWords* levers = nullptr);
+                                const LeverWords* levers = nullptr,
+                                const ChartProgress& progress = {});
 
 } // namespace morrick

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include <uniwidth.h>
+
 namespace morrick {
 
 namespace {
@@ -60,8 +62,9 @@ std::string Signed(int n) {
 }
 
 std::string RightAligned(std::string text, std::size_t width) {
-    if (text.size() < width)
-        text.insert(0, width - text.size(), ' ');
+    const std::size_t columns = DisplayWidth(text);
+    if (columns < width)
+        text.insert(0, width - columns, ' ');
     return text;
 }
 
@@ -144,7 +147,7 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
             fields[5] = number(t.driver1);
             fields[6] = t.compound ? number(t.driver2) : "";
             fields[7] = std::to_string(t.ratioSlot);
-            fields[8] = GearboxSetting(row);
+            fields[8] = CsvWord(GearboxSetting(row));
             fields[9] = number(t.ratio);
             fields[10] = number(CutValue(t, row.thread.metric));
             fields[11] = number(t.error);
@@ -247,6 +250,16 @@ void AppendCsvField(std::string& row, std::string_view field) {
         row += c;
     }
     row += '"';
+}
+
+std::string CsvWord(std::string_view word) {
+    if (!word.empty() && std::string_view("=+-@\t").find(word.front()) != std::string_view::npos)
+        return "'" + std::string(word);
+    return std::string(word);
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+    return u8_width(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "UTF-8");
 }
 
 } // namespace morrick

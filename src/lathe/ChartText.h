@@ -5,6 +5,7 @@
 #include "Chart.h"
 #include "Suggest.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,8 +38,8 @@ std::string NoneWithin(std::string_view maxErrorText);
 // The chart as CSV (RFC 4180, CRLF record ends, a header row), numbers in full with ".". A row
 // without a train has an empty kind and gives in its note "none within N %", NoneFits or the
 // fault's text. The ratio slot's number comes with the gearbox setting (GearboxSetting), a field
-// quoted when it holds a comma or a double quote. When the banjo is checked the mounting's
-// columns follow.
+// quoted when it holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo
+// is checked the mounting's columns follow.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
@@ -70,5 +71,15 @@ std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
 // Appends one CSV field, in double quotes (doubled inside) when it holds a comma, a double quote,
 // a CR or an LF.
 void AppendCsvField(std::string& row, std::string_view field);
+
+// A word of the user's (a lever setting) as a CSV field holds it: with an apostrophe before it
+// when it starts with "=", "+", "-", "@" or a tab, which a spreadsheet would take for a formula
+// ("=cmd|calc" gives "'=cmd|calc"); any other word as it is.
+std::string CsvWord(std::string_view word);
+
+// The columns a text takes on a terminal, for aligning the text chart: a wide character (the
+// CJK ideographs, full-width forms) two, a combining mark or a control none, any other character
+// one; a byte that is not UTF-8 one.
+std::size_t DisplayWidth(std::string_view text);
 
 } // namespace morrick

@@ -34,13 +34,12 @@ private:
     int count_ = 0;
 };
 
-// Pitch radii of two meshing gears, added: how far apart their shafts sit.
 Extended MeshDistance(std::int32_t a, std::int32_t b, const BanjoGeometry& g) {
-    return (Extended(a) + b) * g.module / 2;
+    return morrick::MeshDistance(a, b, Extended(g.module));
 }
 
 Extended OutsideRadius(std::int32_t teeth, const BanjoGeometry& g) {
-    return (Extended(teeth) + 2) * g.module / 2;
+    return morrick::OutsideRadius(teeth, Extended(g.module));
 }
 
 // The stud's reach: the triangle of the three shafts closes, and d2 lies within the slot.
@@ -159,6 +158,18 @@ TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const Ba
 
 } // namespace
 
+Extended PitchRadius(std::int32_t teeth, Extended module) {
+    return Extended(teeth) * module / 2;
+}
+
+Extended OutsideRadius(std::int32_t teeth, Extended module) {
+    return (Extended(teeth) + 2) * module / 2;
+}
+
+Extended MeshDistance(std::int32_t a, std::int32_t b, Extended module) {
+    return (Extended(a) + Extended(b)) * module / 2;
+}
+
 std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> gears) {
     std::array<std::int32_t, kGearSlots + 1> idlers{};
     return FreeIdlers(train, gears, idlers) > 0 ? idlers[0] : 0;
@@ -207,7 +218,9 @@ StudPlace StudPosition(const Mounting& m, const BanjoGeometry& g) {
     StudPlace place;
     if (c <= 0)
         return place;
-    place.along = (d2 * d2 - d1 * d1 + c * c) / (2 * c);
+    // Where the meshes cannot close on centres far shorter than the gears (a tiny centres
+    // divides), the stud stays within reach of the gears' own sizes rather than off to infinity.
+    place.along = std::clamp((d2 * d2 - d1 * d1 + c * c) / (2 * c), -(d1 + d2), d1 + d2);
     place.across = std::sqrt(std::max<Extended>(0, d2 * d2 - place.along * place.along));
     return place;
 }

@@ -33,6 +33,14 @@ namespace morrick {
 
 inline constexpr Extended kFitTolerance = 1e-9L; // mm
 
+// The gears' geometry, once for the fit, the layout and the drawing: a gear of N teeth has the
+// pitch radius N x module / 2 and the outside radius (N + 2) x module / 2, and two gears in mesh
+// sit the sum of their pitch radii apart. Worked out in extended precision, so that any tooth
+// count a train can hold (up to 2147483647) gives the exact sum, never a wrapped int.
+Extended PitchRadius(std::int32_t teeth, Extended module);
+Extended OutsideRadius(std::int32_t teeth, Extended module);
+Extended MeshDistance(std::int32_t a, std::int32_t b, Extended module);
+
 // Why a mounting cannot be made.
 enum class ClashKind {
     MeshesShort,         // d1 + d2 falls short of the centres

@@ -171,6 +171,9 @@ std::vector<ChartThread> ParseThreadList(std::string_view list) {
             entry += ',';
         else
             entry.clear();
+        // An entry of nothing is no thread: said, rather than joined to the next entry.
+        if (!open && piece.find_first_not_of(' ') == piece.npos)
+            throw ThreadListError(kEmptyThreadEntry);
         entry += piece;
         bool metric = false;
         bool worm = false;

@@ -52,7 +52,11 @@ public:
 // "mm", "tpi", "mod" (a module) or "dp" (a diametral pitch) in either case: "1.25mm,11tpi,1.5mod".
 // An entry ends with its unit, so a comma that does not follow a unit belongs to the number: under
 // a locale writing decimal commas "1,25mm,11tpi" is 1.25 mm and 11 TPI. Throws ThreadListError for
-// an entry without a unit, a number that cannot be read, and a size of 0 or less.
+// an entry without a unit, a number that cannot be read, a size of 0 or less, and an empty entry
+// (kEmptyThreadEntry: "1.25mm,,11tpi", a comma first or last, an empty list).
+inline constexpr const char* kEmptyThreadEntry =
+    "an empty entry in the thread list: nothing between two commas, or before the first or "
+    "after the last";
 std::vector<ChartThread> ParseThreadList(std::string_view list);
 
 // The texts between the commas of a list, empty ones kept: "40,,50" gives "40", "" and "50"; the

@@ -1,5 +1,6 @@
 #include "TrainLayout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,7 +28,14 @@ bool ReadTeeth(std::string_view word, std::int32_t& teeth) {
 }
 
 PlacedGear Gear(std::int32_t teeth, Shaft shaft, int layer, double x, double y, double module) {
-    return {teeth, shaft, layer, x, y, teeth * module / 2, (teeth + 2) * module / 2, false};
+    return {teeth,
+            shaft,
+            layer,
+            x,
+            y,
+            double(PitchRadius(teeth, module)),
+            double(OutsideRadius(teeth, module)),
+            false};
 }
 
 // The gears on their shafts, the driver shaft at 0, 0, the stud and the leadscrew where given.
@@ -54,10 +62,10 @@ TrainLayout Placed(const Mounting& m, double module, double studX, double studY,
 // The pitch distances from the driver shaft to the stud and from the stud to the leadscrew.
 std::pair<double, double> StudDistances(const Mounting& m, double module) {
     if (m.compound)
-        return {MeshDistance(m.driverShaft, m.studDriven, module),
-                MeshDistance(m.studDriver, m.leadscrew, module)};
-    return {MeshDistance(m.driverShaft, m.idler, module),
-            MeshDistance(m.idler, m.leadscrew, module)};
+        return {double(MeshDistance(m.driverShaft, m.studDriven, module)),
+                double(MeshDistance(m.studDriver, m.leadscrew, module))};
+    return {double(MeshDistance(m.driverShaft, m.idler, module)),
+            double(MeshDistance(m.idler, m.leadscrew, module))};
 }
 
 // The gears a clash concerns.
@@ -105,9 +113,27 @@ std::int32_t SpareIdler(const Train& train, std::span<const std::int32_t> gears)
     return FewestFreeIdler(train, gears);
 }
 
+LayoutExtent ExtentOf(const TrainLayout& layout) {
+    LayoutExtent extent;
+    bool first = true;
+    const auto take = [&](double x, double y, double r) {
+        const LayoutExtent circle{x - r, y - r, x + r, y + r};
+        if (first)
+            extent = circle;
+        extent = {std::min(extent.left, circle.left), std::min(extent.bottom, circle.bottom),
+                  std::max(extent.right, circle.right), std::max(extent.top, circle.top)};
+        first = false;
+    };
+    for (const PlacedGear& gear : layout.gears)
+        take(gear.x, gear.y, gear.outsideRadius);
+    for (const PlacedShaft& shaft : layout.shafts)
+        take(shaft.x, shaft.y, std::max(shaft.clearRadius, 1.0));
+    return extent;
+}
+
 TrainLayout SideView(const Mounting& m, double module) {
     if (!m.compound && m.idler == 0)
-        return Placed(m, module, 0, 0, MeshDistance(m.driverShaft, m.leadscrew, module), 0);
+        return Placed(m, module, 0, 0, double(MeshDistance(m.driverShaft, m.leadscrew, module)), 0);
     const auto [d1, d2] = StudDistances(m, module);
     return Placed(m, module, d1, 0, d1 + d2, 0);
 }

@@ -33,8 +33,8 @@ std::int32_t SpareIdler(const Train& train, std::span<const std::int32_t> gears)
 
 enum class Shaft { Driver, Stud, Leadscrew };
 
-// A gear in place: centre in mm, the driver shaft at 0, 0 and y upwards; the pitch circle
-// (teeth x module / 2) and the outside circle ((teeth + 2) x module / 2).
+// A gear in place: centre in mm, the driver shaft at 0, 0 and y upwards; the pitch circle and
+// the outside circle (PitchRadius, OutsideRadius of the fit).
 struct PlacedGear {
     std::int32_t teeth = 0;
     Shaft shaft = Shaft::Driver;
@@ -63,6 +63,17 @@ struct TrainLayout {
     bool onLathe = false;
 };
 
+// What a drawing of the layout must take in, in mm: every outside circle and every shaft's
+// circle (at least 1 mm about its centre, so that a shaft shows). Always finite and at least
+// 2 mm each way for a geometry the banjo file takes and any tooth counts.
+struct LayoutExtent {
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    double top = 0;
+};
+LayoutExtent ExtentOf(const TrainLayout& layout);
+
 // The plain side view: the shafts on one line, each mesh at its pitch distance, for a module of
 // 1 mm (gear of N teeth N mm across): the driver shaft at 0, 0, the stud and the leadscrew to
 // its right.
@@ -75,10 +86,5 @@ TrainLayout SideView(const Mounting& mounting, double module = 1);
 // concerns flagged: a stud gear that fouls a shaft, the driver and leadscrew gears that touch,
 // the stud's gears when the stud cannot sit where the meshes put it.
 TrainLayout OnLathe(const Mounting& mounting, const BanjoGeometry& geometry, char separator);
-
-// The distance between the centres of two meshing gears.
-inline double MeshDistance(std::int32_t a, std::int32_t b, double module) {
-    return (a + b) * module / 2;
-}
 
 } // namespace morrick

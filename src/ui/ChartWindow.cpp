@@ -43,6 +43,10 @@ namespace {
 // The thread series offered, in the order of the list; the last takes the typed list.
 enum Series { kMetricAndInch, kMetric, kInch, kTyped };
 
+// The typed thread list's length at most (the line edit's own limit, 32767, cut a longer paste
+// without a word); a list that reaches it is refused rather than read cut.
+constexpr int kThreadListMost = 1 << 20;
+
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -106,8 +110,17 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     threadList_->setAccessibleName("Typed thread list");
     threadList_->setToolTip("Threads, each ending with its unit: 1.25mm,11tpi");
     threadList_->setEnabled(false);
+    threadList_->setMaxLength(kThreadListMost);
     top->addWidget(threadList_, 1);
     QPushButton* readAgain = AddButton(this, top, "readAgain", "Read the lathe again (F5)");
+    // While a chart is worked out: how far it is, and a way out.
+    chartProgress_ = new QProgressBar(this);
+    chartProgress_->setObjectName("chartProgress");
+    chartProgress_->setAccessibleName("Threads charted");
+    chartProgress_->hide();
+    top->addWidget(chartProgress_);
+    cancelChart_ = AddButton(this, top, "cancelChart", "Cancel the chart");
+    cancelChart_->hide();
 
     heading_ = new QLabel(this);
     heading_->setObjectName("chartHeading");
@@ -200,6 +213,7 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     layout->addWidget(tabs_, 1);
 
     suggestRun_ = new SuggestRun(this);
+    chartRun_ = new ChartRun(this);
 
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     auto* copy = new QShortcut(QKeySequence::Copy, table_, nullptr, nullptr, Qt::WidgetShortcut);
@@ -220,6 +234,20 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
         progress_->setRange(0, total);
         progress_->setValue(tried);
+    });
+    connect(cancelChart_, &QPushButton::clicked, this, &ChartWindow::CancelChart);
+    connect(chartRun_, &ChartRun::Started, this, [this] {
+        chartProgress_->setRange(0, 0); // busy until the first thread is done
+        chartProgress_->show();
+        cancelChart_->show();
+    });
+    connect(chartRun_, &ChartRun::Progress, this, [this](int done, int total) {
+        chartProgress_->setRange(0, total);
+        chartProgress_->setValue(done);
+    });
+    connect(chartRun_, &ChartRun::Ended, this, [this] {
+        chartProgress_->hide();
+        cancelChart_->hide();
     });
     connect(suggestRun_, &SuggestRun::Finished, this, &ChartWindow::ShowSuggestion);
     connect(suggestRun_, &SuggestRun::Failed, this, [this](const QString& message) {
@@ -275,7 +303,14 @@ void ChartWindow::ReadAgain() {
         TCalcInput input = CollectCalcInput(
             fields, [] {},
             [&levers](std::string_view count) { return LoadRatioValuesAndLevers(count, levers); });
-        banjo_ = ReadBanjoFileIfPresent(kBanjoFile);
+        BanjoReading banjo = ReadBanjoReading(kBanjoFile);
+        banjoStamp_ = banjo.stamp;
+        banjoFailure_ = banjo.failure;
+        if (!banjoFailure_.empty()) {
+            ShowBanjoStatus();
+            throw Failure(banjoFailure_);
+        }
+        banjo_ = std::move(banjo.geometry);
         levers_ = std::move(levers);
         input_ = input;
         fields_ = std::move(fields);
@@ -366,16 +401,85 @@ void ChartWindow::CancelGearToBuy() {
 }
 
 void ChartWindow::SaveBanjo() {
-    bool saved = false;
+    bool again = false;
     RunCommand(this, [&] {
         std::array<std::string, kBanjoValues> texts;
         for (std::size_t v = 0; v < kBanjoValues; ++v)
             texts[v] = ToNumberText(banjoFields_[v]->text());
-        SaveBanjoFile(kBanjoFile, BanjoFromTexts(texts));
-        saved = true;
+        const BanjoGeometry geometry = BanjoFromTexts(texts);
+        Links links = Links::Follow;
+        again = true; // a reload asked for, or the save made
+        if (BanjoSaveAgreed(links))
+            SaveBanjoFile(kBanjoFile, geometry, links);
+        else
+            again = false;
     });
-    if (saved)
-        ReadAgain(); // the drawing and the chart as the new banjo has them
+    if (again)
+        ReadAgain(); // the drawing and the chart as the banjo now has them
+}
+
+// A save never loses an edit made to the file since it was read, and never rewrites a file
+// that is no banjo file, or one a link leads to out of the folder, without the user's word.
+bool ChartWindow::BanjoSaveAgreed(Links& links) {
+    const BanjoSaveCheck check = CheckBanjoSave(kBanjoFile, banjoStamp_);
+    const std::string file = kBanjoFile;
+    if (check.changed) {
+        const int answer = ErrorBox::Ask(
+            this,
+            file + " has changed since it was read. Reload it, losing the values shown, or "
+                   "overwrite it with the values shown?",
+            {"Reload", "Overwrite", "Cancel"});
+        if (answer == 0) {
+            ReadAgain();
+            return false;
+        }
+        if (answer != 1)
+            return false;
+    }
+    if (!check.linkTarget.empty()) {
+        const int answer = ErrorBox::Ask(
+            this,
+            file + " is a link to " + QuotedText(check.linkTarget) +
+                ", which is not a file in the working folder. Save into the file it points to, "
+                "or replace the link with a " +
+                file + " of its own?",
+            {"Save through the link", "Replace the link", "Cancel"});
+        if (answer == 1) {
+            links = Links::Replace;
+            return true; // the target is not touched
+        }
+        if (answer != 0)
+            return false;
+    }
+    if (!check.refused.empty()) {
+        const int answer = ErrorBox::Ask(
+            this,
+            file + " could not be read as a banjo file (" + check.refused +
+                "). Save over it? The old file is kept as " + file + kBanjoBackupSuffix +
+                ", and the lines that could not be read become comments.",
+            {"Save over it", "Cancel"});
+        if (answer != 0)
+            return false;
+    }
+    return true;
+}
+
+// The rows of the chart under way never come; the table, which showed the lathe as read
+// before, is cleared rather than left to stand for the new one.
+void ChartWindow::CancelChart() {
+    if (!chartRun_->Running())
+        return;
+    chartRun_->Cancel();
+    rows_.clear();
+    ShowRows();
+}
+
+bool ChartWindow::ChartRunning() const {
+    return chartRun_->Running();
+}
+
+bool ChartWindow::ChartIdle() const {
+    return chartRun_->Idle();
 }
 
 const TrainLayout& ChartWindow::Drawing() const {
@@ -410,6 +514,9 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
     case kInch:
         return InchThreads();
     case kTyped:
+        if (threadList_->text().size() >= kThreadListMost)
+            throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
+                          " characters");
         return ParseThreadList(ToNumberText(threadList_->text()));
     default:
         return AllThreads();
@@ -419,9 +526,16 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
 void ChartWindow::Chart() {
     if (!input_)
         return;
-    rows_ = MakeChart(*input_, threads_, banjo_ ? &*banjo_ : nullptr, &levers_);
+    // Off the window thread; the rows come back only from a chart that was not cancelled. A
+    // ranking asked for before, which may end while the chart is worked out, is asked again.
+    const bool ranking = suggestRun_->Running();
+    std::optional<std::vector<ChartRow>> rows =
+        chartRun_->Run({*input_, threads_, banjo_, levers_});
+    if (!rows)
+        return;
+    rows_ = std::move(*rows);
     ShowRows();
-    if (suggestRun_->Running())
+    if (ranking || suggestRun_->Running())
         FindGearToBuy(); // the newer lathe or threads
 }
 
@@ -451,7 +565,10 @@ void ChartWindow::ShowTrain(const Train& train) {
     TrainLayout layout =
         banjo_ ? OnLathe(FitTrain(train, gears, *banjo_).last(), *banjo_, DecimalSeparator())
                : SideView(InMeshOrder(train, train.compound ? 0 : SpareIdler(train, gears)));
-    const QString caption = TrainCaption(train, layout);
+    QString caption = TrainCaption(train, layout);
+    // Unmounted because banjo.txt could not be read, not because there is none.
+    if (!layout.onLathe && !banjoFailure_.empty())
+        caption.replace("no banjo.txt", "banjo.txt could not be read");
     drawing_->Show(std::move(layout), caption);
 }
 
@@ -491,14 +608,25 @@ void ChartWindow::ShowBanjo() {
         banjo_ ? BanjoTexts(*banjo_) : std::array<std::string, kBanjoValues>{};
     for (std::size_t v = 0; v < kBanjoValues; ++v)
         banjoFields_[v]->setText(FromUtf8(texts[v]));
-    banjoStatus_->setText(
-        QString(banjo_ ? "From banjo.txt in the working folder. The chart and the drawing mount "
-                         "each train on this banjo."
-                       : "No banjo.txt in the working folder: trains are not checked and the "
-                         "drawing shows the gears in mesh order. Fill in the values and save to "
-                         "make one.") +
-        "\nLengths in mm, written with a point as in the file (1.5); an empty clearance is 1. "
-        "Saving keeps the file's comments.");
+    ShowBanjoStatus();
+}
+
+// Where the values come from, or why banjo.txt could not be read.
+void ChartWindow::ShowBanjoStatus() {
+    banjoStatus_->setTextFormat(Qt::PlainText);
+    const QString from =
+        !banjoFailure_.empty()
+            ? "banjo.txt could not be read: " + FromUtf8(banjoFailure_) +
+                  ". The chart and the drawing stay as they were until it reads: mend it and "
+                  "read the lathe again (F5), or fill in the values and save."
+        : banjo_ ? "From banjo.txt in the working folder. The chart and the drawing mount each "
+                   "train on this banjo."
+                 : "No banjo.txt in the working folder: trains are not checked and the drawing "
+                   "shows the gears in mesh order. Fill in the values and save to make one.";
+    banjoStatus_->setText(from +
+                          "\nLengths in mm, written with a point as in the file (1.5); an empty "
+                          "clearance is 1. Saving changes only the values; the rest of the file "
+                          "stays as it is.");
 }
 
 QWidget* ChartWindow::BanjoTab() {

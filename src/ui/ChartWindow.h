@@ -5,6 +5,7 @@
 
 #include "Calculation.h"
 #include "ChartPaper.h"
+#include "ChartRun.h"
 #include "ChartText.h"
 #include "SuggestRun.h"
 #include "TrainLayout.h"
@@ -58,11 +59,16 @@ public:
     void FindGearToBuy();
     void CancelGearToBuy();
     void SaveBanjo();
+    void CancelChart();
 
     // What the window shows, for its tests and the benchmark.
     const std::vector<ChartRow>& Rows() const { return rows_; }
     const TrainLayout& Drawing() const;
     bool GearToBuyRunning() const;
+    // A chart is being worked out (the window serves its events meanwhile).
+    bool ChartRunning() const;
+    // No chart's thread is left, a cancelled one included.
+    bool ChartIdle() const;
     // No ranking's thread is left, a cancelled one included.
     bool GearToBuyIdle() const;
 
@@ -76,6 +82,9 @@ private:
     void ShowTrain(const Train& train);
     void ShowSuggestion(const Suggestion& suggestion);
     void ShowBanjo();
+    void ShowBanjoStatus();
+    // The questions a save of banjo.txt asks first; false when the user did not go on.
+    bool BanjoSaveAgreed(Links& links);
     QWidget* BanjoTab();
     QString Heading() const;
     ChartPage Page() const;
@@ -85,6 +94,8 @@ private:
     CalcFields fields_;
     std::optional<TCalcInput> input_;
     std::optional<BanjoGeometry> banjo_; // banjo.txt, when the folder has one
+    BanjoFileStamp banjoStamp_;          // banjo.txt as last read, to see an edit made since
+    std::string banjoFailure_;           // why banjo.txt could not be read when last read
     LeverWords levers_;                  // the lever settings named in quickbox.txt
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;
@@ -104,6 +115,9 @@ private:
     std::array<QLineEdit*, kBanjoValues> banjoFields_{};
     QLabel* banjoStatus_;
     SuggestRun* suggestRun_;
+    ChartRun* chartRun_;
+    QProgressBar* chartProgress_;
+    QPushButton* cancelChart_;
     SuggestRequest asked_; // the ranking last asked for
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace morrick {
 
@@ -26,6 +27,26 @@ void ErrorBox::Show(QWidget* parent, std::string_view message) {
         TestAnswerer()(box);
     else
         box.exec();
+}
+
+int ErrorBox::Ask(QWidget* parent, std::string_view question, const QStringList& answers) {
+    QMessageBox box(QMessageBox::Warning, Caption(),
+                    QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (qsizetype a = 0; a < answers.size(); ++a)
+        buttons << box.addButton(answers[a], a + 1 == answers.size() ? QMessageBox::RejectRole
+                                                                     : QMessageBox::AcceptRole);
+    if (!buttons.isEmpty()) {
+        box.setEscapeButton(buttons.back());
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.back()));
+    }
+    if (TestAnswerer())
+        TestAnswerer()(box);
+    else
+        box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 void ErrorBox::SetAnswerer(Answerer answerer) {

@@ -5,6 +5,7 @@
 #include "Failure.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <new>
@@ -25,7 +26,13 @@ public:
     // kNulSymbol) and waits for OK.
     static void Show(QWidget* parent, std::string_view message);
 
-    // Tests receive the finished box instead of its modal run, so nothing waits for a click.
+    // Asks a question in a box of the same kind (a warning icon, the program's title) with a
+    // button for each answer, the last one the Escape answer, and waits for a click: the index
+    // of the answer chosen, or -1 when the box was closed without one.
+    static int Ask(QWidget* parent, std::string_view question, const QStringList& answers);
+
+    // Tests receive the finished box instead of its modal run, so nothing waits for a click; a
+    // question's answerer clicks one of its buttons, or none.
     // An empty function puts the modal box back.
     using Answerer = std::function<void(QMessageBox& box)>;
     static void SetAnswerer(Answerer answerer);

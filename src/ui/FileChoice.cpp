@@ -31,7 +31,11 @@ void SetSaveFileChooser(SaveFileChooser chooser) {
 
 void SaveFileBytes(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // write() only fills Qt's buffer, and commit() renames the file even when the flush of that
+    // buffer failed (a full disk): the flush is checked first, and a failed one cancels the
+    // rename, so the earlier file stays as it was.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         throw Failure(QString("Cannot write %1: %2")
                           .arg(QDir::toNativeSeparators(fileName), file.errorString())
                           .toStdString());

@@ -19,8 +19,10 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
 using SaveFileChooser = std::function<QString(const QString& caption)>;
 void SetSaveFileChooser(SaveFileChooser chooser);
 
-// Writes the bytes to the file through a temporary one renamed over it, so a failure leaves
-// what was there; throws Failure naming the file and the system's reason.
+// Writes the bytes to the file through a temporary one renamed over it only once every byte is
+// written, so a failure (a full disk included) leaves what was there and no temporary file;
+// throws Failure naming the file and the system's reason: "Cannot write /x/chart.csv: No space
+// left on device".
 void SaveFileBytes(const QString& fileName, const QByteArray& bytes);
 
 } // namespace morrick

@@ -34,17 +34,10 @@ QString ShaftName(Shaft shaft) {
     return {};
 }
 
-// The drawing's extent in mm: every outside circle and every shaft's circle.
+// The drawing's extent in mm (ExtentOf), y upwards.
 QRectF Extent(const TrainLayout& layout) {
-    QRectF extent;
-    const auto take = [&extent](double x, double y, double r) {
-        extent = extent.united(QRectF(x - r, y - r, 2 * r, 2 * r));
-    };
-    for (const PlacedGear& gear : layout.gears)
-        take(gear.x, gear.y, gear.outsideRadius);
-    for (const PlacedShaft& shaft : layout.shafts)
-        take(shaft.x, shaft.y, std::max(shaft.clearRadius, 1.0));
-    return extent;
+    const LayoutExtent extent = ExtentOf(layout);
+    return QRectF(QPointF(extent.left, extent.bottom), QPointF(extent.right, extent.top));
 }
 
 // Where a gear's teeth may be written, the first choice first: at the centre's foot, or for the
@@ -161,6 +154,10 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
     const QRectF extent = Extent(layout);
     const qreal scale =
         std::min(picture.width() / extent.width(), picture.height() / extent.height());
+    if (!std::isfinite(scale) || scale <= 0) {
+        painter.restore();
+        return;
+    }
     const QPointF middle = picture.center();
     const auto at = [&](double x, double y) {
         return QPointF(middle.x() + (x - extent.center().x()) * scale,

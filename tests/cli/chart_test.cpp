@@ -307,6 +307,36 @@ TEST_F(ChartTest, ShowsTheLeverSettingsTheRatioFileNames) {
                      "7 TPI      none within 1 %"}));
 }
 
+// A lever word a spreadsheet would take for a formula gets an apostrophe in the CSV; the text
+// chart aligns its columns by the width a terminal gives each character (an ideograph two, a
+// combining accent none).
+TEST_F(ChartTest, LeverWordsSafeInCsvAndAlignedByDisplayWidth) {
+    std::string gears = "40\r\n50\r\n20\r\n60\r\n";
+    for (int slot = 5; slot <= kGearSlots; ++slot)
+        gears += "0\r\n";
+    WriteLatheFiles(gears, "3\r\n1 =cmd|calc\r\n0.5 \xE4\xBD\x8E\xE9\x80\x9F\r\n"
+                           "0.25 @e\xCC\x81\r\n");
+    std::vector<std::string> args = {"chart", "--threads", "10tpi,13.33tpi,96tpi"};
+    Outcome run = Threadcalc(args);
+    EXPECT_EQ(
+        run.out,
+        Lines({"Thread     Driven  Driver  Gearbox    Ratio  Cuts       Error %",
+               "10 TPI     50      40      =cmd|calc  1      10 TPI     0",
+               "13.33 TPI  50      60      \xE4\xBD\x8E\xE9\x80\x9F       0.5    13.33 TPI  0.025",
+               "96 TPI     60      20      @e\xCC\x81         0.25   96 TPI     0"}));
+    args.push_back("--csv");
+    run = Threadcalc(args);
+    EXPECT_EQ(run.out,
+              Rows({std::string(kChartCsvHeader), "10,TPI,simple,50,,40,,1,'=cmd|calc,1,10,0,",
+                    "13.33,TPI,simple,50,,60,,2,\xE4\xBD\x8E\xE9\x80\x9F,0.5,"
+                    "13.3333333333333,0.0250062515628946,",
+                    "96,TPI,simple,60,,20,,3,'@e\xCC\x81,0.25,96,0,"}));
+    for (const char* word : {"+1", "-2", "\tT", "@x", "=1+1"})
+        EXPECT_EQ(CsvWord(word), std::string("'") + word);
+    for (const char* word : {"", "A", "1", " =x", "'=x"})
+        EXPECT_EQ(CsvWord(word), word);
+}
+
 TEST_F(ChartTest, StopsOnInputsItCannotRead) {
     struct Failing {
         std::vector<std::string> args;
@@ -441,8 +471,8 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
          "11tpi, "
          "1.5mod or 20dp\n"},
         {{"chart", "--threads", ""},
-         "threadcalc: --threads entry '' needs its unit: mm, tpi, mod or dp, as in 1.25mm, 11tpi, "
-         "1.5mod or 20dp\n"},
+         "threadcalc: --threads an empty entry in the thread list: nothing between two commas, or "
+         "before the first or after the last\n"},
         {{"chart", "--threads", "Metric"},
          "threadcalc: --threads entry 'Metric' needs its unit: mm, tpi, mod or dp, as in 1.25mm, "
          "11tpi, "
@@ -451,8 +481,11 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
         {{"chart", "--threads", "1,25mm"},
          "threadcalc: --threads entry '1,25mm': '1,25' is not a valid floating point "
          "value\n"},
+        // An empty entry is said, not joined to the next (",11" would read as 0.11 under a
+        // decimal comma).
         {{"chart", "--threads", "1.25mm,,11tpi"},
-         "threadcalc: --threads entry ',11tpi': ',11' is not a valid floating point value\n"},
+         "threadcalc: --threads an empty entry in the thread list: nothing between two commas, or "
+         "before the first or after the last\n"},
         {{"chart", "--threads", "mm"},
          "threadcalc: --threads entry 'mm': '' is not a valid floating point value\n"},
         {{"chart", "--threads", "1e400mm"},

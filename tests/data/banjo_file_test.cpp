@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -113,6 +114,13 @@ TEST_F(DataDirTest, BanjoFileInAnyOrderAnyLineEndsClearanceOptional) {
     WriteBytes("lathe.txt", "module=1\ncentres=0\nstud-min=0\nstud-max=0\nspindle-shaft=0\n"
                             "leadscrew-shaft=0\nclearance=0\n");
     EXPECT_EQ(ReadBanjoFile("lathe.txt"), (BanjoGeometry{1, 0, 0, 0, 0, 0, 0}));
+    // The bounds themselves are taken.
+    WriteBytes("lathe.txt", "module=0.01\ncentres=0\nstud-min=0\nstud-max=0\nspindle-shaft=0\n"
+                            "leadscrew-shaft=0\n");
+    EXPECT_EQ(ReadBanjoFile("lathe.txt").module, 0.01);
+    WriteBytes("lathe.txt", "module=100\ncentres=1e4\nstud-min=1e4\nstud-max=1e4\n"
+                            "spindle-shaft=1e4\nleadscrew-shaft=1e4\nclearance=1e4\n");
+    EXPECT_EQ(ReadBanjoFile("lathe.txt"), (BanjoGeometry{100, 1e4, 1e4, 1e4, 1e4, 1e4, 1e4}));
 }
 
 struct BadCase {
@@ -164,16 +172,67 @@ INSTANTIATE_TEST_SUITE_P(
                 "banjo.txt:7: spindle-shaft: -0.5 is negative"},
         BadCase{"module = 0.75", "module = 0", "banjo.txt:2: module: 0 is not above 0"},
         BadCase{"module = 0.75", "module = -1", "banjo.txt:2: module: -1 is not above 0"},
+        // Bounded to what a lathe holds, so that nothing downstream overflows or draws NaN.
+        BadCase{"module = 0.75", "module = 1e308", "banjo.txt:2: module: 1e308 is above 100"},
+        BadCase{"module = 0.75", "module = 100.5", "banjo.txt:2: module: 100.5 is above 100"},
+        BadCase{"module = 0.75", "module = 1e-300", "banjo.txt:2: module: 1e-300 is below 0.01"},
+        BadCase{"centres = 110", "centres = 10000.001",
+                "banjo.txt:3: centres: 10000.001 is above 10000"},
+        BadCase{"clearance = 1", "clearance = 2E4", "banjo.txt:9: clearance: 2E4 is above 10000"},
         BadCase{"", "centres = 100\n", "banjo.txt:10: centres is given again (first on line 3)"},
-        BadCase{"", std::string(kTextLineWidth + 1, ' ') + "\n",
-                "banjo.txt:10: longer than 1024 characters"},
+        // A Ctrl-Z is a byte like any other: no end of the file, and no part of a name or value.
+        BadCase{"centres = 110", "centres = 1\x1A",
+                "banjo.txt:3: centres: '1\\x1A' is not a number"},
+        BadCase{"", "\x1A", "banjo.txt:10: '\\x1A' is not a line 'name = value'"},
+        // A number needs a digit before its exponent.
+        BadCase{"centres = 110", "centres = E5", "banjo.txt:3: centres: 'E5' is not a number"},
+        BadCase{"centres = 110", "centres = -.e5", "banjo.txt:3: centres: '-.e5' is not a number"},
+        // Marks that reorder the message, C1 controls and bytes that are no UTF-8 show escaped.
+        BadCase{"module = 0.75", "mod\u202Eule = 1", "banjo.txt:2: unknown name 'mod\\u202Eule'"},
+        BadCase{"module = 0.75", "m\u0085\u2067x\u00e9 = 1",
+                "banjo.txt:2: unknown name 'm\\u0085\\u2067x\u00e9'"},
+        BadCase{"module = 0.75", "m\xC3\x28\xE2\x80 = 1",
+                "banjo.txt:2: unknown name 'm\\xC3(\\xE2\\x80'"},
         BadCase{"centres = 110   # spindle to leadscrew\n", "", "banjo.txt: no value for centres"},
         BadCase{"stud-min=45", "stud-min=96", "banjo.txt: stud-min 96 is beyond stud-max 95"}));
 
-TEST_F(DataDirTest, BanjoFileLongCommentIsPassedOver) {
-    WriteBytes(kBanjoFile,
-               std::string(kSmallLatheText) + "# " + std::string(3 * kDataFileBuffer, '-') + "\n");
-    EXPECT_EQ(ReadBanjoFile(kBanjoFile), kSmallLathe);
+// The file is plain text read whole: what a comment holds, how long a line is and which marks
+// an editor put around the text change nothing.
+TEST_F(DataDirTest, BanjoFileIsPlainTextReadWhole) {
+    const std::string text = kSmallLatheText;
+    const std::string cases[] = {
+        text + "# " + std::string(3 * kDataFileBuffer, '-') + "\n",
+        text + std::string(3 * kDataFileBuffer, ' ') + "\n",
+        "\xEF\xBB\xBF" + text,
+        // A Ctrl-Z, a NUL, a lone CR and bytes that are no UTF-8 in comments.
+        "# \x1A\n" + text + "# \x00 \xFF\xFE \x1A",
+    };
+    for (const std::string& bytes : cases) {
+        WriteBytes(kBanjoFile, bytes);
+        EXPECT_EQ(ReadBanjoFile(kBanjoFile), kSmallLathe) << ::testing::PrintToString(bytes);
+    }
+    // A Ctrl-Z at the end of a comment does not hide the lines after it.
+    std::string late = text;
+    late.replace(late.find("clearance = 1"), 13, "# edited \x1A\nclearance = 8");
+    WriteBytes(kBanjoFile, late);
+    EXPECT_EQ(ReadBanjoFile(kBanjoFile).clearance, 8);
+    // A mark anywhere but at the start is a byte of the line, shown as such.
+    WriteBytes(kBanjoFile, "\n\xEF\xBB\xBF" + text);
+    EXPECT_FAILURE(ReadBanjoFile(kBanjoFile),
+                   "banjo.txt:2: '\\uFEFF' is not a line 'name = value'");
+}
+
+TEST_F(DataDirTest, BanjoFileTooLargeOrLinkToNothing) {
+    WriteBytes(kBanjoFile, "#" + std::string(kBanjoFileLimit, ' '));
+    EXPECT_FAILURE(ReadBanjoFileIfPresent(kBanjoFile),
+                   "banjo.txt: larger than 1048576 bytes, no banjo file");
+    std::filesystem::remove(kBanjoFile);
+    std::filesystem::create_symlink("gone.txt", kBanjoFile);
+    EXPECT_FAILURE(ReadBanjoFileIfPresent(kBanjoFile),
+                   "banjo.txt: a link to 'gone.txt', which does not exist");
+    const BanjoReading reading = ReadBanjoReading(kBanjoFile);
+    EXPECT_FALSE(reading.geometry);
+    EXPECT_EQ(reading.failure, "banjo.txt: a link to 'gone.txt', which does not exist");
 }
 
 TEST_F(DataDirTest, MissingBanjoFile) {
@@ -210,31 +269,152 @@ TEST_F(DataDirTest, SavedBanjoFileReadsBackTheSame) {
                                      "clearance = 1\r\n");
 }
 
-// A save over a file keeps the user's notes; a line the file could not be read with becomes a
-// comment, so that the saved file reads.
-TEST_F(DataDirTest, BanjoSaveKeepsTheNotesOfTheOldFile) {
-    WriteBytes(kBanjoFile, "# My lathe, measured 2026\n"
-                           "\n"
-                           "centres = 100   # spindle to leadscrew\n"
-                           "modul = 1\r\n"
-                           "module = 1\r"
-                           "  stud-min=40\n"
-                           "module = 2\n"
-                           "stud-max 90\n");
+// Files a save with the values they hold gives back byte for byte.
+const std::string kOddFiles[] = {
+    kSmallLatheText,
+    // Mixed line ends, each kept; no line end after the last line.
+    "module = 0.75\r\ncentres = 110\rstud-min=45\n\r\nstud-max = 95.0\r\n"
+    "spindle-shaft = 22 # \xFF\xFE not UTF-8\nleadscrew-shaft = 1.6e1",
+    // A byte-order mark, a long comment, a Ctrl-Z and a NUL in comments, values written oddly.
+    "\xEF\xBB\xBF# " + std::string(5000, '=') +
+        "\r\nmodule = +.75\r\ncentres = 110.\r\n"
+        "stud-min = 4.5E1 # \x1A\r\nstud-max = 95\r\nspindle-shaft = 22\r\n"
+        "leadscrew-shaft = 16\r\nclearance = 1.0  # \x00\r\n\x1A",
+    // Without a clearance, which is 1 when missing.
+    "module=1\ncentres=0\nstud-min=0\nstud-max=0\nspindle-shaft=0\nleadscrew-shaft=-0\n",
+};
+
+TEST_F(DataDirTest, BanjoSaveOfTheSameValuesGivesTheSameBytes) {
+    for (const std::string& bytes : kOddFiles) {
+        const BanjoGeometry geometry = ReadBanjoText(bytes, kBanjoFile);
+        EXPECT_EQ(SavedBanjoText(bytes, true, geometry), bytes);
+        WriteBytes(kBanjoFile, bytes);
+        SaveBanjoFile(kBanjoFile, geometry);
+        EXPECT_EQ(ReadBytes(kBanjoFile), bytes);
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{kBanjoFile});
+    }
+}
+
+TEST_F(DataDirTest, BanjoSaveChangesOnlyTheValues) {
+    BanjoGeometry changed{0.8, 110, 45, 100, 22, 16, 2.5};
+    EXPECT_EQ(SavedBanjoText(kOddFiles[1], true, changed),
+              "module = 0.8\r\ncentres = 110\rstud-min=45\n\r\nstud-max = 100\r\n"
+              "spindle-shaft = 22 # \xFF\xFE not UTF-8\nleadscrew-shaft = 1.6e1\n"
+              "clearance = 2.5\n");
+    // An empty value gets its number after a blank; a name the file lacks follows with the
+    // file's own line end.
+    EXPECT_EQ(SavedBanjoText("# lathe\rmodule =\rcentres=  # mm\r", true, changed),
+              "# lathe\rmodule = 0.8\rcentres= 110  # mm\rstud-min = 45\rstud-max = 100\r"
+              "spindle-shaft = 22\rleadscrew-shaft = 16\rclearance = 2.5\r");
+    // A last line without an end gets the file's line end before the names that follow.
+    EXPECT_EQ(
+        SavedBanjoText("# \xEF\xBB\xBF", true, changed),
+        "# \xEF\xBB\xBF\r\nmodule = 0.8\r\ncentres = 110\r\nstud-min = 45\r\n"
+        "stud-max = 100\r\nspindle-shaft = 22\r\nleadscrew-shaft = 16\r\nclearance = 2.5\r\n");
+    EXPECT_EQ(SavedBanjoText("", false, kSmallLathe),
+              "module = 0.75\r\ncentres = 110\r\nstud-min = 45\r\nstud-max = 95\r\n"
+              "spindle-shaft = 22\r\nleadscrew-shaft = 16\r\nclearance = 1\r\n");
+}
+
+// A save over a file the reader refuses keeps the old bytes as banjo.txt~ and turns each line
+// it could not be read with into a comment, so that the saved file reads.
+TEST_F(DataDirTest, BanjoSaveOverAForeignFileKeepsItFirst) {
+    const std::string old = "# My lathe, measured 2026\n"
+                            "\n"
+                            "centres = 100   # spindle to leadscrew\n"
+                            "modul = 1\r\n"
+                            "module = 1\r"
+                            "  stud-min=40\n"
+                            "module = 2\n"
+                            "stud-max 90";
+    WriteBytes(kBanjoFile, old);
+    EXPECT_EQ(CheckBanjoSave(kBanjoFile, ReadBanjoReading(kBanjoFile).stamp).refused,
+              "banjo.txt:4: unknown name 'modul'");
     SaveBanjoFile(kBanjoFile, kSmallLathe);
-    EXPECT_EQ(ReadBytes(kBanjoFile), "# My lathe, measured 2026\r\n"
-                                     "\r\n"
-                                     "centres = 110   # spindle to leadscrew\r\n"
+    EXPECT_EQ(ReadBytes(kBanjoFile), "# My lathe, measured 2026\n"
+                                     "\n"
+                                     "centres = 110   # spindle to leadscrew\n"
                                      "# modul = 1\r\n"
-                                     "module = 0.75\r\n"
-                                     "stud-min = 45\r\n"
-                                     "# module = 2\r\n"
-                                     "# stud-max 90\r\n"
-                                     "stud-max = 95\r\n"
-                                     "spindle-shaft = 22\r\n"
-                                     "leadscrew-shaft = 16\r\n"
-                                     "clearance = 1\r\n");
+                                     "module = 0.75\r"
+                                     "  stud-min=45\n"
+                                     "# module = 2\n"
+                                     "# stud-max 90\n"
+                                     "stud-max = 95\n"
+                                     "spindle-shaft = 22\n"
+                                     "leadscrew-shaft = 16\n");
     EXPECT_EQ(ReadBanjoFile(kBanjoFile), kSmallLathe);
+    EXPECT_EQ(ReadBytes("banjo.txt~"), old);
+    // Now a banjo file: a second save keeps no copy over the first.
+    SaveBanjoFile(kBanjoFile, BanjoGeometry{1, 110, 45, 95, 22, 16, 1});
+    EXPECT_EQ(ReadBytes("banjo.txt~"), old);
+}
+
+TEST_F(DataDirTest, BanjoSaveSeesAnEditMadeSinceTheReading) {
+    WriteBytes(kBanjoFile, kSmallLatheText);
+    const BanjoFileStamp read = ReadBanjoReading(kBanjoFile).stamp;
+    EXPECT_TRUE(read.exists);
+    EXPECT_FALSE(CheckBanjoSave(kBanjoFile, read).changed);
+    // The same size, within the same time stamp tick maybe: the hash still tells.
+    std::string edited = kSmallLatheText;
+    edited.replace(edited.find("95"), 2, "96");
+    WriteBytes(kBanjoFile, edited);
+    EXPECT_TRUE(CheckBanjoSave(kBanjoFile, read).changed);
+    // A file made where there was none.
+    EXPECT_TRUE(CheckBanjoSave(kBanjoFile, BanjoFileStamp{}).changed);
+    std::filesystem::remove(kBanjoFile);
+    EXPECT_FALSE(CheckBanjoSave(kBanjoFile, BanjoFileStamp{}).changed);
+}
+
+// A link is followed without a question only to a regular file in its own folder; otherwise
+// the save either follows it as asked or puts a file in the link's place, never touching the
+// target.
+TEST_F(DataDirTest, BanjoSaveThroughLinks) {
+    namespace fs = std::filesystem;
+    fs::create_directory("elsewhere");
+    WriteBytes("elsewhere/passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    WriteBytes("mine.txt", kSmallLatheText);
+    struct LinkCase {
+        std::string target;
+        std::string asked; // linkTarget
+    };
+    const LinkCase cases[] = {{"mine.txt", ""},
+                              {"./mine.txt", ""},
+                              {"elsewhere/passwd", "elsewhere/passwd"},
+                              {"elsewhere", "elsewhere"},
+                              {"gone.txt", "gone.txt"},
+                              {"/dev/null", "/dev/null"}};
+    for (const LinkCase& c : cases) {
+        fs::remove(kBanjoFile);
+        fs::create_symlink(c.target, kBanjoFile);
+        const BanjoSaveCheck check = CheckBanjoSave(kBanjoFile, {});
+        EXPECT_EQ(check.linkTarget, c.asked) << c.target;
+        // Nothing there to refuse: a link to nothing, a folder, a device.
+        if (c.target != "elsewhere/passwd") {
+            EXPECT_EQ(check.refused, "") << c.target;
+        }
+    }
+
+    fs::remove(kBanjoFile);
+    fs::create_symlink("mine.txt", kBanjoFile);
+    SaveBanjoFile(kBanjoFile, BanjoGeometry{1, 110, 45, 95, 22, 16, 1});
+    EXPECT_TRUE(fs::is_symlink(kBanjoFile));
+    EXPECT_EQ(ReadBanjoFile("mine.txt").module, 1);
+
+    fs::remove(kBanjoFile);
+    fs::create_symlink("elsewhere/passwd", kBanjoFile);
+    EXPECT_EQ(CheckBanjoSave(kBanjoFile, {}).refused,
+              "banjo.txt:1: 'root:x:0:0:root:/root:/bin/bash' is not a line 'name = value'");
+    SaveBanjoFile(kBanjoFile, kSmallLathe, Links::Replace);
+    EXPECT_FALSE(fs::is_symlink(kBanjoFile));
+    EXPECT_EQ(ReadBanjoFile(kBanjoFile), kSmallLathe);
+    EXPECT_EQ(ReadBytes("elsewhere/passwd"), "root:x:0:0:root:/root:/bin/bash\n");
+    EXPECT_FALSE(fs::exists("banjo.txt~"));
+
+    // A link to nothing, followed as asked, makes its target.
+    fs::remove(kBanjoFile);
+    fs::create_symlink("new.txt", kBanjoFile);
+    SaveBanjoFile(kBanjoFile, kSmallLathe);
+    EXPECT_EQ(ReadBanjoFile("new.txt"), kSmallLathe);
 }
 
 TEST_F(DataDirTest, FailedBanjoSaveKeepsTheOldFile) {

@@ -7,7 +7,7 @@
 // the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt" (the ratios also with the
 // lever settings after them, against a plain model of the words), and the banjo's geometry
 // reader as "banjo.txt", against a plain model of that file's rules; a geometry read is saved and
-// must read back the same.
+// must read back the same, and saved over the file it came from must give back its bytes.
 #include "BanjoFile.h"
 #include "DataFile.h"
 #include "Failure.h"
@@ -23,8 +23,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -367,18 +369,49 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-// Control bytes as \xNN, between quotes.
+// Between quotes, as the messages show a text: C0 controls, DEL and bytes that are no part of a
+// UTF-8 character as \xNN; C1 controls, the marks that reorder text and the byte-order mark as
+// \uXXXX.
 std::string Quote(std::string_view text) {
     std::string shown = "'";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127) {
-            char hex[8];
+    char hex[16];
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        // The character's length by its first byte, its lowest code point, and its value.
+        std::size_t n = 0;
+        char32_t least = 0, code = 0;
+        if (u >= 0xF0 && u <= 0xF4)
+            n = 4, least = 0x10000, code = u & 7;
+        else if (u >= 0xE0 && u <= 0xEF)
+            n = 3, least = 0x800, code = u & 15;
+        else if (u >= 0xC0 && u <= 0xDF)
+            n = 2, least = 0x80, code = u & 31;
+        else if (u < 0x80)
+            n = 1, code = u;
+        bool valid = n > 0 && i + n <= text.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            valid = c >= 0x80 && c <= 0xBF;
+            code = code * 64 + (c - 0x80);
+        }
+        valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid || u < 32 || u == 127) {
             std::snprintf(hex, sizeof hex, "\\x%02X", u);
             shown += hex;
-        } else {
-            shown += c;
+            ++i;
+            continue;
         }
+        const bool hidden = (code >= 0x80 && code <= 0x9F) || code == 0x61C || code == 0x200E ||
+                            code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+                            (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+        if (hidden) {
+            std::snprintf(hex, sizeof hex, "\\u%04X", unsigned(code));
+            shown += hex;
+        } else {
+            shown += text.substr(i, n);
+        }
+        i += n;
     }
     return shown + "'";
 }
@@ -408,7 +441,8 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
         {"leadscrew-shaft", &G::leadscrewShaft},
         {"clearance", &G::clearance},
     }};
-    const std::string_view data = bytes.substr(0, bytes.find('\x1A'));
+    // Plain text to the last byte; a byte-order mark at the start is passed over.
+    const std::string_view data = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     BanjoOutcome o;
     G g;
     std::array<int, 7> seen{};
@@ -423,12 +457,8 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
             ++pos;
 
         const std::string where = "banjo.txt:" + std::to_string(number) + ": ";
-        const std::string_view line = whole.substr(0, 1024);
+        const std::string_view line = whole;
         const std::size_t hash = line.find('#');
-        if (whole.size() > 1024 && hash == std::string_view::npos) {
-            o.failure = where + "longer than 1024 characters";
-            return o;
-        }
         const std::string_view text = TrimBlanks(line.substr(0, hash));
         if (text.empty())
             continue;
@@ -473,6 +503,14 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
             o.failure = named + value + (n == 0 ? " is not above 0" : " is negative");
             return o;
         }
+        if (n == 0 && x < 0.01) {
+            o.failure = named + value + " is below 0.01";
+            return o;
+        }
+        if (x > (n == 0 ? 100 : 10000)) {
+            o.failure = named + value + (n == 0 ? " is above 100" : " is above 10000");
+            return o;
+        }
         g.*kNames[n].second = x;
     }
     for (std::size_t n = 0; n + 1 < kNames.size(); ++n)
@@ -499,14 +537,31 @@ bool SameLengths(const morrick::BanjoGeometry& a, const morrick::BanjoGeometry& 
            near(a.leadscrewShaft, b.leadscrewShaft) && near(a.clearance, b.clearance);
 }
 
+// A file of the working folder, whole.
+std::string FileBytes(const char* name) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(name, "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+            bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 void CheckBanjo(std::string_view bytes) {
     ScratchFolder::Get().Write(morrick::kBanjoFile, bytes);
     const auto scope = ScratchFolder::Get().Enter();
-    // A save over any file, readable or not, keeps its notes and gives a file that reads.
+    std::remove("banjo.txt~");
+    // A save over any file, readable or not, gives a file that reads; over a file the reader
+    // refuses, only once the old bytes are kept whole beside it.
     const morrick::BanjoGeometry sample{0.75, 110, 45, 95, 22, 16, 1};
     morrick::SaveBanjoFile(morrick::kBanjoFile, sample);
     FUZZ_REQUIRE(morrick::ReadBanjoFile(morrick::kBanjoFile) == sample,
                  "a save over banjo.txt reads back differently");
+    const bool kept = std::filesystem::exists("banjo.txt~");
+    if (kept)
+        FUZZ_REQUIRE(FileBytes("banjo.txt~") == bytes, "banjo.txt~ is not the old file");
     ScratchFolder::Get().Write(morrick::kBanjoFile, bytes);
     BanjoOutcome real;
     try {
@@ -524,9 +579,16 @@ void CheckBanjo(std::string_view bytes) {
         return;
     const morrick::BanjoGeometry& g = *real.geometry;
     FUZZ_REQUIRE(SameLengths(g, *model.geometry), "banjo.txt read differently from the model");
-    FUZZ_REQUIRE(g.module > 0 && g.centres >= 0 && g.studMin >= 0 && g.studMin <= g.studMax &&
-                     g.spindleShaft >= 0 && g.leadscrewShaft >= 0 && g.clearance >= 0,
+    const auto length = [](double x) { return x >= 0 && x <= 10000; };
+    FUZZ_REQUIRE(g.module >= 0.01 && g.module <= 100 && length(g.centres) && length(g.studMin) &&
+                     length(g.studMax) && g.studMin <= g.studMax && length(g.spindleShaft) &&
+                     length(g.leadscrewShaft) && length(g.clearance),
                  "banjo.txt: a geometry outside the file's limits");
+    FUZZ_REQUIRE(!kept, "a banjo.txt that reads was kept as banjo.txt~");
+    // A save of the values the file holds changes no byte of it.
+    morrick::SaveBanjoFile(morrick::kBanjoFile, g);
+    FUZZ_REQUIRE(FileBytes(morrick::kBanjoFile) == bytes,
+                 "a save of the same values changed banjo.txt");
     morrick::SaveBanjoFile("saved.txt", g);
     FUZZ_REQUIRE(SameLengths(morrick::ReadBanjoFile("saved.txt"), g),
                  "a saved geometry reads back differently");

@@ -35,6 +35,19 @@ TEST(ParseThreadList, EntriesWithTheirUnits) {
     }
 }
 
+// An empty entry is said, never joined to its neighbour (under a decimal comma ",11tpi" would
+// read as 0.11 TPI, a thread nobody typed).
+TEST(ParseThreadList, AnEmptyEntryIsSaid) {
+    for (const char* list : {"1.25mm,,11tpi", ",11tpi", "1.25mm,", "1.25mm, ,11tpi", "", " "}) {
+        try {
+            ParseThreadList(list);
+            ADD_FAILURE() << "no error for '" << list << "'";
+        } catch (const ThreadListError& error) {
+            EXPECT_EQ(std::string(error.what()), kEmptyThreadEntry) << list;
+        }
+    }
+}
+
 TEST(WormThreads, ModulesThenDiametralPitches) {
     std::string list;
     for (const ChartThread& t : ParseThreadList("worm"))

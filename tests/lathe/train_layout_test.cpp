@@ -210,5 +210,33 @@ TEST(OnLathe, AStudThatCannotReachStandsOnTheLineOfCentres) {
     EXPECT_FALSE(layout.gears[0].clash || layout.gears[3].clash);
 }
 
+// The largest tooth counts a train can hold: the sums are worked out wide, never in a wrapped
+// int (which drew both gears of the side view on one centre), and the drawing's extent stays
+// finite and takes in every gear.
+TEST(Layout, ExtremeToothCountsDoNotOverflow) {
+    constexpr std::int32_t kMost = 2147483647;
+    const TrainLayout side = SideView(SimpleOn(kMost, kMost - 1, 0), 1);
+    ASSERT_EQ(side.gears.size(), 2u);
+    EXPECT_EQ(side.gears[1].x, 2147483646.5);
+    EXPECT_EQ(side.gears[0].pitchRadius, 1073741823.5);
+    EXPECT_EQ(side.gears[0].outsideRadius, 1073741824.5);
+    EXPECT_EQ(MeshDistance(kMost, kMost, 100), 214748364700.0L);
+    EXPECT_EQ(OutsideRadius(kMost, 2), 2147483649.0L);
+
+    // On a lathe: a tiny centres for gears so large leaves the stud within their reach.
+    const BanjoGeometry banjo{100, 1e-300, 0, 10000, 10000, 10000, 10000};
+    const Mounting m = FitTrain(Compound(kMost, kMost - 1, 2, kMost), {}, banjo).last();
+    const TrainLayout layout = OnLathe(m, banjo, '.');
+    const LayoutExtent extent = ExtentOf(layout);
+    for (const double x : {extent.left, extent.right, extent.bottom, extent.top})
+        EXPECT_TRUE(std::isfinite(x));
+    for (const PlacedGear& gear : layout.gears) {
+        EXPECT_TRUE(std::isfinite(gear.x) && std::isfinite(gear.y));
+        EXPECT_LE(extent.left, gear.x - gear.outsideRadius);
+        EXPECT_GE(extent.top, gear.y + gear.outsideRadius);
+    }
+    EXPECT_FALSE(layout.clashes.empty());
+}
+
 } // namespace
 } // namespace morrick

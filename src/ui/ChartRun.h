@@ -1,0 +1,68 @@
+// The threading chart worked out off the window thread: with a banjo and a large error limit it
+// takes seconds on a lathe with a large gearbox, and the windows must stay alive meanwhile, with
+// the progress shown and a way out. Run waits for the chart while the window thread goes on
+// serving both windows' events, so its callers read the rows as they did when the chart was
+// worked out in place. A new Run, or Cancel, stops the one under way, which then gives nothing.
+#pragma once
+
+#include "Chart.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QEventLoop;
+class QThread;
+
+namespace morrick {
+
+struct ChartRequest {
+    TCalcInput input;
+    std::vector<ChartThread> threads;
+    std::optional<BanjoGeometry> banjo; // only trains that fit count, when given
+    LeverWords levers;
+};
+
+class ChartRun final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ChartRun(QObject* parent = nullptr);
+    // Cancels what runs and waits for its thread to end.
+    ~ChartRun() override;
+
+    // Works out the chart, cancelling the one under way, and waits for it while the window
+    // thread's events are served: the rows, or nothing when it was cancelled, superseded by a
+    // newer Run, or the program is ending. Out of memory in the chart's thread is thrown here.
+    std::optional<std::vector<ChartRow>> Run(ChartRequest request);
+    // The chart under way stops before its next thread and gives nothing.
+    void Cancel();
+    bool Running() const { return job_ != nullptr; }
+    // No chart's thread is left running, a cancelled one included.
+    bool Idle() const;
+
+signals:
+    void Started();
+    void Progress(int done, int total);
+    // The run under way has ended, with its rows or without.
+    void Ended();
+
+private:
+    struct Job {
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> done{false}; // the rows are complete
+        std::vector<ChartRow> rows;
+        bool outOfMemory = false;
+        QEventLoop* loop = nullptr;
+    };
+
+    std::shared_ptr<Job> job_;
+    int generation_ = 0;
+    std::vector<QPointer<QThread>> threads_;
+};
+
+} // namespace morrick

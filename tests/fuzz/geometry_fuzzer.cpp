@@ -1,0 +1,184 @@
+// The banjo's geometry on any train and any geometry the banjo file takes: the fit check
+// (FitTrain, TrainFits), the layout on the lathe and the side view, and the drawing's extent.
+// The input gives the four tooth counts (anything from 2 to 2147483647, the extremes often), the
+// gear set's slots and the seven lengths within the file's bounds (0, the bounds and their
+// neighbours often). Nothing may overflow (UndefinedBehaviorSanitizer aborts on a wrapped int),
+// every length and position must be finite, the quick fit answer must be the full one's, the
+// shafts must sit their mesh distances apart, and no clash text may show "nan" or "inf".
+#include "BanjoFile.h"
+#include "Fit.h"
+#include "FuzzSupport.h"
+#include "TrainLayout.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using morrick::Extended;
+
+std::int32_t Teeth(FuzzedDataProvider& input) {
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+        return kMost - input.ConsumeIntegralInRange<std::int32_t>(0, 3);
+    case 1:
+        return input.ConsumeIntegralInRange<std::int32_t>(2, 200);
+    default:
+        return input.ConsumeIntegralInRange<std::int32_t>(2, kMost);
+    }
+}
+
+double Length(FuzzedDataProvider& input, double least, double most) {
+    switch (input.ConsumeIntegralInRange<int>(0, 4)) {
+    case 0:
+        return most;
+    case 1:
+        return least;
+    case 2:
+        return std::nextafter(least, most);
+    default:
+        return input.ConsumeFloatingPointInRange(least, most);
+    }
+}
+
+bool Finite(Extended x) {
+    return std::isfinite(x);
+}
+
+// Within a few parts in 10^15 of each other, or both tiny.
+bool Near(double a, double b) {
+    return std::fabs(a - b) <= 1e-12 * std::max({std::fabs(a), std::fabs(b), 1e-3});
+}
+
+std::string Described(const morrick::Train& t, const morrick::BanjoGeometry& g) {
+    return std::string(t.compound ? "compound " : "simple ") + std::to_string(t.driven1) + " " +
+           std::to_string(t.driven2) + " / " + std::to_string(t.driver1) + " " +
+           std::to_string(t.driver2) + ", module " + std::to_string(g.module) + ", centres " +
+           std::to_string(g.centres);
+}
+
+void CheckLayout(const morrick::TrainLayout& layout, const std::string& what) {
+    for (const morrick::PlacedGear& gear : layout.gears) {
+        FUZZ_REQUIRE(std::isfinite(gear.x) && std::isfinite(gear.y), what + ": gear position");
+        FUZZ_REQUIRE(std::isfinite(gear.pitchRadius) && gear.pitchRadius > 0 &&
+                         gear.outsideRadius > gear.pitchRadius && std::isfinite(gear.outsideRadius),
+                     what + ": gear radii");
+    }
+    for (const morrick::PlacedShaft& shaft : layout.shafts)
+        FUZZ_REQUIRE(std::isfinite(shaft.x) && std::isfinite(shaft.y) &&
+                         std::isfinite(shaft.clearRadius),
+                     what + ": shaft position");
+    for (const std::string& clash : layout.clashes)
+        FUZZ_REQUIRE(clash.find("nan") == clash.npos && clash.find("inf") == clash.npos,
+                     what + ": " + clash);
+    const morrick::LayoutExtent extent = morrick::ExtentOf(layout);
+    const double width = extent.right - extent.left;
+    const double height = extent.top - extent.bottom;
+    FUZZ_REQUIRE(std::isfinite(width) && std::isfinite(height) && width >= 2 && height >= 2,
+                 what + ": extent");
+}
+
+// The distance of two placed gears' centres.
+double Apart(const morrick::PlacedGear& a, const morrick::PlacedGear& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    morrick::Train train;
+    train.compound = input.ConsumeBool();
+    train.driven1 = Teeth(input);
+    train.driver1 = Teeth(input);
+    if (train.compound) {
+        train.driven2 = Teeth(input);
+        train.driver2 = Teeth(input);
+    }
+    std::array<std::int32_t, morrick::kGearSlots + 1> gears{};
+    const int used = input.ConsumeIntegralInRange<int>(0, morrick::kGearSlots);
+    for (int slot = 1; slot <= used; ++slot)
+        gears[static_cast<std::size_t>(slot)] = Teeth(input);
+
+    morrick::BanjoGeometry g;
+    g.module = Length(input, morrick::kLeastModule, morrick::kMostModule);
+    g.centres = Length(input, 0, morrick::kMostLength);
+    g.studMin = Length(input, 0, morrick::kMostLength);
+    g.studMax = Length(input, 0, morrick::kMostLength);
+    if (g.studMin > g.studMax)
+        std::swap(g.studMin, g.studMax);
+    g.spindleShaft = Length(input, 0, morrick::kMostLength);
+    g.leadscrewShaft = Length(input, 0, morrick::kMostLength);
+    g.clearance = Length(input, 0, morrick::kMostLength);
+    const std::string what = Described(train, g);
+
+    const morrick::TrainFit fit = morrick::FitTrain(train, gears, g);
+    FUZZ_REQUIRE(!fit.tried.empty(), what + ": nothing tried");
+    FUZZ_REQUIRE(morrick::TrainFits(train, gears, g) == fit.fits(),
+                 what + ": TrainFits differs from FitTrain");
+    for (const morrick::Mounting& m : fit.tried) {
+        FUZZ_REQUIRE(Finite(m.driverToStud) && Finite(m.studDistance) && m.driverToStud >= 0 &&
+                         m.studDistance >= 0,
+                     what + ": stud distances");
+        for (const morrick::Clash& clash : m.clashes)
+            FUZZ_REQUIRE(Finite(clash.by) && Finite(clash.limit) &&
+                             (clash.by > 0 || clash.kind == morrick::ClashKind::NoIdler),
+                         what + ": clash lengths");
+        const morrick::StudPlace stud = morrick::StudPosition(m, g);
+        FUZZ_REQUIRE(Finite(stud.along) && Finite(stud.across) && stud.across >= 0,
+                     what + ": stud place");
+    }
+
+    const morrick::Mounting& last = fit.last();
+    const morrick::TrainLayout onLathe = morrick::OnLathe(last, g, '.');
+    CheckLayout(onLathe, what + ", on the lathe");
+    // A mounting whose meshes close puts each gear pair its mesh distance apart.
+    const bool closes = std::none_of(last.clashes.begin(), last.clashes.end(), [](const auto& c) {
+        return c.kind == morrick::ClashKind::MeshesShort ||
+               c.kind == morrick::ClashKind::MeshesOver || c.kind == morrick::ClashKind::NoIdler;
+    });
+    if (closes && onLathe.gears.size() >= 3 && g.centres > 0) {
+        const auto& gs = onLathe.gears;
+        const double d1 = Apart(gs.front(), gs[1]);
+        const double d2 = Apart(gs[gs.size() - 2], gs.back());
+        const double scale = std::max(double(last.driverToStud), double(last.studDistance));
+        // The stud's place comes of a square root: its error grows as the triangle flattens.
+        FUZZ_REQUIRE(std::fabs(d1 - double(last.driverToStud)) <= 1e-6 * std::max(scale, 1.0) &&
+                         std::fabs(d2 - double(last.studDistance)) <= 1e-6 * std::max(scale, 1.0),
+                     what + ": the stud is not at its mesh distances");
+    }
+
+    const std::int32_t idler = train.compound ? 0 : morrick::SpareIdler(train, gears);
+    const morrick::Mounting inOrder = morrick::InMeshOrder(train, idler);
+    const morrick::TrainLayout side = morrick::SideView(inOrder, g.module);
+    CheckLayout(side, what + ", side view");
+    const auto& sg = side.gears;
+    const auto shaftX = [&](morrick::Shaft shaft) {
+        for (const morrick::PlacedShaft& s : side.shafts)
+            if (s.shaft == shaft)
+                return s.x;
+        return 0.0;
+    };
+    const double lead = shaftX(morrick::Shaft::Leadscrew);
+    if (train.compound || idler != 0) {
+        const double stud = shaftX(morrick::Shaft::Stud);
+        FUZZ_REQUIRE(
+            Near(stud, double(morrick::MeshDistance(sg.front().teeth, sg[1].teeth, g.module))) &&
+                Near(lead, stud + double(morrick::MeshDistance(sg[sg.size() - 2].teeth,
+                                                               sg.back().teeth, g.module))),
+            what + ": side view mesh distances");
+    } else {
+        FUZZ_REQUIRE(
+            Near(lead, double(morrick::MeshDistance(train.driver1, train.driven1, g.module))),
+            what + ": side view mesh distance");
+    }
+    return 0;
+}
