@@ -156,7 +156,7 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
         std::min(picture.width() / extent.width(), picture.height() / extent.height());
     if (!std::isfinite(scale) || scale <= 0) {
         painter.restore();
-        return;
+        return drawn;
     }
     const QPointF middle = picture.center();
     const auto at = [&](double x, double y) {
