@@ -50,8 +50,8 @@ void CheckReach(Extended d1, Extended d2, const BanjoGeometry& g, Clashes& clash
     clashes.Check(ClashKind::StudTooFar, 0, d2, g.studMax, g.studMax);
 }
 
-// A compound arrangement: D1 on the driver shaft, S1 | S2 on the stud, L on the leadscrew. S1,
-// in front, passes over the leadscrew's end; S2, behind, passes the driver shaft.
+// A compound arrangement: D1 on the driver shaft, S1 | S2 on the stud, L on the leadscrew. S1
+// and D1, in front, pass over the leadscrew's end; S2 and L, behind, pass the driver shaft.
 struct Arrangement {
     std::int32_t driverShaft, studDriven, studDriver, leadscrew;
 
@@ -67,6 +67,12 @@ void CheckCompound(const Arrangement& a, Extended d1, Extended d2, const BanjoGe
     clashes.Check(ClashKind::FoulsSpindleShaft, a.studDriver,
                   OutsideRadius(a.studDriver, g) + Extended(g.spindleShaft) / 2 + g.clearance, d1,
                   0);
+    clashes.Check(ClashKind::DriverGearFoulsLeadscrewShaft, a.driverShaft,
+                  OutsideRadius(a.driverShaft, g) + Extended(g.leadscrewShaft) / 2 + g.clearance,
+                  g.centres, 0);
+    clashes.Check(ClashKind::LeadscrewGearFoulsSpindleShaft, a.leadscrew,
+                  OutsideRadius(a.leadscrew, g) + Extended(g.spindleShaft) / 2 + g.clearance,
+                  g.centres, 0);
 }
 
 // The four arrangements of "Driven A B, Driver C D" in the order they are tried, one the same as
@@ -255,6 +261,10 @@ std::string ClashText(const Mounting& m, const Clash& c, char separator) {
         return "stud gear " + teeth(c.gear) + " fouls the leadscrew shaft by " + mm(c.by);
     case ClashKind::FoulsSpindleShaft:
         return "stud gear " + teeth(c.gear) + " fouls the spindle shaft by " + mm(c.by);
+    case ClashKind::DriverGearFoulsLeadscrewShaft:
+        return "driver gear " + teeth(c.gear) + " fouls the leadscrew shaft by " + mm(c.by);
+    case ClashKind::LeadscrewGearFoulsSpindleShaft:
+        return "leadscrew gear " + teeth(c.gear) + " fouls the spindle shaft by " + mm(c.by);
     case ClashKind::GearsTouch:
         return "driver gear " + teeth(m.driverShaft) + " fouls leadscrew gear " +
                teeth(m.leadscrew) + " by " + mm(c.by);

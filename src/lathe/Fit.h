@@ -13,8 +13,9 @@
 //                    leadscrew    ( L )
 //
 // A compound train has two layers: D1 and S1 in front, S2 and L behind. The front layer passes
-// over the leadscrew's end, so S1 must clear the leadscrew shaft; the back layer passes the
-// driver shaft, so S2 must clear the spindle shaft. A simple train has one layer and one idler
+// over the leadscrew's end, so S1 and D1 must clear the leadscrew shaft; the back layer passes
+// the driver shaft, so S2 and L must clear the spindle shaft. (A large D1 reaches the leadscrew
+// across the centres as surely as a large S1 does.) A simple train has one layer and one idler
 // on the stud, in mesh with both gears, which then must not touch each other.
 //
 // Lengths are compared with a tolerance of 1e-9 mm: a train exactly at a limit fits.
@@ -49,13 +50,15 @@ enum class ClashKind {
     StudTooFar,          // d2 beyond stud-max
     FoulsLeadscrewShaft, // the stud gear of the driver's layer (S1) on the leadscrew shaft
     FoulsSpindleShaft,   // the stud gear of the leadscrew's layer (S2) on the spindle shaft
-    GearsTouch,          // simple train: the driver and leadscrew gears' outside circles
-    NoIdler,             // simple train: no gear of the set is free to be the idler
+    DriverGearFoulsLeadscrewShaft,  // D1 on the leadscrew shaft, across the centres
+    LeadscrewGearFoulsSpindleShaft, // L on the spindle shaft, across the centres
+    GearsTouch,                     // simple train: the driver and leadscrew gears' outside circles
+    NoIdler,                        // simple train: no gear of the set is free to be the idler
 };
 
 struct Clash {
     ClashKind kind;
-    std::int32_t gear = 0; // the stud gear that fouls a shaft; the driver gear that touches
+    std::int32_t gear = 0; // the gear that fouls a shaft; the driver gear that touches
     Extended by = 0;       // mm past the limit (0 for NoIdler)
     Extended limit = 0;    // the limit passed: the centres, stud-min or stud-max (mm)
 };
@@ -119,6 +122,8 @@ StudPlace StudPosition(const Mounting& mounting, const BanjoGeometry& geometry);
 // separator:
 //     "stud gear 60 fouls the leadscrew shaft by 3.5 mm"
 //     "stud gear 50 fouls the spindle shaft by 2 mm"
+//     "driver gear 100 fouls the leadscrew shaft by 2 mm"
+//     "leadscrew gear 100 fouls the spindle shaft by 4.5 mm"
 //     "driver gear 40 fouls leadscrew gear 60 by 1.5 mm"
 //     "the stud cannot be 47.5 mm from the driver shaft and 45 mm from the leadscrew with the
 //      centres 100 mm apart (7.5 mm short)"

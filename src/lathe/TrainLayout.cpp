@@ -75,6 +75,10 @@ bool Concerns(const Clash& clash, const PlacedGear& gear) {
     case ClashKind::FoulsSpindleShaft:
         return gear.shaft == Shaft::Stud && gear.teeth == clash.gear &&
                gear.layer == (clash.kind == ClashKind::FoulsLeadscrewShaft ? 0 : 1);
+    case ClashKind::DriverGearFoulsLeadscrewShaft:
+        return gear.shaft == Shaft::Driver;
+    case ClashKind::LeadscrewGearFoulsSpindleShaft:
+        return gear.shaft == Shaft::Leadscrew;
     case ClashKind::GearsTouch:
         return gear.shaft != Shaft::Stud;
     case ClashKind::NoIdler:

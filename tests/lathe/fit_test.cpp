@@ -18,6 +18,8 @@ using test::Simple;
 
 // module, centres, stud-min, stud-max, spindle-shaft, leadscrew-shaft, clearance
 const BanjoGeometry kLathe{1, 100, 40, 80, 20, 16, 1};
+// Short centres between thick shafts, where large gears reach across to the other shaft.
+const BanjoGeometry kSmallBanjo{1, 60, 0, 100, 25, 20, 1};
 
 // A mounting as one line: "20, 40 | 60, 50" (driver shaft, stud gears, leadscrew) or
 // "20, (75), 40" (the idler in brackets), then its clashes or "fits".
@@ -103,9 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {1, 30, 0, 100, 0, 0, 0},
                 {"100, 20 | 20, 30: the stud cannot be 60 mm from the driver shaft and 25 mm from "
-                 "the leadscrew with the centres 30 mm apart (5 mm over)",
+                 "the leadscrew with the centres 30 mm apart (5 mm over); driver gear 100 fouls "
+                 "the leadscrew shaft by 21 mm",
                  "100, 30 | 20, 20: the stud cannot be 65 mm from the driver shaft and 20 mm from "
-                 "the leadscrew with the centres 30 mm apart (15 mm over)",
+                 "the leadscrew with the centres 30 mm apart (15 mm over); driver gear 100 fouls "
+                 "the leadscrew shaft by 21 mm",
                  "20, 20 | 100, 30: the stud cannot be 20 mm from the driver shaft and 65 mm from "
                  "the leadscrew with the centres 30 mm apart (15 mm over); stud gear 100 fouls "
                  "the spindle shaft by 31 mm",
@@ -167,7 +171,30 @@ INSTANTIATE_TEST_SUITE_P(
                 Simple(127, 60),
                 Gears({60, 127, 30, 20}),
                 With(kLathe, &BanjoGeometry::centres, 90),
-                {"60, (20), 127: driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}}),
+                {"60, (20), 127: driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}},
+        // The gears on the driver shaft and the leadscrew reach across the centres to the other
+        // shaft, which passes through their layer: a 100 (outside radius 51) on the leadscrew
+        // needs 51 + 12.5 + 1 = 64.5 mm to the spindle shaft, and has 60.
+        FitCase{"CompoundLeadscrewGearFoulsTheSpindleShaft",
+                Compound(60, 100, 40, 20),
+                {},
+                kSmallBanjo,
+                {"40, 60 | 20, 100: leadscrew gear 100 fouls the spindle shaft by 4.5 mm",
+                 "40, 100 | 20, 60: stud gear 100 fouls the leadscrew shaft by 22 mm",
+                 "20, 60 | 40, 100: leadscrew gear 100 fouls the spindle shaft by 4.5 mm",
+                 "20, 100 | 40, 60: stud gear 100 fouls the leadscrew shaft by 12 mm"}},
+        // A 100 on the driver shaft needs 51 + 10 + 1 = 62 mm to the leadscrew shaft.
+        FitCase{"CompoundDriverGearFoulsTheLeadscrewShaft",
+                Compound(60, 100, 100, 40),
+                {},
+                kSmallBanjo,
+                {"100, 60 | 40, 100: driver gear 100 fouls the leadscrew shaft by 2 mm; leadscrew "
+                 "gear 100 fouls the spindle shaft by 4.5 mm",
+                 "100, 100 | 40, 60: stud gear 100 fouls the leadscrew shaft by 12 mm; driver "
+                 "gear 100 fouls the leadscrew shaft by 2 mm",
+                 "40, 60 | 100, 100: stud gear 100 fouls the spindle shaft by 14.5 mm; leadscrew "
+                 "gear 100 fouls the spindle shaft by 4.5 mm",
+                 "40, 100 | 100, 60: fits"}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 TEST(StudPosition, OnTheLineAndAcrossIt) {
