@@ -258,13 +258,10 @@ void ChartWindow::OpenDrawing(const Train& train) {
 void ChartWindow::ReadAgain() {
     RunCommand(this, [this] {
         CalcFields fields = readFields_();
-        LeverWords levers;
-        TCalcInput input = CollectCalcInput(
-            fields, [] {},
-            [&levers](std::string_view count) { return LoadRatioValuesAndLevers(count, levers); });
-        banjo_ = ReadBanjoFileIfPresent(kBanjoFile);
-        levers_ = std::move(levers);
-        input_ = input;
+        Lathe lathe = ReadLathe(TypedLathe(fields));
+        banjo_ = std::move(lathe.banjo);
+        levers_ = std::move(lathe.levers);
+        input_ = lathe.input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
         ShowBanjo();

@@ -4,11 +4,11 @@
 // and the error box text on standard error and exit status 1, and no descriptor is left open;
 // the files are only read, so they keep their bytes.
 #include "CliTestSupport.h"
+#include "ExitStatus.h"
 #include "FileFaults.h"
 #include "GearFiles.h"
 #include "SpecialFiles.h"
 #include "TestSupport.h"
-#include "Threadcalc.h"
 
 #include <gtest/gtest.h>
 
