@@ -464,7 +464,7 @@ QString ChartWindow::Heading() const {
         if (input_->gears[slot] >= 2)
             text += ' ' + QString::number(input_->gears[slot]);
     text += ".  Gearbox";
-    for (int r = 1; r <= std::min(input_->ratios.count, kRatioSlots); ++r)
+    for (int r = 1; r <= input_->ratios.used(); ++r)
         text += ' ' + FromUtf8(FormatGeneral(input_->ratios.ratio[r], separator));
     return text + ".  Error limit " + FromUtf8(fields_.maxError) + " %.";
 }

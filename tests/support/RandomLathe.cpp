@@ -30,7 +30,7 @@ std::string Show(const TCalcInput& in) {
     for (int s = 1; s <= kGearSlots; ++s)
         text += " " + std::to_string(in.gears[s]);
     text += " count " + std::to_string(in.ratios.count) + " ratios";
-    for (int r = 1; r <= std::min(in.ratios.count, kRatioSlots); ++r)
+    for (int r = 1; r <= in.ratios.used(); ++r)
         text += " " + Hex(in.ratios.ratio[r]);
     return text;
 }

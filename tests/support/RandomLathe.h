@@ -224,9 +224,8 @@ public:
         if (used.size() < 2 || in.ratios.count < 1)
             return 1;
         std::shuffle(used.begin(), used.end(), rng_);
-        const double ratio = Floored(
-            in.ratios
-                .ratio[static_cast<std::size_t>(Int(1, std::min(in.ratios.count, kRatioSlots)))]);
+        const double ratio =
+            Floored(in.ratios.ratio[static_cast<std::size_t>(Int(1, in.ratios.used()))]);
         const double tpi = used.size() >= 4 && Chance(0.7)
                                ? CompoundTpi(in.leadTpi, used[0], used[1], used[2], used[3], ratio)
                                : SimpleTpi(in.leadTpi, used[0], used[1], ratio);
