@@ -3,6 +3,7 @@
 #include "ChartOutput.h"
 #include "ExitStatus.h"
 #include "LatheFiles.h"
+#include "NumberText.h"
 #include "Options.h"
 #include "ResultOutput.h"
 #include "SuggestOutput.h"
@@ -86,7 +87,7 @@ std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuff
     if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);
     else
-        WriteChartText(rows, maxError, out);
+        WriteChartText(rows, maxError, DecimalSeparator(), out);
     for (const ChartRow& row : rows)
         if (!row.fault.empty())
             return ErrorMessage(row.fault);
@@ -104,7 +105,7 @@ void RunSuggest(const ChartOptions& options, const Lathe& lathe, OutputBuffer& o
         WriteSuggestionCsv(suggestion, options.threads, out);
     else
         WriteSuggestionText(suggestion, options.threads, options.inputs.lathe.fields.maxError,
-                            options.fewestTeeth, options.mostTeeth, out);
+                            options.fewestTeeth, options.mostTeeth, DecimalSeparator(), out);
 }
 
 } // namespace

@@ -68,8 +68,7 @@ std::string MountingLine(const Mounting& m, char separator) {
 } // namespace
 
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
-                   OutputBuffer& out) {
-    const char separator = DecimalSeparator();
+                   char separator, OutputBuffer& out) {
     out.WriteLine(std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
                   Teeth(train.driven1, train.driven2) + ", driver " +
                   Teeth(train.driver1, train.driver2));
@@ -117,7 +116,7 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
             WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitUsage;
         }
-        WriteTrainFit(train, fit, options.lathe.banjoFile, out);
+        WriteTrainFit(train, fit, options.lathe.banjoFile, DecimalSeparator(), out);
         return fit.fits() ? kExitDone : kExitFailure;
     });
 }

@@ -21,8 +21,7 @@ std::string GearText(std::int32_t teeth, char separator) {
 }
 
 // The cells of a row with a train; a row without one has only its thread cell.
-Cells RowCells(const ChartRow& row) {
-    const char separator = DecimalSeparator();
+Cells RowCells(const ChartRow& row, char separator) {
     Cells cells;
     cells[kThread] = ThreadText(row.thread, separator);
     if (!row.best)
@@ -109,10 +108,11 @@ std::vector<std::string> ChartHeadings(bool mounts) {
     return {kHeadings.begin(), mounts ? kHeadings.end() : kHeadings.end() - 1};
 }
 
-std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText) {
+std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
+                                    char separator) {
     if (!row.best)
-        return {ThreadText(row.thread, DecimalSeparator()), RowNote(row, maxErrorText)};
-    Cells cells = RowCells(row);
+        return {ThreadText(row.thread, separator), RowNote(row, maxErrorText)};
+    Cells cells = RowCells(row, separator);
     const auto end = row.fitChecked ? cells.end() : cells.end() - 1;
     return {std::make_move_iterator(cells.begin()), std::make_move_iterator(end)};
 }
@@ -173,7 +173,7 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
 std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
                                          std::span<const ChartThread> threads,
                                          std::string_view maxErrorText, std::int32_t fewest,
-                                         std::int32_t most) {
+                                         std::int32_t most, char separator) {
     std::vector<std::string> out;
     const auto count = [&](bool ThreadReach::*what) {
         return std::count_if(suggestion.asItIs.begin(), suggestion.asItIs.end(),
@@ -196,7 +196,6 @@ std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
 
     const std::string head = "Teeth  Threads  Exact  ";
     out.push_back(head + "Threads it adds (* cut exactly)");
-    const char separator = DecimalSeparator();
     const std::size_t shown = std::min(kSuggestionsShown, suggestion.ranked.size());
     for (std::size_t n = 0; n < shown; ++n) {
         const GearGain& g = suggestion.ranked[n];

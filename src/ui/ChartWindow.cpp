@@ -418,8 +418,9 @@ void ChartWindow::ShowRows() {
     table_->setColumnCount(int(headings.size()));
     table_->setHorizontalHeaderLabels(headings);
     table_->setRowCount(int(rows_.size()));
+    const char separator = DecimalSeparator();
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const std::vector<std::string> cells = ChartCells(rows_[r], fields_.maxError);
+        const std::vector<std::string> cells = ChartCells(rows_[r], fields_.maxError, separator);
         for (std::size_t c = 0; c < cells.size(); ++c)
             table_->setItem(int(r), int(c), new QTableWidgetItem(FromUtf8(cells[c])));
         if (cells.size() < std::size_t(headings.size()))
@@ -448,8 +449,8 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
         return;
     }
     QStringList lines;
-    for (const std::string& line :
-         SuggestionLines(suggestion, asked_.threads, fields_.maxError, asked_.fewest, asked_.most))
+    for (const std::string& line : SuggestionLines(suggestion, asked_.threads, fields_.maxError,
+                                                   asked_.fewest, asked_.most, DecimalSeparator()))
         lines << FromUtf8(line);
     suggestion_->setPlainText(lines.join('\n'));
 }
@@ -530,9 +531,10 @@ ChartPage ChartWindow::Page() const {
     page.heading = Heading();
     for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
         page.columns << FromUtf8(heading);
+    const char separator = DecimalSeparator();
     for (const ChartRow& row : rows_) {
         QStringList cells;
-        for (const std::string& cell : ChartCells(row, fields_.maxError))
+        for (const std::string& cell : ChartCells(row, fields_.maxError, separator))
             cells << FromUtf8(cell);
         page.rows.push_back(cells);
     }
