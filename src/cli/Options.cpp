@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "CommaText.h"
 #include "Failure.h"
 #include "NumberText.h"
 #include "ThreadSeries.h"

@@ -1,6 +1,7 @@
 #include "SuggestOutput.h"
 
 #include "ChartText.h"
+#include "CommaText.h"
 
 #include "NumberText.h"
 

@@ -179,7 +179,7 @@ std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
         return std::count_if(suggestion.asItIs.begin(), suggestion.asItIs.end(),
                              [&](const ThreadReach& r) { return r.*what; });
     };
-    out.push_back("The gear set as it is cuts " + std::to_string(count(&ThreadReach::listed)) +
+    out.push_back("The gear set as it is cuts " + std::to_string(count(&ThreadReach::withinError)) +
                   " of " + std::to_string(threads.size()) + " threads within " +
                   std::string(maxErrorText) + " %, " + std::to_string(count(&ThreadReach::exact)) +
                   " of them exactly.");
@@ -232,20 +232,6 @@ std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
         }
     }
     return out;
-}
-
-void AppendCsvField(std::string& row, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == field.npos) {
-        row += field;
-        return;
-    }
-    row += '"';
-    for (char c : field) {
-        if (c == '"')
-            row += '"';
-        row += c;
-    }
-    row += '"';
 }
 
 } // namespace morrick

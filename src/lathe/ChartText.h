@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "CommaText.h"
 #include "Suggest.h"
 
 #include <cstdint>
@@ -67,9 +68,5 @@ std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
                                          std::span<const ChartThread> threads,
                                          std::string_view maxErrorText, std::int32_t fewest,
                                          std::int32_t most, char separator);
-
-// Appends one CSV field, in double quotes (doubled inside) when it holds a comma, a double quote,
-// a CR or an LF.
-void AppendCsvField(std::string& row, std::string_view field);
 
 } // namespace morrick

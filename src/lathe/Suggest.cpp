@@ -29,11 +29,11 @@ struct GearPair {
 };
 
 // Which tooth counts from fewest to most, put in the free gear slot, give the thread of the input
-// a train within the error (listed) and an exact one (exact), counting only the trains that hold
-// the added gear: those without it are the same whatever is added. For inputs where no search can
-// fault (NoSearchCanFault). Each train's figures are those of its visit; a train's tooth product
-// puts it close to the thread, so for each partner gear (and pair of other gears) only the few
-// tooth counts whose train lies within a slightly widened window are worked out exactly.
+// a train within the error (withinError) and an exact one (exact), counting only the trains that
+// hold the added gear: those without it are the same whatever is added. For inputs where no search
+// can fault (NoSearchCanFault). Each train's figures are those of its visit; a train's tooth
+// product puts it close to the thread, so for each partner gear (and pair of other gears) only the
+// few tooth counts whose train lies within a slightly widened window are worked out exactly.
 class AddedGearReach {
 public:
     // Without the gear the thread is cut as `without` says: a thread cut exactly needs no
@@ -43,7 +43,7 @@ public:
     AddedGearReach(const TCalcInput& input, const ThreadReach& without, std::int32_t fewest,
                    std::int32_t most)
         : input_(input), fewest_(fewest), most_(most),
-          listed_(static_cast<std::size_t>(most - fewest + 1)),
+          withinError_(static_cast<std::size_t>(most - fewest + 1)),
           exact_(static_cast<std::size_t>(most - fewest + 1)) {
         for (int s = 1; s <= kGearSlots; ++s)
             if (input.gears[s] >= 2)
@@ -55,14 +55,14 @@ public:
                                       std::uint64_t(a.teeth) * std::uint64_t(b.teeth), a, b});
         std::sort(pairs_.begin(), pairs_.end(),
                   [](const GearPair& x, const GearPair& y) { return x.product < y.product; });
-        if (without.listed)
+        if (without.withinError)
             input_.maxError = ExactOnlyError(input_.maxError);
         if (!without.exact && input_.maxError > 0)
             for (int r = 1; r <= input.ratios.used(); ++r)
                 SearchRatio(FlooredRatio(input.ratios.ratio[r]));
     }
 
-    bool Listed(std::int32_t teeth) const { return listed_[Index(teeth)]; }
+    bool WithinError(std::int32_t teeth) const { return withinError_[Index(teeth)]; }
     bool Exact(std::int32_t teeth) const { return exact_[Index(teeth)]; }
 
 private:
@@ -77,7 +77,7 @@ private:
     void Try(std::int32_t teeth, double tpi) {
         const double error = PercentErrorOf(input_.requiredTpi, tpi);
         if (error < input_.maxError) {
-            listed_[Index(teeth)] = true;
+            withinError_[Index(teeth)] = true;
             if (error == 0)
                 exact_[Index(teeth)] = true;
         }
@@ -169,7 +169,7 @@ private:
     std::int32_t most_;
     std::vector<UsedGear> used_;
     std::vector<GearPair> pairs_;
-    std::vector<bool> listed_;
+    std::vector<bool> withinError_;
     std::vector<bool> exact_;
 };
 
@@ -221,7 +221,7 @@ ThreadReach ReachWithGear(const TCalcInput& input, const ThreadReach& without,
                           const BanjoGeometry* banjo) {
     if (without.exact)
         return without;
-    return {without.listed || AnyTrain(input, banjo), AnyExactTrain(input, banjo)};
+    return {without.withinError || AnyTrain(input, banjo), AnyExactTrain(input, banjo)};
 }
 
 // The reach of a thread where no search can fault: an exact train first, through the narrow
@@ -305,7 +305,7 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
         if (endEarly) {
             for (std::size_t t = 0; t < threads.size(); ++t)
                 reach.push_back(
-                    addedOnly ? ThreadReach{s.asItIs[t].listed || added[t].Listed(teeth),
+                    addedOnly ? ThreadReach{s.asItIs[t].withinError || added[t].WithinError(teeth),
                                             s.asItIs[t].exact || added[t].Exact(teeth)}
                               : ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t], banjo));
         } else {
@@ -315,9 +315,9 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
         gain.teeth = teeth;
         for (std::size_t t = 0; t < threads.size(); ++t) {
             const ThreadReach& was = s.asItIs[t];
-            gain.threads += int(reach[t].listed) - int(was.listed);
+            gain.threads += int(reach[t].withinError) - int(was.withinError);
             gain.exact += int(reach[t].exact) - int(was.exact);
-            if (reach[t].listed && !was.listed)
+            if (reach[t].withinError && !was.withinError)
                 gain.added.push_back(t);
             else if (reach[t].exact && !was.exact)
                 gain.nowExact.push_back(t);
