@@ -104,7 +104,7 @@ TEST(BestTrainFinder, SameAsTheWholeSearchOnRandomLathes) {
         in.gears = m.GearSet(m.Int(16, 24));
         in.ratios.count = m.Int(3, 12);
         for (int r = 1; r <= in.ratios.count; ++r)
-            in.ratios.ratio[r] = m.Pick(test::kBoxfordRatios);
+            in.ratios.ratio[r] = m.Pick(test::BoxfordRatios());
         return in;
     });
 }

@@ -15,7 +15,10 @@ std::array<double, kRatioSlots> Numbers(const std::array<std::string_view, kRati
 
 } // namespace
 
-const std::array<double, kRatioSlots> kBoxfordRatios = Numbers(kBoxfordRatioTexts);
+const std::array<double, kRatioSlots>& BoxfordRatios() {
+    static const std::array<double, kRatioSlots> ratios = Numbers(kBoxfordRatioTexts);
+    return ratios;
+}
 
 TCalcInput BoxfordLathe() {
     TCalcInput in;
@@ -26,7 +29,7 @@ TCalcInput BoxfordLathe() {
         in.gears[s] = kWorkshopGears[static_cast<std::size_t>(s - 1)];
     in.ratios.count = kRatioSlots;
     for (int r = 1; r <= kRatioSlots; ++r)
-        in.ratios.ratio[r] = kBoxfordRatios[static_cast<std::size_t>(r - 1)];
+        in.ratios.ratio[r] = BoxfordRatios()[static_cast<std::size_t>(r - 1)];
     return in;
 }
 

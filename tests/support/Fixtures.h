@@ -23,8 +23,9 @@ inline constexpr std::array<std::string_view, kRatioSlots> kBoxfordRatioTexts = 
     "0.35",  "0.3111",  "0.28", "0.25455", "0.2435",  "0.2333",  "0.2154",  "0.2",
     "0.175", "0.15556", "0.14", "0.1273",  "0.1217",  "0.11667", "0.1077",  "0.1"};
 
-// The same ratios as numbers, each the nearest 64-bit real to its text.
-extern const std::array<double, kRatioSlots> kBoxfordRatios;
+// The same ratios as numbers, each the nearest 64-bit real to its text. A function, so that a
+// benchmark's lathe made before main() finds them made.
+const std::array<double, kRatioSlots>& BoxfordRatios();
 
 // The large lathe: an 8 TPI leadscrew, the workshop's gears and the Boxford gearbox's 40 ratios,
 // a 12 TPI thread within 1 %.

@@ -198,7 +198,7 @@ public:
         if (kind < 2)
             return 1;
         if (kind < 6)
-            return Pick(kBoxfordRatios);
+            return Pick(BoxfordRatios());
         if (kind < 8)
             return Real(0.05, 5);
         return Pick<double>({0, -1, -0.5, 1e-5, 0.0009999999999, 0.001, std::nextafter(0.001, 0.0),
