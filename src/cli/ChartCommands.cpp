@@ -81,8 +81,9 @@ std::string Usage(std::string_view command) {
 
 // The chart's rows on out; returns the first fault's message, or "".
 std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out) {
-    const std::vector<ChartRow> rows = MakeChart(
-        lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr, &lathe.levers);
+    const std::vector<ChartRow> rows =
+        MakeChart(lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr,
+                  &lathe.gearboxSettings);
     const std::string& maxError = options.inputs.lathe.fields.maxError;
     if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);

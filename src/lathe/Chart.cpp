@@ -197,7 +197,7 @@ void BestTrainFinder::SortRatios() {
 }
 
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const LeverWords* levers) {
+                                const BanjoGeometry* banjo, const LeverWords* settings) {
     std::vector<ChartRow> rows;
     BestTrainFinder finder(input);
     for (const ChartThread& thread : threads) {
@@ -219,10 +219,10 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
             row.fault = ErrorBoxText(failure.message());
         }
     }
-    if (levers != nullptr)
+    if (settings != nullptr)
         for (ChartRow& row : rows)
             if (row.best)
-                row.lever = (*levers)[static_cast<std::size_t>(row.best->ratioSlot)];
+                row.gearboxSetting = (*settings)[static_cast<std::size_t>(row.best->ratioSlot)];
     return rows;
 }
 

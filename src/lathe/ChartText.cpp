@@ -83,7 +83,7 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
 std::string GearboxSetting(const ChartRow& row) {
     if (!row.best)
         return {};
-    return row.lever.empty() ? std::to_string(row.best->ratioSlot) : row.lever;
+    return row.gearboxSetting.empty() ? std::to_string(row.best->ratioSlot) : row.gearboxSetting;
 }
 
 std::string NoneWithin(std::string_view maxErrorText) {

@@ -260,7 +260,7 @@ void ChartWindow::ReadAgain() {
         CalcFields fields = readFields_();
         Lathe lathe = ReadLathe(TypedLathe(fields));
         banjo_ = std::move(lathe.banjo);
-        levers_ = std::move(lathe.levers);
+        levers_ = std::move(lathe.gearboxSettings);
         input_ = lathe.input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
