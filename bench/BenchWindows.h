@@ -3,8 +3,8 @@
 // the gearbox window shown and loaded. Error boxes are printed rather than waited on.
 #pragma once
 
-#include "BenchLathe.h"
 #include "ErrorBox.h"
+#include "Fixtures.h"
 #include "GearFiles.h"
 #include "MorrickU.h"
 #include "NumberText.h"
@@ -50,10 +50,10 @@ private:
         if (!folder.isValid() || !QDir::setCurrent(folder.path()))
             qFatal("no folder for the lathe's files");
         SaveGearFields([&](int slot) {
-            return slot == kGearSlots ? lastGear : std::to_string(kLatheGears[slot - 1]);
+            return slot == kGearSlots ? lastGear : std::to_string(test::kWorkshopGears[slot - 1]);
         });
         SaveRatioFields([] { return std::string("40"); },
-                        [](int slot) { return std::string(kLatheRatios[slot - 1]); });
+                        [](int slot) { return std::string(test::kBoxfordRatioTexts[slot - 1]); });
         return true;
     }
 

@@ -6,7 +6,7 @@
 //    timed.
 //
 //   search-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "BenchLathe.h"
+#include "Fixtures.h"
 #include "GearSearch.h"
 #include "ReferenceSearch.h"
 #include "ResultText.h"
@@ -21,15 +21,9 @@ namespace morrick {
 namespace {
 
 TCalcInput Boxford(double requiredTpi, double maxError) {
-    TCalcInput in;
-    in.leadTpi = 8;
+    TCalcInput in = test::BoxfordLathe();
     in.requiredTpi = requiredTpi;
     in.maxError = maxError;
-    for (int s = 1; s <= kGearSlots; ++s)
-        in.gears[s] = bench::kLatheGears[s - 1];
-    in.ratios.count = kRatioSlots;
-    for (int r = 1; r <= kRatioSlots; ++r)
-        in.ratios.ratio[r] = std::strtod(bench::kLatheRatios[r - 1], nullptr);
     return in;
 }
 

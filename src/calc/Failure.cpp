@@ -10,13 +10,3 @@ std::string ErrorBoxText(std::string_view message) {
 }
 
 } // namespace morrick
-
-#include "Extended.h"
-
-namespace morrick {
-
-void ThrowFloatFault(const char* message) {
-    throw Failure(message);
-}
-
-} // namespace morrick

@@ -130,8 +130,8 @@ private:
 
 TrainSearch::TrainSearch(const TCalcInput& input, TrainSink& sink, bool everyArrangement)
     : input_(input), sink_(sink), everyArrangement_(everyArrangement), ratio_(input.ratios.ratio),
-      count_(std::min(input.ratios.count, kRatioSlots)), lead_(input.leadTpi),
-      required_(input.requiredTpi), maxError_(input.maxError) {
+      count_(input.ratios.used()), lead_(input.leadTpi), required_(input.requiredTpi),
+      maxError_(input.maxError) {
     for (int s = 1; s <= kGearSlots; ++s)
         gear_[s] = input.gears[s] < 2 ? 1 : input.gears[s];
 }
@@ -243,10 +243,8 @@ void TrainSearch::SearchByProducts(int r) {
     // parts in 10^16) many times over; what it lets through is computed exactly below.
     if (!(maxError_ > 0))
         return;
-    constexpr Extended kMargin = 1E-9L;
     const Extended wanted = lead_ > 0 ? Extended(required_) : -Extended(required_);
-    const Extended window = std::max(Extended(maxError_), kZeroErrorBelow) *
-                            std::fabs(Extended(required_)) / 100 * (1 + kMargin);
+    const Extended window = ErrorWindow(maxError_, required_);
     const Extended highest = wanted + window;
     const Extended lowest = wanted - window;
     if (!(highest > 0))
@@ -255,8 +253,8 @@ void TrainSearch::SearchByProducts(int r) {
     // |TPI| is about teeth x perTooth / divisor, so the divisor lies between teeth x below and
     // teeth x above.
     const Extended perTooth = std::fabs(Extended(lead_)) / ratio_[r];
-    const Extended below = perTooth * (1 - kMargin) / highest;
-    const Extended above = bounded ? perTooth * (1 + kMargin) / lowest : 0;
+    const Extended below = perTooth * (1 - kWindowMargin) / highest;
+    const Extended above = bounded ? perTooth * (1 + kWindowMargin) / lowest : 0;
     const Extended ratio = ratio_[r];
 
     if (!sorted_)

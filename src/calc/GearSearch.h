@@ -3,9 +3,14 @@
 // it cuts lies within the allowed pitch error.
 #pragma once
 
+#include "Extended.h"
+
+#include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace morrick {
@@ -19,6 +24,9 @@ inline constexpr int kRatioSlots = 40;
 struct TRatioSet {
     std::int32_t count = 0;
     std::array<double, kRatioSlots + 1> ratio{}; // slot 0 unused
+
+    // The slots a search visits: 1..used(); none when count is 0 or less.
+    int used() const { return std::min(count, kRatioSlots); }
 };
 
 // Everything one run reads, after the metric conversions (everything in turns per inch).
@@ -88,6 +96,25 @@ inline double FlooredRatio(double ratio) {
 
 // An error below this (percent) is the rounding residue of an exact train and counts as 0.
 inline constexpr long double kZeroErrorBelow = 0.00001L;
+
+// The margin by which the fast searches widen the windows they look in: it covers every rounding
+// on the way (a few parts in 10^16) many times over, and what it lets through is worked out
+// exactly.
+inline constexpr Extended kWindowMargin = 1E-9L;
+
+// How far from the required TPI the |TPI| of a train within maxError (percent) can lie: a train
+// is listed when its error is below maxError, or when it is below 0.00001 and so counts as 0.
+// Widened by the margin.
+inline Extended ErrorWindow(Extended maxError, Extended requiredTpi) {
+    return std::max(maxError, kZeroErrorBelow) * std::fabs(requiredTpi) / 100 * (1 + kWindowMargin);
+}
+
+// The max error that lets through only the exact trains (error 0, below the max error): every
+// other error is at least 0.00001, so the least real above 0 does, and the search looks in the
+// narrowest window.
+inline double ExactOnlyError(double maxError) {
+    return std::min(maxError, std::numeric_limits<double>::denorm_min());
+}
 
 // The fault limits: a visit whose TPIs lie strictly between these, and whose errors stay below
 // the upper one, cannot divide by zero or overflow, and its TPIs are normal 64-bit values.

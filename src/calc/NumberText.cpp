@@ -62,6 +62,12 @@ char DecimalSeparator() {
     return g_separator.load();
 }
 
+char UsableDecimalSeparator(std::string_view localePoint) {
+    const bool singleAscii =
+        localePoint.size() == 1 && static_cast<unsigned char>(localePoint[0]) < 128;
+    return singleAscii ? localePoint[0] : '.';
+}
+
 std::int32_t ParseInteger(std::string_view text) {
     const auto fail = [&]() -> std::int32_t {
         throw Failure("'" + std::string(text) + "' is not a valid integer value");

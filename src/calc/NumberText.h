@@ -15,6 +15,11 @@ namespace morrick {
 void SetDecimalSeparator(char separator);
 char DecimalSeparator();
 
+// The decimal separator a user may have, from the locale's (its bytes in UTF-8): the locale's
+// when it is a single ASCII character, else ".". Both programs take the user's separator by this
+// rule.
+char UsableDecimalSeparator(std::string_view localePoint);
+
 // Reads a gear or count field. Leading spaces; then "+" or "-" with decimal digits, or (unsigned)
 // "$", "x", "X", "0x", "0X" with hexadecimal digits read as a 32-bit two's-complement pattern.
 // Nothing may follow. "  30" gives 30, "$1E" gives 30, "$FFFFFFFF" gives -1; "30 " and "-$1E"

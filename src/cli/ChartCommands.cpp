@@ -1,12 +1,12 @@
 #include "ChartCommands.h"
 
-#include "BanjoFile.h"
 #include "ChartOutput.h"
-#include "Failure.h"
+#include "ExitStatus.h"
+#include "LatheFiles.h"
+#include "NumberText.h"
 #include "Options.h"
 #include "ResultOutput.h"
 #include "SuggestOutput.h"
-#include "Threadcalc.h"
 
 #include <string>
 #include <unistd.h>
@@ -79,43 +79,34 @@ std::string Usage(std::string_view command) {
            std::string(command) + " --help' for the options.\n";
 }
 
-// The banjo the options ask trains to fit, or none. Throws Failure.
-std::optional<BanjoGeometry> ReadBanjo(const ChartOptions& options) {
-    if (options.noFit)
-        return std::nullopt;
-    return options.banjo ? ReadBanjoFile(*options.banjo) : ReadBanjoFileIfPresent(kBanjoFile);
-}
-
 // The chart's rows on out; returns the first fault's message, or "".
-std::string RunChart(const ChartOptions& options, const TCalcInput& input,
-                     const std::optional<BanjoGeometry>& banjo, const LeverWords& levers,
-                     OutputBuffer& out) {
+std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out) {
     const std::vector<ChartRow> rows =
-        MakeChart(input, options.threads, banjo ? &*banjo : nullptr, &levers);
-    const std::string& maxError = options.inputs.fields.maxError;
+        MakeChart(lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr,
+                  &lathe.gearboxSettings);
+    const std::string& maxError = options.inputs.lathe.fields.maxError;
     if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);
     else
-        WriteChartText(rows, maxError, out);
+        WriteChartText(rows, maxError, DecimalSeparator(), out);
     for (const ChartRow& row : rows)
         if (!row.fault.empty())
             return ErrorMessage(row.fault);
     return {};
 }
 
-void RunSuggest(const ChartOptions& options, const TCalcInput& input,
-                const std::optional<BanjoGeometry>& banjo, OutputBuffer& out, int errFd) {
+void RunSuggest(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out, int errFd) {
     ProgressLine progress(errFd, ::isatty(errFd) == 1);
     const Suggestion suggestion = SuggestGear(
-        input, options.threads, options.fewestTeeth, options.mostTeeth,
+        lathe.input, options.threads, options.fewestTeeth, options.mostTeeth,
         [&](int tried, int total) { progress.Update(tried, total); }, false,
-        banjo ? &*banjo : nullptr);
+        lathe.banjo ? &*lathe.banjo : nullptr);
     progress.Finish();
     if (options.inputs.csv)
         WriteSuggestionCsv(suggestion, options.threads, out);
     else
-        WriteSuggestionText(suggestion, options.threads, options.inputs.fields.maxError,
-                            options.fewestTeeth, options.mostTeeth, out);
+        WriteSuggestionText(suggestion, options.threads, options.inputs.lathe.fields.maxError,
+                            options.fewestTeeth, options.mostTeeth, DecimalSeparator(), out);
 }
 
 } // namespace
@@ -127,13 +118,10 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
     try {
         options = ParseChartOptions(args, suggest);
     } catch (const UsageError& error) {
-        WriteMessage(errFd, ErrorMessage(error.what()) + "\n" + Usage(command));
-        return kExitUsage;
+        return UsageFailure(errFd, error.what(), Usage(command));
     }
 
-    OutputBuffer out(outFd);
-    std::string fault;
-    try {
+    return WithResults(outFd, errFd, [&](OutputBuffer& out) {
         if (options.inputs.action == Action::Help) {
             out.Write(suggest ? kSuggestHelp : kChartHelp);
             out.Write(kLeadOptionsHelp);
@@ -141,29 +129,24 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
             out.Write(kThreadsOptionHelp);
             out.Write(kFitOptionsHelp);
             out.Write(suggest ? kSuggestOptionsTail : kChartOptionsTail);
-        } else {
-            try {
-                LeverWords levers;
-                const TCalcInput input = ReadCalcInput(options.inputs, &levers);
-                const std::optional<BanjoGeometry> banjo = ReadBanjo(options);
-                if (suggest)
-                    RunSuggest(options, input, banjo, out, errFd);
-                else
-                    fault = RunChart(options, input, banjo, levers, out);
-            } catch (const Failure& failure) {
-                fault = FailureMessage(failure);
-            }
+            return kExitDone;
         }
+        std::string fault;
+        try {
+            const Lathe lathe = ReadLathe(options.inputs.lathe);
+            if (suggest)
+                RunSuggest(options, lathe, out, errFd);
+            else
+                fault = RunChart(options, lathe, out);
+        } catch (const Failure& failure) {
+            fault = FailureMessage(failure);
+        }
+        if (fault.empty())
+            return kExitDone;
         out.Flush();
-    } catch (const OutputError& error) {
-        WriteMessage(errFd,
-                     "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
+        WriteMessage(errFd, fault + "\n");
         return kExitFailure;
-    }
-    if (fault.empty())
-        return kExitDone;
-    WriteMessage(errFd, fault + "\n");
-    return kExitFailure;
+    });
 }
 
 } // namespace morrick

@@ -32,7 +32,7 @@ void WriteCells(const std::vector<std::string>& cells, const std::vector<std::si
 
 } // namespace
 
-void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText,
+void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText, char separator,
                     OutputBuffer& out) {
     const std::vector<std::string> headings = ChartHeadings(FitChecked(rows));
     std::vector<std::vector<std::string>> cells;
@@ -40,7 +40,7 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
     for (const std::string& heading : headings)
         width.push_back(Columns(heading));
     for (const ChartRow& row : rows) {
-        cells.push_back(ChartCells(row, maxErrorText));
+        cells.push_back(ChartCells(row, maxErrorText, separator));
         const std::vector<std::string>& last = cells.back();
         // A short row's last cell (the note) runs across the rest and widens nothing.
         const std::size_t sized = last.size() == width.size() ? last.size() : last.size() - 1;

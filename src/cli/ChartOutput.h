@@ -15,8 +15,8 @@ namespace morrick {
 // the value cut and its error as the result lines show them (cut to 5 characters), and when the
 // banjo is checked how the train is mounted; "none within 1 %" (the max error as typed) where no
 // train is listed, NoneFits where none of those listed fits, the fault's text where the search
-// stopped. Numbers with the locale's separator.
-void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText,
+// stopped. Numbers with the separator given.
+void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText, char separator,
                     OutputBuffer& out);
 
 // The chart as CSV (RFC 4180, a header row), numbers in full with ".". A row without a train

@@ -1,11 +1,9 @@
 #include "FitCommand.h"
 
-#include "BanjoFile.h"
-#include "Failure.h"
-#include "GearFiles.h"
+#include "ExitStatus.h"
+#include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
-#include "Threadcalc.h"
 
 #include <string>
 
@@ -50,30 +48,6 @@ Train TrainOf(const FitOptions& options) {
     return train;
 }
 
-// The gear set a simple train takes its idler from: --gears, or the gear set file. Throws
-// Failure, DataFileFailure for the file.
-std::array<std::int32_t, kGearSlots + 1> GearSet(const CalcOptions& inputs) {
-    CalcFields fields = inputs.fields;
-    if (!inputs.gearsGiven) {
-        try {
-            LoadGearFields([&](int slot, std::string_view text) { fields.gears[slot] = text; });
-        } catch (const Failure& failure) {
-            throw DataFileFailure(failure, kGearSetFile);
-        }
-    }
-    std::array<std::int32_t, kGearSlots + 1> gears{};
-    for (int slot = 1; slot <= kGearSlots; ++slot) {
-        try {
-            gears[slot] = ParseInteger(fields.gears[slot]);
-        } catch (const Failure& failure) {
-            if (inputs.gearsGiven)
-                throw;
-            throw DataFileFailure(failure, kGearSetFile);
-        }
-    }
-    return gears;
-}
-
 std::string Teeth(std::int32_t a, std::int32_t b) {
     return std::to_string(a) + (b != 0 ? " " + std::to_string(b) : "");
 }
@@ -94,8 +68,7 @@ std::string MountingLine(const Mounting& m, char separator) {
 } // namespace
 
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
-                   OutputBuffer& out) {
-    const char separator = DecimalSeparator();
+                   char separator, OutputBuffer& out) {
     out.WriteLine(std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
                   Teeth(train.driven1, train.driven2) + ", driver " +
                   Teeth(train.driver1, train.driver2));
@@ -126,37 +99,26 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
     try {
         options = ParseFitOptions(args);
     } catch (const UsageError& error) {
-        WriteMessage(errFd, ErrorMessage(error.what()) + "\n" + std::string(kFitUsage));
-        return kExitUsage;
+        return UsageFailure(errFd, error.what(), kFitUsage);
     }
 
-    OutputBuffer out(outFd);
-    try {
+    return WithResults(outFd, errFd, [&](OutputBuffer& out) {
         if (options.action == Action::Help) {
             out.Write(kFitHelp);
-            out.Flush();
             return kExitDone;
         }
         const Train train = TrainOf(options);
         TrainFit fit;
         try {
-            const BanjoGeometry geometry = ReadBanjoFile(options.banjo);
-            fit = FitTrain(train,
-                           train.compound ? std::array<std::int32_t, kGearSlots + 1>{}
-                                          : GearSet(options.inputs),
-                           geometry);
+            const Lathe lathe = ReadLathe(options.lathe);
+            fit = FitTrain(train, lathe.input.gears, *lathe.banjo);
         } catch (const Failure& failure) {
             WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitUsage;
         }
-        WriteTrainFit(train, fit, options.banjo, out);
-        out.Flush();
+        WriteTrainFit(train, fit, options.lathe.banjoFile, DecimalSeparator(), out);
         return fit.fits() ? kExitDone : kExitFailure;
-    } catch (const OutputError& error) {
-        WriteMessage(errFd,
-                     "threadcalc: cannot write the results: " + std::string(error.what()) + "\n");
-        return kExitFailure;
-    }
+    });
 }
 
 } // namespace morrick

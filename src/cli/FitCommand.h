@@ -19,8 +19,8 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd);
 //     Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the spindle shaft by 7 mm
 //     Driver shaft 50, stud 80 / 70, leadscrew 30: fits
 //     ...
-// Lengths with the locale's separator; banjoFile names the geometry in the closing line.
+// Lengths with the separator given; banjoFile names the geometry in the closing line.
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
-                   OutputBuffer& out);
+                   char separator, OutputBuffer& out);
 
 } // namespace morrick

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "CommaText.h"
 #include "Failure.h"
 #include "NumberText.h"
 #include "ThreadSeries.h"
@@ -143,7 +144,7 @@ std::string_view NearestName(std::string_view text, std::span<const std::string_
 namespace {
 
 // --gears LIST: the gear set in place of the gear set file.
-OptionSpec GearsOption(CalcOptions& o) {
+OptionSpec GearsOption(LatheSource& o) {
     return {"gears", true, [&o](std::string_view list) {
                 const std::vector<std::string_view> gears = SplitAtCommas(list);
                 if (gears.size() > kGearSlots)
@@ -166,10 +167,10 @@ std::vector<OptionSpec> InputOptions(CalcOptions& o, std::optional<std::string>&
     };
     const auto flag = [](bool& set) { return [&set](std::string_view) { set = true; }; };
     return {
-        {"lead", true, text(o.fields.lead)},
-        {"metric-lead", false, flag(o.fields.metricLead)},
-        {"max-error", true, text(o.fields.maxError)},
-        GearsOption(o),
+        {"lead", true, text(o.lathe.fields.lead)},
+        {"metric-lead", false, flag(o.lathe.fields.metricLead)},
+        {"max-error", true, text(o.lathe.fields.maxError)},
+        GearsOption(o.lathe),
         {"count", true, [&count](std::string_view value) { count = value; }},
         {"ratios", true,
          [&o](std::string_view list) {
@@ -177,14 +178,14 @@ std::vector<OptionSpec> InputOptions(CalcOptions& o, std::optional<std::string>&
              if (ratios.size() > kRatioSlots)
                  throw UsageError("--ratios lists " + std::to_string(ratios.size()) +
                                   " ratios; a gearbox has at most " + std::to_string(kRatioSlots));
-             o.ratios.emplace(ratios.begin(), ratios.end());
+             o.lathe.ratios.emplace(ratios.begin(), ratios.end());
          }},
         {"csv", false, flag(o.csv)},
         {"help", false, [&o](std::string_view) { o.action = Action::Help; }, 'h'},
     };
 }
 
-void SetRatioCount(CalcOptions& o, const std::optional<std::string>& count) {
+void SetRatioCount(LatheSource& o, const std::optional<std::string>& count) {
     if (count) {
         o.fields.ratioCount = *count;
         o.countGiven = true;
@@ -236,9 +237,10 @@ CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
     CalcOptions o;
     std::optional<std::string> count;
     std::vector<OptionSpec> options = InputOptions(o, count);
-    options.push_back({"thread", true, [&](std::string_view value) { o.fields.required = value; }});
     options.push_back(
-        {"metric-thread", false, [&](std::string_view) { o.fields.metricThread = true; }});
+        {"thread", true, [&](std::string_view value) { o.lathe.fields.required = value; }});
+    options.push_back(
+        {"metric-thread", false, [&](std::string_view) { o.lathe.fields.metricThread = true; }});
     options.push_back({"version", false,
                        [&](std::string_view) {
                            if (o.action != Action::Help)
@@ -246,13 +248,15 @@ CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
                        },
                        'V'});
     ParseOptions(args, options);
-    SetRatioCount(o, count);
+    SetRatioCount(o.lathe, count);
     return o;
 }
 
 ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth) {
     ChartOptions o;
     std::optional<std::string> count;
+    std::optional<std::string> banjo;
+    bool noFit = false;
     std::vector<OptionSpec> options = InputOptions(o.inputs, count);
     options.push_back({"threads", true, [&](std::string_view list) {
                            try {
@@ -264,15 +268,18 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
     options.push_back({"banjo", true, [&](std::string_view file) {
                            if (file.empty())
                                throw UsageError("--banjo needs a file name");
-                           o.banjo = file;
+                           banjo = file;
                        }});
-    options.push_back({"no-fit", false, [&](std::string_view) { o.noFit = true; }});
+    options.push_back({"no-fit", false, [&](std::string_view) { noFit = true; }});
     if (teeth)
         options.push_back({"teeth", true, [&](std::string_view range) {
                                ReadTeethRange(range, o.fewestTeeth, o.mostTeeth);
                            }});
     ParseOptions(args, options);
-    SetRatioCount(o.inputs, count);
+    LatheSource& lathe = o.inputs.lathe;
+    SetRatioCount(lathe, count);
+    lathe.banjo = noFit ? BanjoNeed::None : banjo ? BanjoNeed::Required : BanjoNeed::IfPresent;
+    lathe.banjoFile = banjo.value_or(kBanjoFile);
     return o;
 }
 
@@ -281,8 +288,8 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
     const OptionSpec options[] = {
         {"driven", true, [&](std::string_view list) { o.driven = ReadTrainGears("driven", list); }},
         {"driver", true, [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }},
-        {"banjo", true, [&](std::string_view file) { o.banjo = file; }},
-        GearsOption(o.inputs),
+        {"banjo", true, [&](std::string_view file) { o.lathe.banjoFile = file; }},
+        GearsOption(o.lathe),
         {"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'},
     };
     ParseOptions(args, options);
@@ -293,8 +300,12 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
     if (o.driven.size() != o.driver.size() || o.driven.size() > 2)
         throw UsageError("give one driven and one driver gear for a simple train, two of each "
                          "for a compound one");
-    if (o.banjo.empty())
+    if (o.lathe.banjoFile.empty())
         throw UsageError("--banjo needs a file name");
+    // The banjo is what fit is about; a compound train needs no gear set, a simple one takes its
+    // idler from it.
+    o.lathe.banjo = BanjoNeed::Required;
+    o.lathe.parts = o.driven.size() == 2 ? LatheParts::None : LatheParts::GearSet;
     return o;
 }
 

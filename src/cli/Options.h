@@ -2,8 +2,7 @@
 // command, which the C library's getopt_long parses by the GNU rules.
 #pragma once
 
-#include "BanjoFile.h"
-#include "Calculation.h"
+#include "LatheFiles.h"
 #include "ThreadSeries.h"
 
 #include <functional>
@@ -67,10 +66,7 @@ enum class Action { Calculate, Help, Version };
 // ratio count and the ratios come from.
 struct CalcOptions {
     Action action = Action::Calculate;
-    CalcFields fields;       // gears and ratioCount hold option texts only when given
-    bool gearsGiven = false; // else the 24 gear texts come from the gear set file
-    bool countGiven = false; // else the first line of the ratio file (or the --ratios count)
-    std::optional<std::vector<std::string>> ratios; // else the ratio file's values
+    LatheSource lathe; // gears, ratioCount and ratios hold option texts only when given
     bool csv = false;
 };
 
@@ -85,10 +81,6 @@ struct ChartOptions {
     // suggest: the tooth counts tried, each in turn added to the gear set
     std::int32_t fewestTeeth = 12;
     std::int32_t mostTeeth = 127;
-    // The banjo trains must fit: --banjo FILE, else banjo.txt when there is one; none with
-    // --no-fit.
-    std::optional<std::string> banjo;
-    bool noFit = false;
 };
 
 // The largest gear suggest tries: a range up to it takes a few minutes, not days.
@@ -96,7 +88,8 @@ inline constexpr std::int32_t kMostTeethTried = 1000;
 
 // Reads the options of "threadcalc chart", or with teeth of "threadcalc suggest" (the arguments
 // after the subcommand). --teeth FROM..TO: two numbers read as gear fields, 2 <= FROM <= TO <=
-// 1000.
+// 1000. The banjo trains must fit: --banjo FILE, else banjo.txt when there is one; none with
+// --no-fit, wherever it stands.
 ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth);
 
 // What "threadcalc fit" reads: one train, the banjo's geometry file, and the gear set a simple
@@ -105,8 +98,7 @@ struct FitOptions {
     Action action = Action::Calculate; // Calculate or Help
     std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
     std::vector<std::int32_t> driver;  // as many as driven
-    std::string banjo = kBanjoFile;
-    CalcOptions inputs; // only the gears (and whether given) are used
+    LatheSource lathe; // the banjo file (required), and the gear set of a simple train
 };
 
 // Reads the options of "threadcalc fit": --driven LIST and --driver LIST (teeth as gear fields,

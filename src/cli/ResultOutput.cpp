@@ -1,5 +1,6 @@
 #include "ResultOutput.h"
 
+#include "CommaText.h"
 #include "NumberText.h"
 
 #include <cerrno>

@@ -1,6 +1,7 @@
 #include "SuggestOutput.h"
 
 #include "ChartText.h"
+#include "CommaText.h"
 
 #include "NumberText.h"
 
@@ -24,8 +25,9 @@ std::string EntryList(const std::vector<std::size_t>& which, std::span<const Cha
 
 void WriteSuggestionText(const Suggestion& suggestion, std::span<const ChartThread> threads,
                          std::string_view maxErrorText, std::int32_t fewest, std::int32_t most,
-                         OutputBuffer& out) {
-    for (const std::string& line : SuggestionLines(suggestion, threads, maxErrorText, fewest, most))
+                         char separator, OutputBuffer& out) {
+    for (const std::string& line :
+         SuggestionLines(suggestion, threads, maxErrorText, fewest, most, separator))
         out.WriteLine(line);
 }
 

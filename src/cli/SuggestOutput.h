@@ -13,10 +13,11 @@
 namespace morrick {
 
 // The set as it is, then the best ten gears: teeth, threads and exact threads gained, and the
-// threads each one adds ("*" after those it cuts exactly) and those it makes exact.
+// threads each one adds ("*" after those it cuts exactly) and those it makes exact; numbers with
+// the separator given.
 void WriteSuggestionText(const Suggestion& suggestion, std::span<const ChartThread> threads,
                          std::string_view maxErrorText, std::int32_t fewest, std::int32_t most,
-                         OutputBuffer& out);
+                         char separator, OutputBuffer& out);
 
 // The best ten as CSV (RFC 4180, a header row); the thread lists are --threads entries.
 void WriteSuggestionCsv(const Suggestion& suggestion, std::span<const ChartThread> threads,

@@ -28,29 +28,29 @@ struct HostError {
     int code;
 };
 constexpr HostError kHostErrors[] = {
-    {ENOENT, 2},       // file not found
-    {ENOTDIR, 3},      // path not found: a directory on the way is missing or is a file
-    {ENAMETOOLONG, 3}, // path not found: the name is too long to resolve
-    {ELOOP, 3},        // path not found: a circle of symbolic links
-    {EMFILE, 4},       // too many open files in the process
-    {ENFILE, 4},       // too many open files in the system
-    {EACCES, 5},       // access denied
-    {EPERM, 5},        // access denied
-    {EROFS, 5},        // access denied: a read-only file system
-    {EISDIR, 5},       // access denied: a directory where the file should be
-    {EBADF, 6},        // invalid handle
-    {ENOMEM, 8},       // not enough memory
-    {EXDEV, 17},       // not the same device
-    {EBUSY, 32},       // sharing violation
-    {ETXTBSY, 32},     // sharing violation: a program file in use
-    {EEXIST, 80},      // file exists
-    {EINVAL, 87},      // invalid parameter
-    {ENXIO, 5},        // access denied: a socket, or a device with nothing behind it
-    {ENOSPC, 112},     // disk full
-    {EDQUOT, 112},     // disk full: the user's quota is used up
-    {EFBIG, 223},      // file too large
-    {EOVERFLOW, 223},  // file too large for the call
-    {EIO, 1117},       // device I/O error
+    {ENOENT, kFileNotFound},       // file not found
+    {ENOTDIR, kPathNotFound},      // path not found: a directory on the way is missing or is a file
+    {ENAMETOOLONG, kPathNotFound}, // path not found: the name is too long to resolve
+    {ELOOP, kPathNotFound},        // path not found: a circle of symbolic links
+    {EMFILE, kTooManyOpenFiles},   // too many open files in the process
+    {ENFILE, kTooManyOpenFiles},   // too many open files in the system
+    {EACCES, kAccessDenied},       // access denied
+    {EPERM, kAccessDenied},        // access denied
+    {EROFS, kAccessDenied},        // access denied: a read-only file system
+    {EISDIR, kAccessDenied},       // access denied: a directory where the file should be
+    {EBADF, 6},                    // invalid handle
+    {ENOMEM, 8},                   // not enough memory
+    {EXDEV, 17},                   // not the same device
+    {EBUSY, 32},                   // sharing violation
+    {ETXTBSY, 32},                 // sharing violation: a program file in use
+    {EEXIST, 80},                  // file exists
+    {EINVAL, 87},                  // invalid parameter
+    {ENXIO, kAccessDenied},        // access denied: a socket, or a device with nothing behind it
+    {ENOSPC, kDiskFull},           // disk full
+    {EDQUOT, kDiskFull},           // disk full: the user's quota is used up
+    {EFBIG, 223},                  // file too large
+    {EOVERFLOW, 223},              // file too large for the call
+    {EIO, 1117},                   // device I/O error
 };
 // Any other errno n gives 10000 + n.
 constexpr int kUnknownHostErrorBase = 10000;
@@ -136,19 +136,19 @@ bool ConvertToken(std::string_view token, double& value) {
 
 std::string IoErrorMessage(int code) {
     switch (code) {
-    case 2:
+    case kFileNotFound:
         return "File not found";
-    case 3:
+    case kPathNotFound:
         return "Invalid filename";
-    case 4:
+    case kTooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case kAccessDenied:
         return "File access denied";
     case 100:
         return "Read beyond end of file";
     case 101:
         return "Disk full";
-    case 106:
+    case kInvalidNumber:
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(code);

@@ -85,8 +85,6 @@ public:
     std::optional<Train> best;
 
 private:
-    static constexpr Extended kMargin = 1E-9L;
-
     template <class Try> void Walk(const std::vector<GearRatio>& ratios, Try each) {
         const Extended centre = wanted_ * scale_;
         std::size_t up = static_cast<std::size_t>(
@@ -96,10 +94,9 @@ private:
         std::size_t down = up; // the next one below is ratios[down - 1]
         for (;;) {
             const Extended bound = best ? best->error : input_.maxError;
-            const Extended window =
-                std::max(bound, kZeroErrorBelow) * required_ / 100 * (1 + kMargin);
-            const Extended lowest = (wanted_ - window) * scale_ * (1 - kMargin);
-            const Extended highest = (wanted_ + window) * scale_ * (1 + kMargin);
+            const Extended window = ErrorWindow(bound, required_);
+            const Extended lowest = (wanted_ - window) * scale_ * (1 - kWindowMargin);
+            const Extended highest = (wanted_ + window) * scale_ * (1 + kWindowMargin);
             const bool canRise = up < ratios.size() && ratios[up].value <= highest;
             const bool canFall = down > 0 && ratios[down - 1].value >= lowest;
             if (canRise &&
@@ -147,7 +144,7 @@ private:
 
 std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
     const TCalcInput input = ThreadInput(lathe_, thread);
-    const int count = std::min(input.ratios.count, kRatioSlots);
+    const int count = input.ratios.used();
     for (int r = 1; r <= count; ++r)
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
             BestTrainSink sink(thread.metric);
@@ -200,7 +197,7 @@ void BestTrainFinder::SortRatios() {
 }
 
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const LeverWords* levers,
+                                const BanjoGeometry* banjo, const LeverWords* settings,
                                 const ChartProgress& progress) {
     std::vector<ChartRow> rows;
     BestTrainFinder finder(input);
@@ -225,10 +222,10 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
             row.fault = ErrorBoxText(failure.message());
         }
     }
-    if (levers != nullptr)
+    if (settings != nullptr)
         for (ChartRow& row : rows)
             if (row.best)
-                row.lever = (*levers)[static_cast<std::size_t>(row.best->ratioSlot)];
+                row.gearboxSetting = (*settings)[static_cast<std::size_t>(row.best->ratioSlot)];
     return rows;
 }
 

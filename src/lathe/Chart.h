@@ -99,19 +99,19 @@ struct ChartRow {
     bool fitChecked = false;
     std::optional<Mounting> mounting; // how the best train is mounted
     std::int32_t within = 0;
-    std::string lever; // the lever setting of the best train's ratio slot, "" when none is named
+    std::string gearboxSetting; // the setting named for the best train's ratio slot, or ""
 };
 
 // Searches every train for each thread in turn. A floating-point fault stops only that thread's
 // search: its row carries the fault and the other threads are still searched. With a banjo, each
-// row's train is the best of those that fit on it. With the ratio file's lever settings, each row
+// row's train is the best of those that fit on it. With the ratio file's gearbox settings, each row
 // names the setting of its train's ratio slot. Progress, when given, is told before each
 // thread's search how many of them are done (a window shows it, and may stop the chart by
 // throwing out of it).
 using ChartProgress = std::function<void(int done, int total)>;
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo = nullptr,
-                                const LeverWords* levers = nullptr,
+                                const LeverWords* settings = nullptr,
                                 const ChartProgress& progress = {});
 
 } // namespace morrick

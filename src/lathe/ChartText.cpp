@@ -23,8 +23,7 @@ std::string GearText(std::int32_t teeth, char separator) {
 }
 
 // The cells of a row with a train; a row without one has only its thread cell.
-Cells RowCells(const ChartRow& row) {
-    const char separator = DecimalSeparator();
+Cells RowCells(const ChartRow& row, char separator) {
     Cells cells;
     cells[kThread] = ThreadText(row.thread, separator);
     if (!row.best)
@@ -87,7 +86,7 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
 std::string GearboxSetting(const ChartRow& row) {
     if (!row.best)
         return {};
-    return row.lever.empty() ? std::to_string(row.best->ratioSlot) : row.lever;
+    return row.gearboxSetting.empty() ? std::to_string(row.best->ratioSlot) : row.gearboxSetting;
 }
 
 std::string NoneWithin(std::string_view maxErrorText) {
@@ -112,10 +111,11 @@ std::vector<std::string> ChartHeadings(bool mounts) {
     return {kHeadings.begin(), mounts ? kHeadings.end() : kHeadings.end() - 1};
 }
 
-std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText) {
+std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
+                                    char separator) {
     if (!row.best)
-        return {ThreadText(row.thread, DecimalSeparator()), RowNote(row, maxErrorText)};
-    Cells cells = RowCells(row);
+        return {ThreadText(row.thread, separator), RowNote(row, maxErrorText)};
+    Cells cells = RowCells(row, separator);
     const auto end = row.fitChecked ? cells.end() : cells.end() - 1;
     return {std::make_move_iterator(cells.begin()), std::make_move_iterator(end)};
 }
@@ -176,13 +176,13 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
 std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
                                          std::span<const ChartThread> threads,
                                          std::string_view maxErrorText, std::int32_t fewest,
-                                         std::int32_t most) {
+                                         std::int32_t most, char separator) {
     std::vector<std::string> out;
     const auto count = [&](bool ThreadReach::*what) {
         return std::count_if(suggestion.asItIs.begin(), suggestion.asItIs.end(),
                              [&](const ThreadReach& r) { return r.*what; });
     };
-    out.push_back("The gear set as it is cuts " + std::to_string(count(&ThreadReach::listed)) +
+    out.push_back("The gear set as it is cuts " + std::to_string(count(&ThreadReach::withinError)) +
                   " of " + std::to_string(threads.size()) + " threads within " +
                   std::string(maxErrorText) + " %, " + std::to_string(count(&ThreadReach::exact)) +
                   " of them exactly.");
@@ -199,7 +199,6 @@ std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
 
     const std::string head = "Teeth  Threads  Exact  ";
     out.push_back(head + "Threads it adds (* cut exactly)");
-    const char separator = DecimalSeparator();
     const std::size_t shown = std::min(kSuggestionsShown, suggestion.ranked.size());
     for (std::size_t n = 0; n < shown; ++n) {
         const GearGain& g = suggestion.ranked[n];
@@ -236,20 +235,6 @@ std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
         }
     }
     return out;
-}
-
-void AppendCsvField(std::string& row, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == field.npos) {
-        row += field;
-        return;
-    }
-    row += '"';
-    for (char c : field) {
-        if (c == '"')
-            row += '"';
-        row += c;
-    }
-    row += '"';
 }
 
 std::string CsvWord(std::string_view word) {

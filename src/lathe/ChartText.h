@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "CommaText.h"
 #include "Suggest.h"
 
 #include <cstddef>
@@ -22,11 +23,12 @@ std::vector<std::string> ChartHeadings(bool mounts);
 bool FitChecked(std::span<const ChartRow> rows);
 
 // A row's cells: the gears, the gearbox setting (GearboxSetting) and ratio, the value cut and its
-// error as the result lines show them (cut to 5 characters), numbers with the locale's separator,
+// error as the result lines show them (cut to 5 characters), numbers with the separator given,
 // and the mounting when the banjo is checked. A row without a train has two cells: its thread and
 // "none within 1 %" (the max error as typed), NoneFits where none of those listed fits, or the
 // fault's text where the search stopped.
-std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText);
+std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
+                                    char separator);
 
 // Where to set the gearbox for a row's train: the lever setting its ratio's line in the ratio
 // file names, or else the ratio slot's number; "" for a row without a train.
@@ -62,15 +64,11 @@ std::string MountText(const Mounting& mounting);
 
 // The ranking as lines: the set as it is, then the best ten gears: teeth, threads and exact
 // threads gained, and the threads each one adds ("*" after those it cuts exactly) and those it
-// makes exact, wrapped to 78 characters.
+// makes exact, wrapped to 78 characters; numbers with the separator given.
 std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
                                          std::span<const ChartThread> threads,
                                          std::string_view maxErrorText, std::int32_t fewest,
-                                         std::int32_t most);
-
-// Appends one CSV field, in double quotes (doubled inside) when it holds a comma, a double quote,
-// a CR or an LF.
-void AppendCsvField(std::string& row, std::string_view field);
+                                         std::int32_t most, char separator);
 
 // A word of the user's (a lever setting) as a CSV field holds it: with an apostrophe before it
 // when it starts with "=", "+", "-", "@" or a tab, which a spreadsheet would take for a formula

@@ -29,11 +29,11 @@ struct GearPair {
 };
 
 // Which tooth counts from fewest to most, put in the free gear slot, give the thread of the input
-// a train within the error (listed) and an exact one (exact), counting only the trains that hold
-// the added gear: those without it are the same whatever is added. For inputs where no search can
-// fault (NoSearchCanFault). Each train's figures are those of its visit; a train's tooth product
-// puts it close to the thread, so for each partner gear (and pair of other gears) only the few
-// tooth counts whose train lies within a slightly widened window are worked out exactly.
+// a train within the error (withinError) and an exact one (exact), counting only the trains that
+// hold the added gear: those without it are the same whatever is added. For inputs where no search
+// can fault (NoSearchCanFault). Each train's figures are those of its visit; a train's tooth
+// product puts it close to the thread, so for each partner gear (and pair of other gears) only the
+// few tooth counts whose train lies within a slightly widened window are worked out exactly.
 class AddedGearReach {
 public:
     // Without the gear the thread is cut as `without` says: a thread cut exactly needs no
@@ -43,7 +43,7 @@ public:
     AddedGearReach(const TCalcInput& input, const ThreadReach& without, std::int32_t fewest,
                    std::int32_t most)
         : input_(input), fewest_(fewest), most_(most),
-          listed_(static_cast<std::size_t>(most - fewest + 1)),
+          withinError_(static_cast<std::size_t>(most - fewest + 1)),
           exact_(static_cast<std::size_t>(most - fewest + 1)) {
         for (int s = 1; s <= kGearSlots; ++s)
             if (input.gears[s] >= 2)
@@ -55,19 +55,19 @@ public:
                                       std::uint64_t(a.teeth) * std::uint64_t(b.teeth), a, b});
         std::sort(pairs_.begin(), pairs_.end(),
                   [](const GearPair& x, const GearPair& y) { return x.product < y.product; });
-        if (without.listed)
-            input_.maxError = std::min(input_.maxError, std::numeric_limits<double>::denorm_min());
+        if (without.withinError)
+            input_.maxError = ExactOnlyError(input_.maxError);
         if (!without.exact && input_.maxError > 0)
-            for (int r = 1; r <= std::min(input.ratios.count, kRatioSlots); ++r)
+            for (int r = 1; r <= input.ratios.used(); ++r)
                 SearchRatio(FlooredRatio(input.ratios.ratio[r]));
     }
 
-    bool Listed(std::int32_t teeth) const { return listed_[Index(teeth)]; }
+    bool WithinError(std::int32_t teeth) const { return withinError_[Index(teeth)]; }
     bool Exact(std::int32_t teeth) const { return exact_[Index(teeth)]; }
 
 private:
-    static constexpr Extended kMargin = 1E-9L;
-    static constexpr double kNarrowMargin = 1E-9;
+    // The window margin in 64-bit reals, which it covers many times over.
+    static constexpr double kNarrowMargin = static_cast<double>(kWindowMargin);
 
     std::size_t Index(std::int32_t teeth) const {
         return static_cast<std::size_t>(teeth - fewest_);
@@ -77,7 +77,7 @@ private:
     void Try(std::int32_t teeth, double tpi) {
         const double error = PercentErrorOf(input_.requiredTpi, tpi);
         if (error < input_.maxError) {
-            listed_[Index(teeth)] = true;
+            withinError_[Index(teeth)] = true;
             if (error == 0)
                 exact_[Index(teeth)] = true;
         }
@@ -107,8 +107,7 @@ private:
         // ratio), and one within the error (or exact) lies within `window` of the thread.
         const double lead = input_.leadTpi;
         const Extended required = std::fabs(Extended(input_.requiredTpi));
-        const Extended window =
-            std::max(Extended(input_.maxError), kZeroErrorBelow) * required / 100 * (1 + kMargin);
+        const Extended window = ErrorWindow(input_.maxError, required);
         const Extended wanted = (lead > 0) == (input_.requiredTpi > 0) ? required : -required;
         const Extended highest = wanted + window;
         const Extended lowest = std::max(wanted - window, Extended(0));
@@ -118,7 +117,7 @@ private:
         // driven / drivers lies between these.
         const Extended least = lowest / perTooth;
         const Extended greatest = highest / perTooth;
-        const Extended top = Extended(most_) * (1 + kMargin);
+        const Extended top = Extended(most_) * (1 + kWindowMargin);
 
         for (const UsedGear& other : used_) {
             const Extended o = other.teeth;
@@ -170,7 +169,7 @@ private:
     std::int32_t most_;
     std::vector<UsedGear> used_;
     std::vector<GearPair> pairs_;
-    std::vector<bool> listed_;
+    std::vector<bool> withinError_;
     std::vector<bool> exact_;
 };
 
@@ -210,7 +209,7 @@ bool AnyTrain(const TCalcInput& input, const BanjoGeometry* banjo) {
 // finds only those, through a narrow window of tooth products.
 bool AnyExactTrain(const TCalcInput& input, const BanjoGeometry* banjo) {
     TCalcInput exactOnly = input;
-    exactOnly.maxError = std::min(input.maxError, std::numeric_limits<double>::denorm_min());
+    exactOnly.maxError = ExactOnlyError(input.maxError);
     return AnyTrain(exactOnly, banjo);
 }
 
@@ -222,7 +221,7 @@ ThreadReach ReachWithGear(const TCalcInput& input, const ThreadReach& without,
                           const BanjoGeometry* banjo) {
     if (without.exact)
         return without;
-    return {without.listed || AnyTrain(input, banjo), AnyExactTrain(input, banjo)};
+    return {without.withinError || AnyTrain(input, banjo), AnyExactTrain(input, banjo)};
 }
 
 // The reach of a thread where no search can fault: an exact train first, through the narrow
@@ -230,45 +229,27 @@ ThreadReach ReachWithGear(const TCalcInput& input, const ThreadReach& without,
 // any train; each search ends at its first train.
 ThreadReach QuickReach(TCalcInput input) {
     if (AnyTrain(input, nullptr)) {
-        input.maxError = std::min(input.maxError, std::numeric_limits<double>::denorm_min());
+        input.maxError = ExactOnlyError(input.maxError);
         return {true, AnyTrain(input, nullptr)};
     }
     return {false, false};
 }
 
 // Whether no search of the suggestion can stop on a fault, whatever gear from fewest to most
-// teeth is added: no cut TPI and no error can overflow or come to 0 (with a slot still unused,
-// the teeth of a train range from 1 to the largest gear). Then a search may end as soon as it has
-// shown what is needed, since nothing later in it could have stopped the run.
+// teeth is added. The teeth of its trains range from 1 (a slot still unused) to the largest gear,
+// the one tried included, so a lathe of just those two bounds the visits of every search: none
+// can fault when none of that lathe's can, for any thread and ratio. Then a search may end as
+// soon as it has shown what is needed, since nothing later in it could have stopped the run.
 bool NoSearchCanFault(const TCalcInput& input, std::span<const ChartThread> threads,
                       std::int32_t most) {
-    const Extended lead = std::fabs(Extended(input.leadTpi));
-    if (!std::isfinite(input.leadTpi) || lead == 0 || !std::isfinite(input.maxError))
-        return false;
-    Extended largestGear = most;
-    for (int s = 1; s <= kGearSlots; ++s)
-        largestGear = std::max(largestGear, Extended(input.gears[s]));
-    Extended leastRatio = 0;
-    Extended largestRatio = 0;
-    const int count = std::min(input.ratios.count, kRatioSlots);
-    for (int r = 1; r <= count; ++r) {
-        const Extended ratio = FlooredRatio(input.ratios.ratio[r]);
-        if (!std::isfinite(ratio))
-            return false;
-        leastRatio = r == 1 ? ratio : std::min(leastRatio, ratio);
-        largestRatio = std::max(largestRatio, ratio);
-    }
-    if (count < 1)
-        return true; // no search at all
-    const Extended spread = largestGear * largestGear;
-    const Extended largestTpi = lead * spread / leastRatio;
-    const Extended smallestTpi = lead / spread / largestRatio;
-    if (!(largestTpi < kFaultFreeBelow && smallestTpi > kFaultFreeAbove))
-        return false;
+    TCalcInput bounds = input;
+    bounds.gears = {};
+    bounds.gears[1] = std::max(most, *std::max_element(input.gears.begin(), input.gears.end()));
     for (const ChartThread& thread : threads) {
-        const Extended required = std::fabs(Extended(ThreadInput(input, thread).requiredTpi));
-        if (!(required > 0) || !((required + largestTpi) / required * 100 < kFaultFreeBelow))
-            return false;
+        const TCalcInput search = ThreadInput(bounds, thread);
+        for (int r = 1; r <= search.ratios.used(); ++r)
+            if (!VisitsCannotFault(search, FlooredRatio(search.ratios.ratio[r])))
+                return false;
     }
     return true;
 }
@@ -324,7 +305,7 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
         if (endEarly) {
             for (std::size_t t = 0; t < threads.size(); ++t)
                 reach.push_back(
-                    addedOnly ? ThreadReach{s.asItIs[t].listed || added[t].Listed(teeth),
+                    addedOnly ? ThreadReach{s.asItIs[t].withinError || added[t].WithinError(teeth),
                                             s.asItIs[t].exact || added[t].Exact(teeth)}
                               : ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t], banjo));
         } else {
@@ -334,9 +315,9 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
         gain.teeth = teeth;
         for (std::size_t t = 0; t < threads.size(); ++t) {
             const ThreadReach& was = s.asItIs[t];
-            gain.threads += int(reach[t].listed) - int(was.listed);
+            gain.threads += int(reach[t].withinError) - int(was.withinError);
             gain.exact += int(reach[t].exact) - int(was.exact);
-            if (reach[t].listed && !was.listed)
+            if (reach[t].withinError && !was.withinError)
                 gain.added.push_back(t);
             else if (reach[t].exact && !was.exact)
                 gain.nowExact.push_back(t);

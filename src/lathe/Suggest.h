@@ -14,10 +14,10 @@
 
 namespace morrick {
 
-// What a chart row of a thread would show: a listed train, and whether the best one is exact
-// (an error of 0, that is below 0.00001 %).
+// What a chart row of a thread would show: a train within the error, and whether the best one is
+// exact (an error of 0, that is below 0.00001 %).
 struct ThreadReach {
-    bool listed = false;
+    bool withinError = false;
     bool exact = false;
 
     friend bool operator==(const ThreadReach&, const ThreadReach&) = default;
@@ -31,10 +31,10 @@ std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartT
 // What one extra gear changes against the set as it is.
 struct GearGain {
     std::int32_t teeth = 0;
-    int threads = 0;                   // threads listed with the gear, less those listed without it
-    int exact = 0;                     // threads cut exactly with the gear, less those without it
-    std::vector<std::size_t> added;    // threads (indexes) listed only with the gear
-    std::vector<std::size_t> nowExact; // threads listed either way, exact only with the gear
+    int threads = 0;                // threads within the error with the gear, less those without it
+    int exact = 0;                  // threads cut exactly with the gear, less those without it
+    std::vector<std::size_t> added; // threads (indexes) within the error only with the gear
+    std::vector<std::size_t> nowExact; // threads within the error either way, exact only with it
     std::vector<bool> exactWith;       // for each thread, exact with the gear
 };
 
@@ -53,9 +53,9 @@ using SuggestProgress = std::function<void(int tried, int total)>;
 // Tries a gear of each tooth count from fewest to most in the first unused gear slot (one below
 // 2 teeth). Throws Failure when every slot holds a gear, and when a search stops on a fault.
 // Where no search can fault, the searches with a gear added end as soon as they have shown
-// whether a thread is listed and whether exactly, which gives the same answers much sooner;
-// wholeSearches runs every search to its end instead (to compare against). With a banjo, only
-// trains that can be mounted on it count, their idlers taken from the gear set with the gear
+// whether a thread is cut within the error and whether exactly, which gives the same answers much
+// sooner; wholeSearches runs every search to its end instead (to compare against). With a banjo,
+// only trains that can be mounted on it count, their idlers taken from the gear set with the gear
 // added.
 Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress = {},

@@ -1,5 +1,6 @@
 #include "ThreadSeries.h"
 
+#include "CommaText.h"
 #include "Extended.h"
 #include "Failure.h"
 #include "GearSearch.h"
@@ -93,17 +94,6 @@ ChartThread ReadEntry(std::string_view entry) {
 }
 
 } // namespace
-
-std::vector<std::string_view> SplitAtCommas(std::string_view list) {
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        const std::size_t comma = list.find(',');
-        pieces.push_back(list.substr(0, comma));
-        if (comma == list.npos)
-            return pieces;
-        list.remove_prefix(comma + 1);
-    }
-}
 
 std::vector<ChartThread> MetricThreads() {
     std::vector<ChartThread> threads;

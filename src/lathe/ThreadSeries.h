@@ -59,10 +59,6 @@ inline constexpr const char* kEmptyThreadEntry =
     "after the last";
 std::vector<ChartThread> ParseThreadList(std::string_view list);
 
-// The texts between the commas of a list, empty ones kept: "40,,50" gives "40", "" and "50"; the
-// empty list gives one empty text. The lists of the command line and of the chart window.
-std::vector<std::string_view> SplitAtCommas(std::string_view list);
-
 // The thread as a chart shows it, numbers with the given separator: "1.25 mm", "11 TPI",
 // "1.5 mod", "20 DP".
 std::string ThreadText(const ChartThread& thread, char separator);

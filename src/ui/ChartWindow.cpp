@@ -1,6 +1,7 @@
 #include "ChartWindow.h"
 
 #include "ChartPaper.h"
+#include "ChartSheet.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
 #include "NumberText.h"
@@ -299,10 +300,11 @@ void ChartWindow::OpenDrawing(const Train& train) {
 void ChartWindow::ReadAgain() {
     RunCommand(this, [this] {
         CalcFields fields = readFields_();
-        LeverWords levers;
-        TCalcInput input = CollectCalcInput(
-            fields, [] {},
-            [&levers](std::string_view count) { return LoadRatioValuesAndLevers(count, levers); });
+        // The banjo is read here rather than by ReadLathe: the Banjo tab keeps the stamp of what
+        // it read, for a later save, and shows why the file could not be read.
+        LatheSource source = TypedLathe(fields);
+        source.banjo = BanjoNeed::None;
+        Lathe lathe = ReadLathe(source);
         BanjoReading banjo = ReadBanjoReading(kBanjoFile);
         banjoStamp_ = banjo.stamp;
         banjoFailure_ = banjo.failure;
@@ -311,8 +313,8 @@ void ChartWindow::ReadAgain() {
             throw Failure(banjoFailure_);
         }
         banjo_ = std::move(banjo.geometry);
-        levers_ = std::move(levers);
-        input_ = input;
+        levers_ = std::move(lathe.gearboxSettings);
+        input_ = lathe.input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
         ShowBanjo();
@@ -548,8 +550,9 @@ void ChartWindow::ShowRows() {
     table_->setColumnCount(int(headings.size()));
     table_->setHorizontalHeaderLabels(headings);
     table_->setRowCount(int(rows_.size()));
+    const char separator = DecimalSeparator();
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const std::vector<std::string> cells = ChartCells(rows_[r], fields_.maxError);
+        const std::vector<std::string> cells = ChartCells(rows_[r], fields_.maxError, separator);
         for (std::size_t c = 0; c < cells.size(); ++c)
             table_->setItem(int(r), int(c), new QTableWidgetItem(FromUtf8(cells[c])));
         if (cells.size() < std::size_t(headings.size()))
@@ -563,8 +566,7 @@ void ChartWindow::ShowTrain(const Train& train) {
     const std::span<const std::int32_t> gears =
         input_ ? std::span<const std::int32_t>(input_->gears) : std::span<const std::int32_t>();
     TrainLayout layout =
-        banjo_ ? OnLathe(FitTrain(train, gears, *banjo_).last(), *banjo_, DecimalSeparator())
-               : SideView(InMeshOrder(train, train.compound ? 0 : SpareIdler(train, gears)));
+        TrainDrawing(train, gears, banjo_ ? &*banjo_ : nullptr, DecimalSeparator());
     QString caption = TrainCaption(train, layout);
     // Unmounted because banjo.txt could not be read, not because there is none.
     if (!layout.onLathe && !banjoFailure_.empty())
@@ -581,25 +583,14 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
         return;
     }
     QStringList lines;
-    for (const std::string& line :
-         SuggestionLines(suggestion, asked_.threads, fields_.maxError, asked_.fewest, asked_.most))
+    for (const std::string& line : SuggestionLines(suggestion, asked_.threads, fields_.maxError,
+                                                   asked_.fewest, asked_.most, DecimalSeparator()))
         lines << FromUtf8(line);
     suggestion_->setPlainText(lines.join('\n'));
 }
 
 QString ChartWindow::Heading() const {
-    if (!input_)
-        return "Threading chart.";
-    const char separator = DecimalSeparator();
-    QString text = "Threading chart.  Leadscrew " + FromUtf8(fields_.lead) +
-                   (fields_.metricLead ? " mm pitch" : " TPI") + ".  Gears";
-    for (int slot = 1; slot <= kGearSlots; ++slot)
-        if (input_->gears[slot] >= 2)
-            text += ' ' + QString::number(input_->gears[slot]);
-    text += ".  Gearbox";
-    for (int r = 1; r <= std::min(input_->ratios.count, kRatioSlots); ++r)
-        text += ' ' + FromUtf8(FormatGeneral(input_->ratios.ratio[r], separator));
-    return text + ".  Error limit " + FromUtf8(fields_.maxError) + " %.";
+    return FromUtf8(ChartHeading(fields_, input_ ? &*input_ : nullptr, DecimalSeparator()));
 }
 
 // The banjo's values as banjo.txt gives them, or empty fields without one.
@@ -674,9 +665,10 @@ ChartPage ChartWindow::Page() const {
     page.heading = Heading();
     for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
         page.columns << FromUtf8(heading);
+    const char separator = DecimalSeparator();
     for (const ChartRow& row : rows_) {
         QStringList cells;
-        for (const std::string& cell : ChartCells(row, fields_.maxError))
+        for (const std::string& cell : ChartCells(row, fields_.maxError, separator))
             cells << FromUtf8(cell);
         page.rows.push_back(cells);
     }

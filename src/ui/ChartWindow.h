@@ -3,10 +3,10 @@
 // fields as "Press to calculate" reads them, when it opens and whenever asked again (F5).
 #pragma once
 
-#include "Calculation.h"
 #include "ChartPaper.h"
 #include "ChartRun.h"
 #include "ChartText.h"
+#include "LatheFiles.h"
 #include "SuggestRun.h"
 #include "TrainLayout.h"
 

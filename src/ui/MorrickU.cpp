@@ -415,9 +415,7 @@ void TINPT::SaveGearFields() const {
 // The user's locale decimal separator; the program never sets a default locale of its own, so
 // this is the system's, read again whenever the system announces a change.
 void TINPT::TakeLocaleDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    const bool singleAscii = point.size() == 1 && point.at(0).unicode() < 128;
-    SetDecimalSeparator(singleAscii ? point.at(0).toLatin1() : '.');
+    SetDecimalSeparator(UsableDecimalSeparator(QLocale().decimalPoint().toStdString()));
 }
 
 } // namespace morrick

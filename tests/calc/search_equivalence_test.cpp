@@ -131,24 +131,11 @@ void ExpectSameRun(const TCalcInput& input, const std::string& what) {
         << expected.text.substr(0, 2000);
 }
 
-// The seed of the first random case; MORRICK_SEED reruns one case.
-std::optional<std::uint64_t> SeedFromEnvironment() {
-    const char* text = std::getenv("MORRICK_SEED");
-    if (text == nullptr || *text == '\0')
-        return std::nullopt;
-    return std::strtoull(text, nullptr, 10);
-}
-
 void RunRandomCases(std::uint64_t firstSeed, int cases,
                     const std::function<TCalcInput(CaseMaker&)>& make) {
-    const std::optional<std::uint64_t> only = SeedFromEnvironment();
-    for (int n = 0; n < cases; ++n) {
-        const std::uint64_t seed = only ? *only : firstSeed + static_cast<std::uint64_t>(n);
-        CaseMaker maker(seed);
+    test::ForRandomCases(firstSeed, cases, [&](CaseMaker& maker, std::uint64_t seed) {
         ExpectSameRun(make(maker), "seed " + std::to_string(seed));
-        if (only || ::testing::Test::HasFailure())
-            return; // the first failing seed is enough to go on
-    }
+    });
 }
 
 TEST(SearchEquivalence, TypedInputs) {

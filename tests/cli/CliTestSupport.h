@@ -1,8 +1,12 @@
-// What the threadcalc tests share: the command run in this process with its output caught, and
-// expected texts written line by line.
+// What the threadcalc tests share: the two ways to run threadcalc, and expected texts written
+// line by line. A test runs the command in this process (Threadcalc), where the working folder,
+// the decimal separator and file faults are the test's own; only what needs the program itself (a
+// locale, standard streams closed or full, the exit status of a process) runs the built program
+// (RunProgram).
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,9 +23,18 @@ struct Outcome {
 // The text written to a temporary file behind a descriptor; the file stays open.
 std::string Contents(std::FILE* file);
 
-// Runs threadcalc's entry point with the arguments, standard output and standard error caught
-// in temporary files that are closed again before it returns.
-Outcome RunInProcess(const std::vector<std::string_view>& args);
+// Runs threadcalc's entry point with the arguments (the command first, where there is one),
+// standard output and standard error caught in temporary files that are closed again before it
+// returns.
+Outcome Threadcalc(const std::vector<std::string>& args);
+
+// Runs the built threadcalc in the folder with the arguments, under the locale (LANG, LC_ALL),
+// the rest of the environment as the test's own. Standard input is empty. Standard output and
+// standard error are caught, or go to the files given; an empty name for standard error closes
+// it (2>&-).
+Outcome RunProgram(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                   const std::string& locale = "C", const char* stdoutFile = nullptr,
+                   const char* stderrFile = nullptr);
 
 // The lines, each ended by an LF.
 std::string Lines(std::initializer_list<std::string_view> lines);

@@ -19,9 +19,7 @@ using test::Outcome;
 using test::Rows;
 using test::WriteBytes;
 
-Outcome Threadcalc(const std::vector<std::string>& args) {
-    return test::RunInProcess({args.begin(), args.end()});
-}
+using test::Threadcalc;
 
 constexpr const char* kBanjo = "module = 1\ncentres = 90\nstud-min = 40\nstud-max = 80\n"
                                "spindle-shaft = 20\nleadscrew-shaft = 16\n";

@@ -24,9 +24,7 @@ using test::Lines;
 using test::Outcome;
 using test::Rows;
 
-Outcome Threadcalc(const std::vector<std::string>& args) {
-    return test::RunInProcess({args.begin(), args.end()});
-}
+using test::Threadcalc;
 
 struct Case {
     std::vector<std::string> args;

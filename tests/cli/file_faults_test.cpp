@@ -4,11 +4,11 @@
 // and the error box text on standard error and exit status 1, and no descriptor is left open;
 // the files are only read, so they keep their bytes.
 #include "CliTestSupport.h"
+#include "ExitStatus.h"
 #include "FileFaults.h"
 #include "GearFiles.h"
 #include "SpecialFiles.h"
 #include "TestSupport.h"
-#include "Threadcalc.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,8 @@ protected:
 };
 
 TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
-    const std::vector<std::string_view> args = {"--lead", "8", "--thread", "13.33"};
-    const test::Outcome clean = test::RunInProcess(args);
+    const std::vector<std::string> args = {"--lead", "8", "--thread", "13.33"};
+    const test::Outcome clean = test::Threadcalc(args);
     ASSERT_EQ(clean.status, 0) << clean.err;
     ASSERT_EQ(clean.out, "Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  "
                          "0.025\nGear ratio 1\n");
@@ -77,7 +77,7 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
                              std::to_string(host.error));
                 const int descriptors = OpenDescriptors();
                 InjectFileFault(op, nth, host.error);
-                const test::Outcome run = test::RunInProcess(args);
+                const test::Outcome run = test::Threadcalc(args);
                 EXPECT_FALSE(FileFaultPending(op));
                 ClearFileFaults();
                 EXPECT_EQ(run.status, kExitFailure);
@@ -91,7 +91,7 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
     }
     EXPECT_EQ(test::ReadBytes(kGearSetFile), kGearSetBytes);
     EXPECT_EQ(test::ReadBytes(kRatioFile), kRatioBytes);
-    EXPECT_EQ(test::RunInProcess(args).out, clean.out);
+    EXPECT_EQ(test::Threadcalc(args).out, clean.out);
 }
 
 // Whichever data file is not a regular file, and whichever read of it comes first (the gear set,
@@ -102,7 +102,7 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
 TEST_F(ThreadcalcFileFaults, SpecialFileInPlaceOfADataFile) {
     const struct {
         const char* file;
-        std::vector<std::string_view> args;
+        std::vector<std::string> args;
     } reads[] = {
         {kGearSetFile, {}},
         {kRatioFile, {"--gears", "40,50,20,60"}},
@@ -116,7 +116,7 @@ TEST_F(ThreadcalcFileFaults, SpecialFileInPlaceOfADataFile) {
             ASSERT_EQ(std::remove(read.file), 0);
             ASSERT_EQ(test::MakeSpecialFile(special.kind, read.file), "");
             const int descriptors = OpenDescriptors();
-            const test::Outcome run = test::RunInProcess(read.args);
+            const test::Outcome run = test::Threadcalc(read.args);
             EXPECT_EQ(run.status, kExitFailure);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, "threadcalc: " + std::string(read.file) + ": File access denied.\n");

@@ -16,10 +16,10 @@ using test::Lines;
 using test::Outcome;
 using test::WriteBytes;
 
-Outcome Threadcalc(const std::vector<std::string>& args) {
-    std::vector<std::string_view> views{"fit"};
-    views.insert(views.end(), args.begin(), args.end());
-    return test::RunInProcess(views);
+// threadcalc fit with the arguments.
+Outcome Fit(std::vector<std::string> args) {
+    args.insert(args.begin(), "fit");
+    return test::Threadcalc(args);
 }
 
 constexpr const char* kBanjo = "module = 1\ncentres = 100\nstud-min = 40\nstud-max = 80\n"
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(FitCommandTest, CompoundTrainTriedUntilAnArrangementFits) {
-    const Outcome run = Threadcalc({"--driven", "30,80", "--driver", "50,70"});
+    const Outcome run = Fit({"--driven", "30,80", "--driver", "50,70"});
     EXPECT_EQ(run.out,
               Lines({"Compound train: driven 30 80, driver 50 70",
                      "Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the "
@@ -48,8 +48,7 @@ TEST_F(FitCommandTest, CompoundTrainTriedUntilAnArrangementFits) {
 
 TEST_F(FitCommandTest, CompoundTrainThatNoArrangementFits) {
     WriteBytes("lathe.txt", std::string(kBanjo) + "clearance = 0\n");
-    const Outcome run =
-        Threadcalc({"--driven", "20,30", "--driver", "100,20", "--banjo", "lathe.txt"});
+    const Outcome run = Fit({"--driven", "20,30", "--driver", "100,20", "--banjo", "lathe.txt"});
     EXPECT_EQ(run.out,
               Lines({"Compound train: driven 20 30, driver 100 20",
                      "Driver shaft 100, stud 20 / 20, leadscrew 30: the stud cannot be 60 mm from "
@@ -83,19 +82,19 @@ TEST_F(FitCommandTest, SimpleTrainTakesItsIdlerFromTheGearSet) {
          "  stud          75, the idler, in one layer with the driver and leadscrew gears",
          "  leadscrew     40",
          "The stud sits 57.5 mm from the leadscrew and 47.5 mm from the driver shaft."});
-    Outcome run = Threadcalc({"--driven", "40", "--driver", "20"});
+    Outcome run = Fit({"--driven", "40", "--driver", "20"});
     EXPECT_EQ(run.out, mounted);
     EXPECT_EQ(run.status, 0);
 
     // --gears in place of the file; lengths with the locale's separator.
     const test::SeparatorScope comma(',');
-    run = Threadcalc({"--driven", "40", "--driver", "20", "--gears", "40,20"});
+    run = Fit({"--driven", "40", "--driver", "20", "--gears", "40,20"});
     EXPECT_EQ(run.out, Lines({"Simple train: driven 40, driver 20",
                               "Driver shaft 20, idler none, leadscrew 40: no gear of the set is "
                               "free to be the idler",
                               "", "It cannot be mounted on the banjo of banjo.txt."}));
     EXPECT_EQ(run.status, 1);
-    run = Threadcalc({"--driven", "127", "--driver", "60", "--gears", "127,60,36"});
+    run = Fit({"--driven", "127", "--driver", "60", "--gears", "127,60,36"});
     EXPECT_EQ(run.out, Lines({"Simple train: driven 127, driver 60",
                               "Driver shaft 60, idler 36, leadscrew 127: the stud would sit "
                               "81,5 mm from the leadscrew, 1,5 mm beyond stud-max 80 mm",
@@ -131,7 +130,7 @@ TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
         std::remove("banjo.txt");
         if (!c.banjo.empty())
             WriteBytes("banjo.txt", c.banjo);
-        const Outcome run = Threadcalc(c.args);
+        const Outcome run = Fit(c.args);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, 2);
@@ -159,12 +158,12 @@ TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const Outcome run = Threadcalc(args);
+        const Outcome run = Fit(args);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "threadcalc: " + message + "\n" + usage);
         EXPECT_EQ(run.status, 2);
     }
-    const Outcome help = Threadcalc({"-h"});
+    const Outcome help = Fit({"-h"});
     EXPECT_TRUE(help.out.starts_with("Usage: threadcalc fit --driven LIST --driver LIST"))
         << help.out;
     EXPECT_EQ(help.status, 0);

@@ -24,8 +24,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace morrick {
 namespace {
 
@@ -34,88 +32,6 @@ namespace fs = std::filesystem;
 using test::Lines;
 using test::Outcome;
 using test::Rows;
-
-// Runs the built threadcalc in the folder with the arguments, under the locale (LANG, LC_ALL),
-// the rest of the environment as the test's own. Standard input is empty. Standard output and
-// standard error are caught, or go to the files given; an empty name for standard error closes
-// it (2>&-).
-Outcome Threadcalc(const fs::path& folder, const std::vector<std::string>& args,
-                   const std::string& locale = "C", const char* stdoutFile = nullptr,
-                   const char* stderrFile = nullptr) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG=", 5) != 0)
-            env.emplace_back(*e);
-    env.push_back("LANG=" + locale);
-    env.push_back("LC_ALL=" + locale);
-
-    std::vector<char*> argv{const_cast<char*>(THREADCALC_PATH)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string dir = folder.string();
-
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return {};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = stdoutFile != nullptr ? open(stdoutFile, O_WRONLY) : outPipe[1];
-        const bool errClosed = stderrFile != nullptr && *stderrFile == '\0';
-        const int err = stderrFile == nullptr ? errPipe[1]
-                        : errClosed           ? -1
-                                              : open(stderrFile, O_WRONLY);
-        if (in < 0 || out < 0 || (err < 0 && !errClosed) || chdir(dir.c_str()) != 0 ||
-            dup2(in, 0) < 0 || dup2(out, 1) < 0 || (errClosed ? close(2) : dup2(err, 2)) < 0)
-            _exit(126);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        close(errPipe[1]);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-
-    Outcome outcome;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.out, &outcome.err};
-    int open = 2;
-    char buffer[65536];
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        for (int f = 0; f < 2; ++f) {
-            if (fds[f].fd < 0 || fds[f].revents == 0)
-                continue;
-            const ssize_t n = read(fds[f].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[f]->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[f].fd);
-                fds[f].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
 
 constexpr std::string_view kUsageTail = "Usage: threadcalc [options]\n"
                                         "Try 'threadcalc --help' for the options.\n";
@@ -161,7 +77,7 @@ protected:
     }
 
     Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C") {
-        return Threadcalc(folder_, args, locale);
+        return test::RunProgram(folder_, args, locale);
     }
 
     fs::path folder_;
@@ -574,12 +490,23 @@ TEST_F(ThreadcalcTest, HelpFitsAnEightyColumnTerminal) {
     }
 }
 
+// Every command's output, results and help alike, ends the same way on a full disk.
 TEST_F(ThreadcalcTest, ReportsResultsThatCannotBeWritten) {
-    const Outcome run =
-        Threadcalc(folder_, {"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"}, "C",
-                   "/dev/full");
-    EXPECT_EQ(run.err, "threadcalc: cannot write the results: No space left on device\n");
-    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> commands[] = {
+        {"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"},
+        {"--csv", "--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"},
+        {"chart", "--no-fit", "--gears", "40,50,20,60", "--ratios", "1"},
+        {"--help"},
+        {"chart", "--help"},
+        {"suggest", "--help"},
+        {"fit", "--help"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome run = test::RunProgram(folder_, args, "C", "/dev/full");
+        EXPECT_EQ(run.err, "threadcalc: cannot write the results: No space left on device\n");
+        EXPECT_EQ(run.status, 1);
+    }
 }
 
 // Standard error full (2>/dev/full) or closed (2>&-): the message is lost, but threadcalc still
@@ -609,7 +536,7 @@ TEST_F(ThreadcalcTest, EndsWithTheStatusOfTheErrorWhenStandardErrorCannotBeWritt
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::PrintToString(c.args) + " 2>" +
                          (*stderrFile != '\0' ? stderrFile : "&-"));
-            const Outcome run = Threadcalc(folder_, c.args, "C", c.stdoutFile, stderrFile);
+            const Outcome run = test::RunProgram(folder_, c.args, "C", c.stdoutFile, stderrFile);
             EXPECT_EQ(run.status, c.status);
             EXPECT_EQ(run.out, "");
         }

@@ -76,20 +76,16 @@ std::string Difference(const TCalcInput& lathe, const std::vector<ChartThread>& 
 void ExpectSameAsWholeSearch(std::uint64_t firstSeed, int cases,
                              const std::function<TCalcInput(test::CaseMaker&)>& make) {
     const std::vector<ChartThread> series = AllThreads();
-    for (int n = 0; n < cases; ++n) {
-        const std::uint64_t seed = firstSeed + static_cast<std::uint64_t>(n);
-        test::CaseMaker maker(seed);
+    test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         const TCalcInput lathe = make(maker);
         std::vector<ChartThread> threads = {{lathe.requiredTpi, false}};
         if (std::isfinite(lathe.requiredTpi) && lathe.requiredTpi > 0)
             threads.push_back({25.4 / lathe.requiredTpi, true});
         for (int t = 0; t < 3; ++t)
             threads.push_back(maker.Pick(series));
-        const std::string difference = Difference(lathe, threads);
-        EXPECT_EQ(difference, "") << "seed " << seed << "\n  lathe: " << Show(lathe);
-        if (!difference.empty())
-            return;
-    }
+        EXPECT_EQ(Difference(lathe, threads), "")
+            << "seed " << seed << "\n  lathe: " << Show(lathe);
+    });
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -108,7 +104,7 @@ TEST(BestTrainFinder, SameAsTheWholeSearchOnRandomLathes) {
         in.gears = m.GearSet(m.Int(16, 24));
         in.ratios.count = m.Int(3, 12);
         for (int r = 1; r <= in.ratios.count; ++r)
-            in.ratios.ratio[r] = m.Pick(test::kBoxfordRatios);
+            in.ratios.ratio[r] = m.Pick(test::BoxfordRatios());
         return in;
     });
 }
@@ -121,13 +117,7 @@ TEST(BestTrainFinder, SameAsTheWholeSearchWhenASearchFaults) {
 TEST(BestTrainFinder, SameAsTheWholeSearchOnALargeGearbox) {
     // The workshop's 24 gears on a 40-ratio gearbox, 8 TPI leadscrew: every standard and worm
     // thread, at errors where exact trains tie and where only a few trains are near.
-    TCalcInput lathe;
-    lathe.leadTpi = 8;
-    for (std::size_t g = 0; g < test::kWorkshopGears.size(); ++g)
-        lathe.gears[g + 1] = test::kWorkshopGears[g];
-    lathe.ratios.count = static_cast<std::int32_t>(test::kBoxfordRatios.size());
-    for (std::size_t r = 0; r < test::kBoxfordRatios.size(); ++r)
-        lathe.ratios.ratio[r + 1] = test::kBoxfordRatios[r];
+    TCalcInput lathe = test::BoxfordLathe();
     std::vector<ChartThread> threads = AllThreads();
     for (const ChartThread& worm : WormThreads())
         threads.push_back(worm);

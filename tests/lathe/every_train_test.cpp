@@ -52,15 +52,11 @@ std::string Difference(const Outcome& fast, const Outcome& plain) {
 
 void ExpectSameAsPlainLoops(std::uint64_t firstSeed, int cases,
                             const std::function<TCalcInput(test::CaseMaker&)>& make) {
-    for (int n = 0; n < cases; ++n) {
-        const std::uint64_t seed = firstSeed + static_cast<std::uint64_t>(n);
-        test::CaseMaker maker(seed);
+    test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         const TCalcInput input = make(maker);
-        const std::string difference = Difference(Fast(input), Plain(input));
-        EXPECT_EQ(difference, "") << "seed " << seed << "\n  input: " << Show(input);
-        if (!difference.empty())
-            return;
-    }
+        EXPECT_EQ(Difference(Fast(input), Plain(input)), "")
+            << "seed " << seed << "\n  input: " << Show(input);
+    });
 }
 
 #if defined(__SANITIZE_ADDRESS__)

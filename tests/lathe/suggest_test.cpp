@@ -15,7 +15,7 @@ void ExpectSameSuggestion(const Suggestion& early, const Suggestion& whole) {
     EXPECT_EQ(early.freeSlot, whole.freeSlot);
     ASSERT_EQ(early.asItIs.size(), whole.asItIs.size());
     for (std::size_t t = 0; t < early.asItIs.size(); ++t) {
-        EXPECT_EQ(early.asItIs[t].listed, whole.asItIs[t].listed) << "thread " << t;
+        EXPECT_EQ(early.asItIs[t].withinError, whole.asItIs[t].withinError) << "thread " << t;
         EXPECT_EQ(early.asItIs[t].exact, whole.asItIs[t].exact) << "thread " << t;
     }
     ASSERT_EQ(early.ranked.size(), whole.ranked.size());

@@ -7,6 +7,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
 
 namespace morrick::test {
 
@@ -30,7 +33,7 @@ std::string Show(const TCalcInput& in) {
     for (int s = 1; s <= kGearSlots; ++s)
         text += " " + std::to_string(in.gears[s]);
     text += " count " + std::to_string(in.ratios.count) + " ratios";
-    for (int r = 1; r <= std::min(in.ratios.count, kRatioSlots); ++r)
+    for (int r = 1; r <= in.ratios.used(); ++r)
         text += " " + Hex(in.ratios.ratio[r]);
     return text;
 }
@@ -109,12 +112,18 @@ double Floored(double ratio) {
     return ratio < 0.001L ? 1E-11 : ratio;
 }
 
-const std::vector<std::int32_t> kWorkshopGears = {20, 24, 25, 28, 30, 32, 35, 36, 38, 40, 42, 44,
-                                                  45, 46, 48, 50, 52, 54, 55, 56, 57, 60, 63, 127};
-const std::vector<double> kBoxfordRatios = {
-    2.8,     2.4889,  2.24,    2.0364,  1.9478, 1.8666, 1.7231, 1.6,     1.4,    1.244,
-    1.12,    1.0182,  0.9739,  0.9333,  0.8615, 0.8,    0.7,    0.6222,  0.56,   0.5091,
-    0.48696, 0.46667, 0.43077, 0.4,     0.35,   0.3111, 0.28,   0.25455, 0.2435, 0.2333,
-    0.2154,  0.2,     0.175,   0.15556, 0.14,   0.1273, 0.1217, 0.11667, 0.1077, 0.1};
+void ForRandomCases(std::uint64_t firstSeed, int cases,
+                    const std::function<void(CaseMaker& maker, std::uint64_t seed)>& check) {
+    const char* only = std::getenv("MORRICK_SEED");
+    const bool one = only != nullptr && *only != '\0';
+    for (int n = 0; n < (one ? 1 : cases); ++n) {
+        const std::uint64_t seed =
+            one ? std::strtoull(only, nullptr, 10) : firstSeed + static_cast<std::uint64_t>(n);
+        CaseMaker maker(seed);
+        check(maker, seed);
+        if (::testing::Test::HasFailure())
+            return; // the first failing seed is enough to go on
+    }
+}
 
 } // namespace morrick::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Extended.h"
+#include "Fixtures.h"
 #include "GearSearch.h"
 
 #include <algorithm>
@@ -48,10 +49,6 @@ double CompoundTpi(double lead, double a, double b, double c, double d, double r
 double SimpleTpi(double lead, double a, double d, double ratio);
 double ErrorOf(double required, double tpi);
 double Floored(double ratio);
-
-// A workshop's change gears, and the 40 ratios of a large quick-change gearbox.
-extern const std::vector<std::int32_t> kWorkshopGears;
-extern const std::vector<double> kBoxfordRatios;
 
 // Random calculation inputs of the kinds a workshop gives, and the odd ones.
 class CaseMaker {
@@ -152,6 +149,9 @@ public:
     template <class T> T Pick(const std::vector<T>& values) {
         return values[static_cast<std::size_t>(Int(0, static_cast<int>(values.size()) - 1))];
     }
+    template <class T, std::size_t N> T Pick(const std::array<T, N>& values) {
+        return values[static_cast<std::size_t>(Int(0, static_cast<int>(N) - 1))];
+    }
 
     // `used` slots, at random places, hold gears (some with the same teeth, a few huge); the
     // others are unused in the ways a user types it.
@@ -198,7 +198,7 @@ public:
         if (kind < 2)
             return 1;
         if (kind < 6)
-            return Pick(kBoxfordRatios);
+            return Pick(BoxfordRatios());
         if (kind < 8)
             return Real(0.05, 5);
         return Pick<double>({0, -1, -0.5, 1e-5, 0.0009999999999, 0.001, std::nextafter(0.001, 0.0),
@@ -224,9 +224,8 @@ public:
         if (used.size() < 2 || in.ratios.count < 1)
             return 1;
         std::shuffle(used.begin(), used.end(), rng_);
-        const double ratio = Floored(
-            in.ratios
-                .ratio[static_cast<std::size_t>(Int(1, std::min(in.ratios.count, kRatioSlots)))]);
+        const double ratio =
+            Floored(in.ratios.ratio[static_cast<std::size_t>(Int(1, in.ratios.used()))]);
         const double tpi = used.size() >= 4 && Chance(0.7)
                                ? CompoundTpi(in.leadTpi, used[0], used[1], used[2], used[3], ratio)
                                : SimpleTpi(in.leadTpi, used[0], used[1], ratio);
@@ -237,5 +236,12 @@ public:
 private:
     std::mt19937_64 rng_;
 };
+
+// Checks random cases: the case of each seed from firstSeed on, `cases` of them, or only the one
+// seed MORRICK_SEED names, to rerun a failing case (MORRICK_SEED=1234 test --gtest_filter=...).
+// check(maker, seed) makes its case with the maker and checks it, naming the seed in what it
+// reports; the run stops at the first case that fails.
+void ForRandomCases(std::uint64_t firstSeed, int cases,
+                    const std::function<void(CaseMaker& maker, std::uint64_t seed)>& check);
 
 } // namespace morrick::test

@@ -1,0 +1,9 @@
+#include "Extended.h"
+
+namespace morrick {
+
+void ThrowFloatFault(const char* message) {
+    throw Failure(message);
+}
+
+} // namespace morrick
