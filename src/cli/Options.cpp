@@ -278,7 +278,9 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
     ParseOptions(args, options);
     LatheSource& lathe = o.inputs.lathe;
     SetRatioCount(lathe, count);
-    lathe.banjo = noFit ? BanjoNeed::None : banjo ? BanjoNeed::Required : BanjoNeed::IfPresent;
+    lathe.banjo = noFit   ? BanjoNeed::MachineOnly
+                  : banjo ? BanjoNeed::Required
+                          : BanjoNeed::IfPresent;
     lathe.banjoFile = banjo.value_or(kBanjoFile);
     return o;
 }

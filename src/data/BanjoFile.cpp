@@ -17,20 +17,34 @@ namespace {
 
 struct Entry {
     std::string_view name;
-    double BanjoGeometry::*value;
+    double BanjoGeometry::*value; // none for driver-gears, a list of teeth
     bool required;
+    bool inNewFile; // a new file gives it even at the value its absence gives
 };
 
 // The names in the order a saved file gives them.
-constexpr std::array<Entry, 7> kEntries = {{
-    {"module", &BanjoGeometry::module, true},
-    {"centres", &BanjoGeometry::centres, true},
-    {"stud-min", &BanjoGeometry::studMin, true},
-    {"stud-max", &BanjoGeometry::studMax, true},
-    {"spindle-shaft", &BanjoGeometry::spindleShaft, true},
-    {"leadscrew-shaft", &BanjoGeometry::leadscrewShaft, true},
-    {"clearance", &BanjoGeometry::clearance, false},
+constexpr std::array<Entry, kBanjoValues> kEntries = {{
+    {"module", &BanjoGeometry::module, true, true},
+    {"centres", &BanjoGeometry::centres, true, true},
+    {"stud-min", &BanjoGeometry::studMin, true, true},
+    {"stud-max", &BanjoGeometry::studMax, true, true},
+    {"spindle-shaft", &BanjoGeometry::spindleShaft, true, true},
+    {"leadscrew-shaft", &BanjoGeometry::leadscrewShaft, true, true},
+    {"clearance", &BanjoGeometry::clearance, false, true},
+    {"stud-shaft", &BanjoGeometry::studShaft, false, false},
+    {"stud-driver-min", &BanjoGeometry::studDriverMin, false, false},
+    {"slack", &BanjoGeometry::slack, false, false},
+    {"driver-gears", nullptr, false, false},
 }};
+
+// Whether a name holds the value its absence gives.
+bool AtAbsentValue(const Entry& entry, const BanjoGeometry& geometry) {
+    const BanjoGeometry absent;
+    if (entry.value == nullptr)
+        return geometry.driverGears.empty();
+    const double x = geometry.*entry.value;
+    return x == absent.*entry.value && std::signbit(x) == std::signbit(absent.*entry.value);
+}
 
 std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -134,6 +148,65 @@ double ValueOf(const Entry& entry, std::string_view value, const std::string& wh
     return x;
 }
 
+// A whole tooth count of driver-gears, digits only: nothing when it is none.
+std::optional<std::int64_t> TeethOf(std::string_view text) {
+    text = Trim(text);
+    if (text.empty() || text.find_first_not_of("0123456789") != text.npos)
+        return std::nullopt;
+    std::int64_t n = 0;
+    for (const char c : text) {
+        n = n * 10 + (c - '0');
+        if (n > std::int64_t(1) << 40)
+            break; // far beyond any tooth count; only its size matters now
+    }
+    return n;
+}
+
+// The driver-gears list by the file's rules: "56", "30..81", "40, 56"; failures start with
+// named.
+std::vector<ToothRange> DriverGearsOf(std::string_view value, const std::string& named) {
+    if (value.empty())
+        throw Failure(named + "the value is missing");
+    constexpr std::int64_t kMostTeeth = 2147483647;
+    std::vector<ToothRange> ranges;
+    for (std::size_t start = 0; start <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        const std::string_view item = Trim(value.substr(start, comma - start));
+        start = comma + 1;
+        const std::size_t dots = item.find("..");
+        const std::string_view firstText = Trim(item.substr(0, dots));
+        const std::string_view lastText =
+            dots == item.npos ? firstText : Trim(item.substr(dots + 2));
+        const auto first = TeethOf(firstText);
+        const auto last = TeethOf(lastText);
+        if (!first || !last)
+            throw Failure(named + Quoted(value) + " is not a list of teeth");
+        for (const auto& [n, text] : {std::pair(*first, firstText), std::pair(*last, lastText)}) {
+            if (n < 1)
+                throw Failure(named + std::string(text) + " is not above 0");
+            if (n > kMostTeeth)
+                throw Failure(named + std::string(text) + " is above " +
+                              std::to_string(kMostTeeth));
+        }
+        if (*first > *last)
+            throw Failure(named + std::string(item) + " runs backwards");
+        ranges.push_back({std::int32_t(*first), std::int32_t(*last)});
+    }
+    // Every tooth count is no limit: the same as any gear, as a saved file writes "any".
+    if (ranges == std::vector<ToothRange>{{1, std::int32_t(kMostTeeth)}})
+        ranges.clear();
+    return ranges;
+}
+
+// Sets a name's value from its text by the file's rules; failures start with where.
+void SetValue(BanjoGeometry& geometry, const Entry& entry, std::string_view value,
+              const std::string& where) {
+    if (entry.value == nullptr)
+        geometry.driverGears = DriverGearsOf(value, where + std::string(entry.name) + ": ");
+    else
+        geometry.*entry.value = ValueOf(entry, value, where);
+}
+
 void CheckSlot(const BanjoGeometry& geometry, const std::string& where) {
     if (geometry.studMin > geometry.studMax)
         throw Failure(where + "stud-min " + FormatLength(geometry.studMin) +
@@ -227,7 +300,7 @@ BanjoGeometry ReadText(std::string_view bytes, const std::string& path) {
                           std::to_string(first) + ")");
         first = number;
 
-        geometry.*entry->value = ValueOf(*entry, parts.value, where);
+        SetValue(geometry, *entry, parts.value, where);
     }
     for (std::size_t e = 0; e < kEntries.size(); ++e)
         if (kEntries[e].required && givenOn[e] == 0)
@@ -289,8 +362,37 @@ FileText ReadFileText(const std::string& name) {
     return text;
 }
 
+// Any gear, on a driver-gears line a file has.
+constexpr const char* kAnyDriverGear = "1..2147483647";
+
+// A value as a saved file writes it; a stud shaft as thick as the leadscrew's, on a line the
+// file has for it, as the leadscrew shaft's number.
+std::string ValueText(const Entry& entry, const BanjoGeometry& geometry) {
+    if (entry.value == nullptr)
+        return geometry.driverGears.empty() ? kAnyDriverGear
+                                            : DriverGearsText(geometry.driverGears);
+    if (entry.value == &BanjoGeometry::studShaft)
+        return FormatLength(StudShaftOf(geometry));
+    return FormatLength(geometry.*entry.value);
+}
+
 std::string ValueLine(const Entry& entry, const BanjoGeometry& geometry) {
-    return std::string(entry.name) + " = " + FormatLength(geometry.*entry.value);
+    return std::string(entry.name) + " = " + ValueText(entry, geometry);
+}
+
+// Whether a value as the file writes it reads as the geometry's own.
+bool WritesValue(const Entry& entry, std::string_view text, const BanjoGeometry& geometry) {
+    if (entry.value == nullptr) {
+        try {
+            return DriverGearsOf(text, "") == geometry.driverGears;
+        } catch (const Failure&) {
+            return false;
+        }
+    }
+    const double value =
+        entry.value == &BanjoGeometry::studShaft ? StudShaftOf(geometry) : geometry.*entry.value;
+    double was = 0;
+    return ReadNumber(text, was) && was == value && std::signbit(was) == std::signbit(value);
 }
 
 // The text of a saved file. A new file gives every name once, in the file's order. Over an old
@@ -304,7 +406,8 @@ std::string SavedText(std::string_view old, bool exists, const BanjoGeometry& ge
     std::string saved;
     if (!exists) {
         for (const Entry& entry : kEntries)
-            saved += ValueLine(entry, geometry) + "\r\n";
+            if (entry.inNewFile || !AtAbsentValue(entry, geometry))
+                saved += ValueLine(entry, geometry) + "\r\n";
         return saved;
     }
     if (old.starts_with(kByteOrderMark)) {
@@ -329,12 +432,9 @@ std::string SavedText(std::string_view old, bool exists, const BanjoGeometry& ge
             continue;
         }
         written[IndexOf(entry)] = true;
-        const double value = geometry.*entry->value;
-        double was = 0;
         std::string text(parts.value);
-        if (!ReadNumber(parts.value, was) || was != value ||
-            std::signbit(was) != std::signbit(value))
-            text = FormatLength(value);
+        if (!WritesValue(*entry, parts.value, geometry))
+            text = ValueText(*entry, geometry);
         // An empty value after "=" gets a blank before the number, as a value line is written.
         if (parts.value.empty() && parts.valueAt > 0 && line.text[parts.valueAt - 1] == '=')
             text.insert(0, " ");
@@ -344,9 +444,7 @@ std::string SavedText(std::string_view old, bool exists, const BanjoGeometry& ge
             .append(line.end);
     }
     for (std::size_t e = 0; e < kEntries.size(); ++e) {
-        const BanjoGeometry absent;
-        if (written[e] ||
-            (!kEntries[e].required && geometry.*kEntries[e].value == absent.*kEntries[e].value))
+        if (written[e] || (!kEntries[e].required && AtAbsentValue(kEntries[e], geometry)))
             continue;
         if (lastEnd.empty() && !old.empty())
             saved += lineEnd; // the last line had none
@@ -394,8 +492,36 @@ std::array<std::string_view, kBanjoValues> BanjoNames() {
 std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry) {
     std::array<std::string, kBanjoValues> texts;
     for (std::size_t e = 0; e < kEntries.size(); ++e)
-        texts[e] = FormatLength(geometry.*kEntries[e].value);
+        texts[e] =
+            AtAbsentValue(kEntries[e], geometry) && !kEntries[e].inNewFile &&
+                    (kEntries[e].value == &BanjoGeometry::studShaft || kEntries[e].value == nullptr)
+                ? std::string()
+                : ValueText(kEntries[e], geometry);
     return texts;
+}
+
+double StudShaftOf(const BanjoGeometry& geometry) {
+    return geometry.studShaft < 0 ? geometry.leadscrewShaft : geometry.studShaft;
+}
+
+bool DriverGearAllowed(const BanjoGeometry& geometry, std::int32_t teeth) {
+    if (geometry.driverGears.empty())
+        return true;
+    for (const ToothRange& range : geometry.driverGears)
+        if (teeth >= range.first && teeth <= range.last)
+            return true;
+    return false;
+}
+
+std::string DriverGearsText(const std::vector<ToothRange>& ranges) {
+    std::string text;
+    for (const ToothRange& range : ranges) {
+        text += text.empty() ? "" : ",";
+        text += std::to_string(range.first);
+        if (range.last != range.first)
+            text += ".." + std::to_string(range.last);
+    }
+    return text;
 }
 
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts) {
@@ -403,7 +529,7 @@ BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts)
     for (std::size_t e = 0; e < kEntries.size(); ++e) {
         const std::string_view text = Trim(texts[e]);
         if (!text.empty() || kEntries[e].required)
-            geometry.*kEntries[e].value = ValueOf(kEntries[e], text, "");
+            SetValue(geometry, kEntries[e], text, "");
     }
     CheckSlot(geometry, "");
     return geometry;

@@ -10,6 +10,12 @@
 //     spindle-shaft = 22
 //     leadscrew-shaft = 16
 //     clearance = 1
+//     # optional: the stud's own shaft, how near the driver shaft it can sit, the swing left to
+//     # set the mesh, and the gears the driver shaft takes
+//     stud-shaft = 16
+//     stud-driver-min = 34
+//     slack = 2
+//     driver-gears = 30..81
 //
 // "#" starts a comment that runs to the end of the line; blank lines and spaces around the name
 // and the value are passed over; any line end (LF, CR LF, CR) will do. Numbers are written with
@@ -23,10 +29,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morrick {
 
 inline constexpr const char* kBanjoFile = "banjo.txt";
+
+// A run of tooth counts, first..last; a single count is a run of one.
+struct ToothRange {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+
+    friend bool operator==(const ToothRange&, const ToothRange&) = default;
+};
+
+// The stud shaft's value that stands for "as thick as the leadscrew shaft": what a file without
+// stud-shaft, or a form with the field empty, gives.
+inline constexpr double kStudShaftAsLeadscrew = -1;
 
 // The change gears and the shafts they sit among. The driver shaft carries the first driver
 // (the spindle, or the tumbler's output); the stud sits in the banjo's slot and carries the
@@ -39,6 +58,13 @@ struct BanjoGeometry {
     double spindleShaft = 0;   // at the driver shaft: what a leadscrew-layer gear must clear
     double leadscrewShaft = 0; // at the leadscrew: what a driver-layer gear must clear
     double clearance = 1;      // least gap between parts that must not touch
+    double studShaft = kStudShaftAsLeadscrew; // at the stud: what a gear on no stud must clear
+    double studDriverMin = 0;                 // nearest the stud can sit to the driver shaft
+    double slack = 0; // how much longer the meshes must be than the centres, to set the mesh
+    std::vector<ToothRange> driverGears{}; // the teeth the driver shaft takes; empty: any
+    // Whether a train is checked against the banjo at all: false where only what the machine is
+    // counts (driver-gears), as threadcalc's --no-fit asks. Not a value of the file.
+    bool checked = true;
 
     friend bool operator==(const BanjoGeometry&, const BanjoGeometry&) = default;
 };
@@ -52,14 +78,25 @@ inline constexpr double kMostLength = 10000;
 
 // The names of the file, in the order a saved file gives them, and the geometry's values as a
 // saved file writes them ("0.75", "110").
-inline constexpr std::size_t kBanjoValues = 7;
+inline constexpr std::size_t kBanjoValues = 11;
 std::array<std::string_view, kBanjoValues> BanjoNames();
 std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry);
 
+// The stud shaft's diameter: stud-shaft, or leadscrew-shaft where it is not given.
+double StudShaftOf(const BanjoGeometry& geometry);
+
+// Whether the driver shaft takes a gear of these teeth.
+bool DriverGearAllowed(const BanjoGeometry& geometry, std::int32_t teeth);
+
+// The driver-gears value as a saved file writes it and the messages quote it: "56", "30..81",
+// "40,56"; "" for any gear.
+std::string DriverGearsText(const std::vector<ToothRange>& ranges);
+
 // The geometry from the texts of its values in that order, read by the file's rules, as a form
-// holds them; an empty clearance is 1. Failures name the value: "centres: '1,5' is not a
-// number", "module: 0 is not above 0", "centres: 20000 is above 10000", "stud-max: the value is
-// missing", "stud-min 60 is beyond stud-max 50".
+// holds them; an empty clearance is 1, an empty stud-shaft as the leadscrew shaft, an empty
+// stud-driver-min or slack 0, an empty driver-gears any gear. Failures name the value: "centres:
+// '1,5' is not a number", "module: 0 is not above 0", "centres: 20000 is above 10000", "stud-max:
+// the value is missing", "stud-min 60 is beyond stud-max 50".
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts);
 
 // Reads a geometry file. The file is plain text, read whole to its last byte: a comment may hold
@@ -76,12 +113,18 @@ BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts)
 //     "banjo.txt:2: module: 0.001 is below 0.01"
 //     "banjo.txt:3: centres: 20000 is above 10000"
 //     "banjo.txt:6: 'stud-min 40' is not a line 'name = value'"
+//     "banjo.txt:9: driver-gears: '56x' is not a list of teeth"
+//     "banjo.txt:9: driver-gears: 0 is not above 0"
+//     "banjo.txt:9: driver-gears: 81..30 runs backwards"
 //     "banjo.txt:7: module is given again (first on line 2)"
 //     "banjo.txt: stud-min 60 is beyond stud-max 50"
 //     "banjo.txt: no value for centres"
 //     "banjo.txt: a link to 'gone.txt', which does not exist"
 //     "banjo.txt: larger than 1048576 bytes, no banjo file"
-// Every name but clearance (1 when missing) must be given.
+// Every name but clearance (1 when missing), stud-shaft (as leadscrew-shaft), stud-driver-min and
+// slack (0) and driver-gears (any gear) must be given. driver-gears is a comma-separated list of
+// tooth counts (whole numbers from 1 to 2147483647) and runs "30..81"; "1..2147483647", which a
+// save writes for any gear on a line the file has, reads as any gear.
 BanjoGeometry ReadBanjoFile(std::string_view path);
 
 // The same, where a missing file means a lathe that is not checked: nothing when no file of
@@ -137,9 +180,10 @@ BanjoSaveCheck CheckBanjoSave(std::string_view path, const BanjoFileStamp& read)
 // The old file's copy beside it, made before a save over a file the reader refuses.
 inline constexpr const char* kBanjoBackupSuffix = "~";
 
-// Writes the geometry. A new file gives each name once in the order above, each number in the
-// shortest form that names it ("0.75", "110"), which reads back as the same number, with CR LF
-// line ends. Over an existing file only the values change; every other byte stays as it was
+// Writes the geometry. A new file gives each name once in the order above (stud-shaft,
+// stud-driver-min, slack and driver-gears only where they differ from their absence), each number
+// in the shortest form that names it ("0.75", "110"), which reads back as the same number, with CR
+// LF line ends. Over an existing file only the values change; every other byte stays as it was
 // (comments of any length and content, each line's own line end, a byte-order mark), a value
 // that already reads as the number saved keeps its writing, and a name the file lacks follows
 // at the end unless its value is the one its absence gives. So a save of the values a file

@@ -88,6 +88,16 @@ std::optional<BanjoGeometry> ReadBanjo(const LatheSource& source) {
         return ReadBanjoFile(source.banjoFile);
     case BanjoNeed::IfPresent:
         return ReadBanjoFileIfPresent(source.banjoFile);
+    case BanjoNeed::MachineOnly:
+        try {
+            std::optional<BanjoGeometry> banjo = ReadBanjoFileIfPresent(source.banjoFile);
+            if (!banjo || banjo->driverGears.empty())
+                return std::nullopt;
+            banjo->checked = false;
+            return banjo;
+        } catch (const Failure&) {
+            return std::nullopt; // no fit asked for: a file that cannot be read limits nothing
+        }
     case BanjoNeed::None:
         break;
     }

@@ -42,12 +42,39 @@ Extended OutsideRadius(std::int32_t teeth, const BanjoGeometry& g) {
     return morrick::OutsideRadius(teeth, Extended(g.module));
 }
 
-// The stud's reach: the triangle of the three shafts closes, and d2 lies within the slot.
+// The stud's reach: the triangle of the three shafts closes with slack to spare, d2 lies within
+// the slot and d1 is no shorter than stud-driver-min. (Slack is asked of meshes that close at
+// all: with slack 0 it is the first rule again.)
 void CheckReach(Extended d1, Extended d2, const BanjoGeometry& g, Clashes& clashes) {
+    if (!g.checked)
+        return;
     clashes.Check(ClashKind::MeshesShort, 0, g.centres, d1 + d2, g.centres);
     clashes.Check(ClashKind::MeshesOver, 0, std::fabs(d1 - d2), g.centres, g.centres);
     clashes.Check(ClashKind::StudTooNear, 0, g.studMin, d2, g.studMin);
     clashes.Check(ClashKind::StudTooFar, 0, d2, g.studMax, g.studMax);
+    clashes.Check(ClashKind::StudTooNearDriver, 0, g.studDriverMin, d1, g.studDriverMin);
+    if (d1 + d2 - Extended(g.centres) >= -kFitTolerance)
+        clashes.Check(ClashKind::NoSlack, 0, Extended(g.centres) + g.slack, d1 + d2, g.slack);
+}
+
+// The gear on the driver shaft is one the shaft takes.
+void CheckDriverGear(std::int32_t teeth, const BanjoGeometry& g, Clashes& clashes) {
+    if (!DriverGearAllowed(g, teeth))
+        clashes.Add({ClashKind::DriverGearNotAllowed, teeth, 0, 0});
+}
+
+// The gears on the driver shaft and the leadscrew, when neither meshes with a gear on the
+// other's shaft, clear that shaft across the centres.
+void CheckAcross(std::int32_t driverShaft, std::int32_t leadscrew, const BanjoGeometry& g,
+                 Clashes& clashes) {
+    if (!g.checked)
+        return;
+    clashes.Check(ClashKind::DriverGearFoulsLeadscrewShaft, driverShaft,
+                  OutsideRadius(driverShaft, g) + Extended(g.leadscrewShaft) / 2 + g.clearance,
+                  g.centres, 0);
+    clashes.Check(ClashKind::LeadscrewGearFoulsSpindleShaft, leadscrew,
+                  OutsideRadius(leadscrew, g) + Extended(g.spindleShaft) / 2 + g.clearance,
+                  g.centres, 0);
 }
 
 // A compound arrangement: D1 on the driver shaft, S1 | S2 on the stud, L on the leadscrew. S1
@@ -61,18 +88,16 @@ struct Arrangement {
 void CheckCompound(const Arrangement& a, Extended d1, Extended d2, const BanjoGeometry& g,
                    Clashes& clashes) {
     CheckReach(d1, d2, g, clashes);
-    clashes.Check(ClashKind::FoulsLeadscrewShaft, a.studDriven,
-                  OutsideRadius(a.studDriven, g) + Extended(g.leadscrewShaft) / 2 + g.clearance, d2,
-                  0);
-    clashes.Check(ClashKind::FoulsSpindleShaft, a.studDriver,
-                  OutsideRadius(a.studDriver, g) + Extended(g.spindleShaft) / 2 + g.clearance, d1,
-                  0);
-    clashes.Check(ClashKind::DriverGearFoulsLeadscrewShaft, a.driverShaft,
-                  OutsideRadius(a.driverShaft, g) + Extended(g.leadscrewShaft) / 2 + g.clearance,
-                  g.centres, 0);
-    clashes.Check(ClashKind::LeadscrewGearFoulsSpindleShaft, a.leadscrew,
-                  OutsideRadius(a.leadscrew, g) + Extended(g.spindleShaft) / 2 + g.clearance,
-                  g.centres, 0);
+    if (g.checked) {
+        clashes.Check(ClashKind::FoulsLeadscrewShaft, a.studDriven,
+                      OutsideRadius(a.studDriven, g) + Extended(g.leadscrewShaft) / 2 + g.clearance,
+                      d2, 0);
+        clashes.Check(ClashKind::FoulsSpindleShaft, a.studDriver,
+                      OutsideRadius(a.studDriver, g) + Extended(g.spindleShaft) / 2 + g.clearance,
+                      d1, 0);
+    }
+    CheckAcross(a.driverShaft, a.leadscrew, g, clashes);
+    CheckDriverGear(a.driverShaft, g, clashes);
 }
 
 // The four arrangements of "Driven A B, Driver C D" in the order they are tried, one the same as
@@ -115,6 +140,22 @@ Extended TouchNeed(const Train& t, const BanjoGeometry& g) {
     return OutsideRadius(t.driver1, g) + OutsideRadius(t.driven1, g) + g.clearance;
 }
 
+// What a simple train's driver and leadscrew gears, in one layer with the idler, must clear
+// whatever the idler: each other, and each the other's shaft; and the driver shaft must take
+// its gear.
+void CheckSimpleLayer(const Train& t, const BanjoGeometry& g, Clashes& clashes) {
+    if (g.checked)
+        clashes.Check(ClashKind::GearsTouch, t.driver1, TouchNeed(t, g), g.centres, 0);
+    CheckAcross(t.driver1, t.driven1, g, clashes);
+    CheckDriverGear(t.driver1, g, clashes);
+}
+
+// What the driver shaft takes, for the text of a mounting it refuses.
+void NoteDriverGears(Mounting& m, const BanjoGeometry& g) {
+    if (!DriverGearAllowed(g, m.driverShaft))
+        m.driverShaftTakes = DriverGearsText(g.driverGears);
+}
+
 TrainFit FitCompound(const Train& t, const BanjoGeometry& g) {
     std::array<Arrangement, 4> arrangements;
     const int n = Arrangements(t, arrangements);
@@ -131,6 +172,7 @@ TrainFit FitCompound(const Train& t, const BanjoGeometry& g) {
         m.studDistance = MeshDistance(a.studDriver, a.leadscrew, g);
         Clashes clashes(&m.clashes);
         CheckCompound(a, m.driverToStud, m.studDistance, g, clashes);
+        NoteDriverGears(m, g);
         if (m.fits())
             break;
     }
@@ -146,7 +188,12 @@ TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const Ba
         m.driverShaft = t.driver1;
         m.leadscrew = t.driven1;
         Clashes clashes(&m.clashes);
-        if (n == 0) {
+        if (!g.checked) {
+            // Nothing but what the machine takes is asked: the idler is the first free gear.
+            m.idler = n > 0 ? idlers[0] : 0;
+            m.driverToStud = MeshDistance(t.driver1, m.idler, g);
+            m.studDistance = MeshDistance(m.idler, t.driven1, g);
+        } else if (n == 0) {
             clashes.Add({ClashKind::NoIdler, 0, 0, 0});
         } else {
             m.idler = idlers[static_cast<std::size_t>(i)];
@@ -155,7 +202,8 @@ TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const Ba
             CheckReach(m.driverToStud, m.studDistance, g, clashes);
         }
         const bool reaches = clashes.clear();
-        clashes.Check(ClashKind::GearsTouch, t.driver1, TouchNeed(t, g), g.centres, 0);
+        CheckSimpleLayer(t, g, clashes);
+        NoteDriverGears(m, g);
         if (reaches)
             break;
     }
@@ -201,9 +249,11 @@ bool TrainFits(const Train& t, std::span<const std::int32_t> gears, const BanjoG
         }
         return false;
     }
-    clashes.Check(ClashKind::GearsTouch, t.driver1, TouchNeed(t, g), g.centres, 0);
+    CheckSimpleLayer(t, g, clashes);
     if (!clashes.clear())
         return false;
+    if (!g.checked)
+        return true;
     std::array<std::int32_t, kGearSlots + 1> idlers;
     const int n = FreeIdlers(t, gears, idlers);
     for (int i = 0; i < n; ++i) {
@@ -268,6 +318,14 @@ std::string ClashText(const Mounting& m, const Clash& c, char separator) {
     case ClashKind::GearsTouch:
         return "driver gear " + teeth(m.driverShaft) + " fouls leadscrew gear " +
                teeth(m.leadscrew) + " by " + mm(c.by);
+    case ClashKind::StudTooNearDriver:
+        return "the stud would sit " + mm(m.driverToStud) + " from the driver shaft, " + mm(c.by) +
+               " nearer than stud-driver-min " + mm(c.limit);
+    case ClashKind::NoSlack:
+        return "the meshes leave the banjo " + mm(c.limit - c.by) + " of slack, " + mm(c.by) +
+               " less than slack " + mm(c.limit);
+    case ClashKind::DriverGearNotAllowed:
+        return "the driver shaft takes only " + m.driverShaftTakes;
     case ClashKind::NoIdler:
         break;
     }

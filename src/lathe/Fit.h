@@ -4,7 +4,9 @@
 // leadscrew carries the last driven gear L, and the stud between them sits in the banjo's slot.
 // Meshing gears sit their pitch radii apart, so the stud sits d1 = (D1 + S1) x module / 2 from
 // the driver shaft and d2 = (S2 + L) x module / 2 from the leadscrew, and a triangle with sides
-// d1, d2 and the centres must close: |d1 - d2| <= centres <= d1 + d2, with d2 within the slot.
+// d1, d2 and the centres must close: |d1 - d2| <= centres <= d1 + d2, with d2 within the slot,
+// d1 at least stud-driver-min, and d1 + d2 >= centres + slack, so the banjo can still swing to
+// set the mesh. The driver shaft must take D1 (driver-gears).
 //
 //                    driver shaft ( D1 )
 //                                  \  d1
@@ -16,7 +18,12 @@
 // over the leadscrew's end, so S1 and D1 must clear the leadscrew shaft; the back layer passes
 // the driver shaft, so S2 and L must clear the spindle shaft. (A large D1 reaches the leadscrew
 // across the centres as surely as a large S1 does.) A simple train has one layer and one idler
-// on the stud, in mesh with both gears, which then must not touch each other.
+// on the stud, in mesh with both gears, which then must not touch each other nor the other's
+// shaft.
+//
+// The rule underneath: every gear clears every shaft that carries neither it nor a gear it
+// meshes with (the stud's own shaft, stud-shaft, only ever meets a gear on no stud, which one
+// stud does not have), and gears of one layer that do not mesh clear each other.
 //
 // Lengths are compared with a tolerance of 1e-9 mm: a train exactly at a limit fits.
 #pragma once
@@ -54,13 +61,17 @@ enum class ClashKind {
     LeadscrewGearFoulsSpindleShaft, // L on the spindle shaft, across the centres
     GearsTouch,                     // simple train: the driver and leadscrew gears' outside circles
     NoIdler,                        // simple train: no gear of the set is free to be the idler
+    StudTooNearDriver,              // d1 below stud-driver-min
+    NoSlack,                        // d1 + d2 longer than the centres by less than slack
+    DriverGearNotAllowed,           // the driver shaft does not take D1 (driver-gears)
 };
 
 struct Clash {
     ClashKind kind;
     std::int32_t gear = 0; // the gear that fouls a shaft; the driver gear that touches
     Extended by = 0;       // mm past the limit (0 for NoIdler)
-    Extended limit = 0;    // the limit passed: the centres, stud-min or stud-max (mm)
+    Extended limit = 0;    // the limit passed: the centres, stud-min, stud-max, stud-driver-min or
+                           // slack (mm)
 };
 
 // One way of mounting a train: which gear goes on which shaft, where the stud sits, and what
@@ -68,14 +79,15 @@ struct Clash {
 // idler (0 when none is free) and neither stud gear.
 struct Mounting {
     bool compound = false;
-    std::int32_t driverShaft = 0; // D1, on the spindle or tumbler output
-    std::int32_t studDriven = 0;  // S1: on the stud in the driver's layer, driven by D1
-    std::int32_t studDriver = 0;  // S2: on the stud in the leadscrew's layer, driving L
-    std::int32_t leadscrew = 0;   // L
-    std::int32_t idler = 0;       // on the stud, in one layer with D1 and L
-    Extended driverToStud = 0;    // d1, mm
-    Extended studDistance = 0;    // d2, mm from the leadscrew
-    std::vector<Clash> clashes;   // in the order the rules are checked; empty when it fits
+    std::int32_t driverShaft = 0;   // D1, on the spindle or tumbler output
+    std::int32_t studDriven = 0;    // S1: on the stud in the driver's layer, driven by D1
+    std::int32_t studDriver = 0;    // S2: on the stud in the leadscrew's layer, driving L
+    std::int32_t leadscrew = 0;     // L
+    std::int32_t idler = 0;         // on the stud, in one layer with D1 and L
+    Extended driverToStud = 0;      // d1, mm
+    Extended studDistance = 0;      // d2, mm from the leadscrew
+    std::vector<Clash> clashes;     // in the order the rules are checked; empty when it fits
+    std::string driverShaftTakes{}; // driver-gears, when the driver shaft does not take D1
 
     bool fits() const { return clashes.empty(); }
 };
@@ -100,6 +112,9 @@ struct TrainFit {
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry);
 
+// A geometry that is not checked (checked false) asks only that the driver shaft take D1: a
+// simple train then takes the first free idler, fitting or not.
+//
 // Whether FitTrain would find a mounting that fits, without keeping what it tried: for choosing
 // among many trains.
 bool TrainFits(const Train& train, std::span<const std::int32_t> gears,
@@ -132,6 +147,9 @@ StudPlace StudPosition(const Mounting& mounting, const BanjoGeometry& geometry);
 //     "the stud would sit 20 mm from the leadscrew, 5 mm nearer than stud-min 25 mm"
 //     "the stud would sit 90 mm from the leadscrew, 10 mm beyond stud-max 80 mm"
 //     "no gear of the set is free to be the idler"
+//     "the stud would sit 30 mm from the driver shaft, 4 mm nearer than stud-driver-min 34 mm"
+//     "the meshes leave the banjo 0 mm of slack, 2 mm less than slack 2 mm"
+//     "the driver shaft takes only 56"
 std::string ClashText(const Mounting& mounting, const Clash& clash, char separator);
 
 // A length in mm as the clash texts show it: rounded to 3 decimals, "3.5", "41.125", "0"; a

@@ -616,7 +616,8 @@ void ChartWindow::ShowBanjoStatus() {
                    "shows the gears in mesh order. Fill in the values and save to make one.";
     banjoStatus_->setText(from +
                           "\nLengths in mm, written with a point as in the file (1.5); an empty "
-                          "clearance is 1. Saving changes only the values; the rest of the file "
+                          "clearance is 1, an empty stud-shaft as leadscrew-shaft. Saving changes "
+                          "only the values; the rest of the file "
                           "stays as it is.");
 }
 
@@ -633,6 +634,11 @@ QWidget* ChartWindow::BanjoTab() {
         "What a gear in the leadscrew's layer must clear at the driver shaft.",
         "What a gear in the driver's layer must clear at the leadscrew.",
         "The least gap between parts that must not touch.",
+        "What a gear on the driver shaft or the leadscrew must clear at the stud; empty: as "
+        "leadscrew-shaft.",
+        "How near the driver shaft the stud can sit; empty: 0.",
+        "How much longer the meshes must be than the centres, to set the mesh; empty: 0.",
+        "The teeth the driver shaft takes, as counts and runs: 56, 30..81, 40,56; empty: any.",
     };
     for (std::size_t v = 0; v < kBanjoValues; ++v) {
         const QString name = FromUtf8(std::string(names[v]));
@@ -643,7 +649,7 @@ QWidget* ChartWindow::BanjoTab() {
         banjoFields_[v]->setToolTip(kMeanings[v]);
         banjoFields_[v]->setMaximumWidth(banjoFields_[v]->fontMetrics().horizontalAdvance('0') *
                                          16);
-        form->addRow(name + (v == 0 ? "" : " (mm)"), banjoFields_[v]);
+        form->addRow(name + (v == 0 || name == "driver-gears" ? "" : " (mm)"), banjoFields_[v]);
     }
     banjoStatus_ = new QLabel(tab);
     banjoStatus_->setObjectName("banjoStatus");

@@ -67,6 +67,32 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     EXPECT_EQ(Threadcalc(Chart(gears)).out, Threadcalc(Chart(noFit)).out);
 }
 
+// A driver shaft that takes only a 30: no train that fits on 90 mm centres starts from it, and
+// without the fit check the compound is chosen for the 30 it can start from, the simple train
+// refused for its 60; fit says why.
+TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
+    WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 30\n");
+    const std::vector<std::string> gears{"--gears", "127,60,20,30,40"};
+    Outcome run = Threadcalc(Chart(gears));
+    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Mount",
+                              "1.5 mm  none of the 2 trains within 1 % fits the banjo"}));
+    std::vector<std::string> noFit = gears;
+    noFit.push_back("--no-fit");
+    run = Threadcalc(Chart(noFit));
+    EXPECT_EQ(
+        run.out,
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Mount",
+               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        30, stud 127/40, 20"}));
+    EXPECT_EQ(run.status, 0);
+
+    run = Threadcalc({"fit", "--driven", "127", "--driver", "60", "--gears", "127,60,20,30,40"});
+    EXPECT_EQ(run.out, Lines({"Simple train: driven 127, driver 60",
+                              "Driver shaft 60, idler 20, leadscrew 127: driver gear 60 fouls "
+                              "leadscrew gear 127 by 6.5 mm; the driver shaft takes only 30",
+                              "", "It cannot be mounted on the banjo of banjo.txt."}));
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
     // 100 mm centres: 127 / 60 mounts with the idler 20 (d1 = 40, d2 = 73.5).
     WriteBytes("wide.txt", "module = 1\ncentres = 100\nstud-min = 40\nstud-max = 80\n"
@@ -140,7 +166,8 @@ TEST_F(ChartFitTest, GeometryFileThatCannotBeRead) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "threadcalc: banjo.txt:2: unknown name 'centre'\n");
     EXPECT_EQ(run.status, 1);
-    // --no-fit reads no geometry file at all.
+    // --no-fit reads the geometry file only for the gears the driver shaft takes, and passes
+    // over one it cannot read.
     run = Threadcalc(Chart({"--gears", "127,60,20", "--no-fit"}));
     EXPECT_EQ(run.status, 0);
 }

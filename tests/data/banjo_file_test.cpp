@@ -123,6 +123,64 @@ TEST_F(DataDirTest, BanjoFileInAnyOrderAnyLineEndsClearanceOptional) {
     EXPECT_EQ(ReadBanjoFile("lathe.txt"), (BanjoGeometry{100, 1e4, 1e4, 1e4, 1e4, 1e4, 1e4}));
 }
 
+// The optional names of a real machine: the stud's own shaft, how near the driver shaft the stud
+// can come, the slack the meshes need, and the gears the driver shaft takes. Without them the
+// stud shaft is as the leadscrew's, nothing is asked of the stud's distance or the slack, and
+// the driver shaft takes any gear.
+TEST_F(DataDirTest, BanjoFileOptionalMachineNames) {
+    const BanjoGeometry plain = ReadBanjoText(kSmallLatheText, kBanjoFile);
+    EXPECT_EQ(plain.studShaft, kStudShaftAsLeadscrew);
+    EXPECT_EQ(StudShaftOf(plain), 16);
+    EXPECT_EQ(plain.studDriverMin, 0);
+    EXPECT_EQ(plain.slack, 0);
+    EXPECT_TRUE(plain.driverGears.empty());
+    EXPECT_TRUE(DriverGearAllowed(plain, 13));
+
+    struct Case {
+        std::string driverGears;
+        std::vector<ToothRange> ranges;
+        std::vector<std::int32_t> taken, refused;
+        std::string saved; // as a changed value is written
+    };
+    const Case cases[] = {
+        {"56", {{56, 56}}, {56}, {54, 57}, "56"},
+        {"30..81", {{30, 81}}, {30, 55, 81}, {29, 82}, "30..81"},
+        {" 40 , 56 ", {{40, 40}, {56, 56}}, {40, 56}, {48}, "40,56"},
+        {"20..20,127, 054..60",
+         {{20, 20}, {127, 127}, {54, 60}},
+         {20, 54, 127},
+         {53, 61},
+         "20,127,54..60"},
+        {"2147483647", {{2147483647, 2147483647}}, {2147483647}, {1}, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        const BanjoGeometry g = ReadBanjoText(std::string(kSmallLatheText) +
+                                                  "stud-shaft = 12\nstud-driver-min = 34\n"
+                                                  "slack = 2.5\ndriver-gears = " +
+                                                  c.driverGears + "\n",
+                                              kBanjoFile);
+        EXPECT_EQ(g.studShaft, 12);
+        EXPECT_EQ(StudShaftOf(g), 12);
+        EXPECT_EQ(g.studDriverMin, 34);
+        EXPECT_EQ(g.slack, 2.5);
+        EXPECT_EQ(g.driverGears, c.ranges) << c.driverGears;
+        for (const std::int32_t teeth : c.taken)
+            EXPECT_TRUE(DriverGearAllowed(g, teeth)) << c.driverGears << " " << teeth;
+        for (const std::int32_t teeth : c.refused)
+            EXPECT_FALSE(DriverGearAllowed(g, teeth)) << c.driverGears << " " << teeth;
+        EXPECT_EQ(DriverGearsText(g.driverGears), c.saved);
+        EXPECT_EQ(BanjoTexts(g)[10], c.saved);
+        EXPECT_EQ(BanjoFromTexts(BanjoTexts(g)), g);
+    }
+    // The form: empty fields are the values the names' absence gives.
+    std::array<std::string, kBanjoValues> texts = BanjoTexts(kSmallLathe);
+    EXPECT_EQ(texts[7], "");
+    EXPECT_EQ(texts[8], "0");
+    EXPECT_EQ(texts[10], "");
+    texts[8] = texts[9] = "";
+    EXPECT_EQ(BanjoFromTexts(texts), kSmallLathe);
+}
+
 struct BadCase {
     std::string replaced; // the line of kSmallLatheText replaced ("" to add a line at the end)
     std::string with;
@@ -194,7 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"module = 0.75", "m\xC3\x28\xE2\x80 = 1",
                 "banjo.txt:2: unknown name 'm\\xC3(\\xE2\\x80'"},
         BadCase{"centres = 110   # spindle to leadscrew\n", "", "banjo.txt: no value for centres"},
-        BadCase{"stud-min=45", "stud-min=96", "banjo.txt: stud-min 96 is beyond stud-max 95"}));
+        BadCase{"stud-min=45", "stud-min=96", "banjo.txt: stud-min 96 is beyond stud-max 95"},
+        BadCase{"", "slack = -1\n", "banjo.txt:10: slack: -1 is negative"},
+        BadCase{"", "stud-shaft = 1e5\n", "banjo.txt:10: stud-shaft: 1e5 is above 10000"},
+        BadCase{"", "stud-driver-min = x\n", "banjo.txt:10: stud-driver-min: 'x' is not a number"},
+        BadCase{"", "driver-gears =\n", "banjo.txt:10: driver-gears: the value is missing"},
+        BadCase{"", "driver-gears = 56x\n",
+                "banjo.txt:10: driver-gears: '56x' is not a list of teeth"},
+        BadCase{"", "driver-gears = 40,,56\n",
+                "banjo.txt:10: driver-gears: '40,,56' is not a list of teeth"},
+        BadCase{"", "driver-gears = 30..\n",
+                "banjo.txt:10: driver-gears: '30..' is not a list of teeth"},
+        BadCase{"", "driver-gears = +56\n",
+                "banjo.txt:10: driver-gears: '+56' is not a list of teeth"},
+        BadCase{"", "driver-gears = 56.0\n",
+                "banjo.txt:10: driver-gears: '56.0' is not a list of teeth"},
+        BadCase{"", "driver-gears = 00\n", "banjo.txt:10: driver-gears: 00 is not above 0"},
+        BadCase{"", "driver-gears = 1..99999999999999999999\n",
+                "banjo.txt:10: driver-gears: 99999999999999999999 is above 2147483647"},
+        BadCase{"", "driver-gears = 81..30\n", "banjo.txt:10: driver-gears: 81..30 runs backwards"},
+        BadCase{"", "driver-gears = 56\ndriver-gears = 54\n",
+                "banjo.txt:11: driver-gears is given again (first on line 10)"}));
 
 // The file is plain text read whole: what a comment holds, how long a line is and which marks
 // an editor put around the text change nothing.
@@ -280,6 +358,9 @@ const std::string kOddFiles[] = {
         "\r\nmodule = +.75\r\ncentres = 110.\r\n"
         "stud-min = 4.5E1 # \x1A\r\nstud-max = 95\r\nspindle-shaft = 22\r\n"
         "leadscrew-shaft = 16\r\nclearance = 1.0  # \x00\r\n\x1A",
+    // The optional names, written as a user might.
+    std::string(kSmallLatheText) +
+        "stud-shaft = 12.0\nstud-driver-min=3.4e1\nslack = 0\ndriver-gears = 054, 30 .. 81\n",
     // Without a clearance, which is 1 when missing.
     "module=1\ncentres=0\nstud-min=0\nstud-max=0\nspindle-shaft=0\nleadscrew-shaft=-0\n",
 };
@@ -314,6 +395,23 @@ TEST_F(DataDirTest, BanjoSaveChangesOnlyTheValues) {
     EXPECT_EQ(SavedBanjoText("", false, kSmallLathe),
               "module = 0.75\r\ncentres = 110\r\nstud-min = 45\r\nstud-max = 95\r\n"
               "spindle-shaft = 22\r\nleadscrew-shaft = 16\r\nclearance = 1\r\n");
+    // The optional names follow only where they say something; a changed driver-gears is
+    // written as the file's shortest form, an unchanged one kept as it was written.
+    BanjoGeometry machine = kSmallLathe;
+    machine.studDriverMin = 34;
+    machine.driverGears = {{56, 56}};
+    EXPECT_EQ(SavedBanjoText("", false, machine),
+              "module = 0.75\r\ncentres = 110\r\nstud-min = 45\r\nstud-max = 95\r\n"
+              "spindle-shaft = 22\r\nleadscrew-shaft = 16\r\nclearance = 1\r\n"
+              "stud-driver-min = 34\r\ndriver-gears = 56\r\n");
+    EXPECT_EQ(
+        SavedBanjoText("driver-gears = 056 # fixed\nslack=1\nstud-shaft = 9\n", true, machine),
+        "driver-gears = 056 # fixed\nslack=0\nstud-shaft = 16\nmodule = 0.75\n"
+        "centres = 110\nstud-min = 45\nstud-max = 95\nspindle-shaft = 22\n"
+        "leadscrew-shaft = 16\nstud-driver-min = 34\n");
+    machine.driverGears = {{30, 81}, {127, 127}};
+    EXPECT_EQ(SavedBanjoText("driver-gears = 56\n", true, machine).substr(0, 28),
+              "driver-gears = 30..81,127\nmo");
 }
 
 // A save over a file the reader refuses keeps the old bytes as banjo.txt~ and turns each line

@@ -429,10 +429,61 @@ struct BanjoOutcome {
     bool edge = false;
 };
 
+// driver-gears by its rules: comma-separated counts or runs "a..b" of digits, 1 to 2147483647,
+// a run not backwards; all of them at once is any gear. Sets the failure's text after the name.
+std::optional<std::vector<morrick::ToothRange>> ModelDriverGears(const std::string& value,
+                                                                 std::string& failure) {
+    std::vector<morrick::ToothRange> ranges;
+    std::vector<std::string> items(1);
+    for (const char c : value)
+        if (c == ',')
+            items.emplace_back();
+        else
+            items.back() += c;
+    for (const std::string& whole : items) {
+        const std::string item(TrimBlanks(whole));
+        const std::size_t dots = item.find("..");
+        const std::string a(TrimBlanks(std::string_view(item).substr(0, dots)));
+        const std::string b =
+            dots == std::string::npos ? a : std::string(TrimBlanks(item.substr(dots + 2)));
+        const auto digits = [](const std::string& t) {
+            return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!digits(a) || !digits(b)) {
+            failure = Quote(value) + " is not a list of teeth";
+            return std::nullopt;
+        }
+        const auto teeth = [](const std::string& t) {
+            const std::size_t lead = std::min(t.find_first_not_of('0'), t.size());
+            return t.size() - lead > 12 ? 1e13 : std::strtod(t.c_str(), nullptr);
+        };
+        for (const std::string& t : {a, b}) {
+            if (teeth(t) < 1) {
+                failure = t + " is not above 0";
+                return std::nullopt;
+            }
+            if (teeth(t) > 2147483647) {
+                failure = t + " is above 2147483647";
+                return std::nullopt;
+            }
+        }
+        if (teeth(a) > teeth(b)) {
+            failure = item + " runs backwards";
+            return std::nullopt;
+        }
+        ranges.push_back({std::int32_t(teeth(a)), std::int32_t(teeth(b))});
+    }
+    if (ranges.size() == 1 && ranges[0].first == 1 && ranges[0].last == 2147483647)
+        ranges.clear();
+    return ranges;
+}
+
 // The file's rules on a string, line by line.
 BanjoOutcome ModelBanjo(std::string_view bytes) {
     using G = morrick::BanjoGeometry;
-    constexpr std::array<std::pair<std::string_view, double G::*>, 7> kNames = {{
+    // Every name but the last, driver-gears, is a length or the module; the first six must be
+    // given.
+    constexpr std::array<std::pair<std::string_view, double G::*>, 11> kNames = {{
         {"module", &G::module},
         {"centres", &G::centres},
         {"stud-min", &G::studMin},
@@ -440,12 +491,16 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
         {"spindle-shaft", &G::spindleShaft},
         {"leadscrew-shaft", &G::leadscrewShaft},
         {"clearance", &G::clearance},
+        {"stud-shaft", &G::studShaft},
+        {"stud-driver-min", &G::studDriverMin},
+        {"slack", &G::slack},
+        {"driver-gears", nullptr},
     }};
     // Plain text to the last byte; a byte-order mark at the start is passed over.
     const std::string_view data = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     BanjoOutcome o;
     G g;
-    std::array<int, 7> seen{};
+    std::array<int, kNames.size()> seen{};
     std::size_t pos = 0;
     for (int number = 1; pos < data.size(); ++number) {
         std::size_t end = data.find_first_of("\r\n", pos);
@@ -488,6 +543,16 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
             o.failure = named + "the value is missing";
             return o;
         }
+        if (kNames[n].second == nullptr) {
+            std::string failure;
+            const auto ranges = ModelDriverGears(value, failure);
+            if (!ranges) {
+                o.failure = named + failure;
+                return o;
+            }
+            g.driverGears = *ranges;
+            continue;
+        }
         double x = 0;
         bool numberOk = IsNumber(value) && value.find_first_of("0123456789") != std::string::npos;
         if (numberOk && value.find_first_of("0123456789") < value.find_first_of("Ee")) {
@@ -513,7 +578,7 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
         }
         g.*kNames[n].second = x;
     }
-    for (std::size_t n = 0; n + 1 < kNames.size(); ++n)
+    for (std::size_t n = 0; n < 6; ++n)
         if (seen[n] == 0) {
             o.failure = "banjo.txt: no value for " + std::string(kNames[n].first);
             return o;
@@ -534,7 +599,10 @@ bool SameLengths(const morrick::BanjoGeometry& a, const morrick::BanjoGeometry& 
     };
     return near(a.module, b.module) && near(a.centres, b.centres) && near(a.studMin, b.studMin) &&
            near(a.studMax, b.studMax) && near(a.spindleShaft, b.spindleShaft) &&
-           near(a.leadscrewShaft, b.leadscrewShaft) && near(a.clearance, b.clearance);
+           near(a.leadscrewShaft, b.leadscrewShaft) && near(a.clearance, b.clearance) &&
+           near(morrick::StudShaftOf(a), morrick::StudShaftOf(b)) &&
+           near(a.studDriverMin, b.studDriverMin) && near(a.slack, b.slack) &&
+           a.driverGears == b.driverGears;
 }
 
 // A file of the working folder, whole.
@@ -557,7 +625,8 @@ void CheckBanjo(std::string_view bytes) {
     // refuses, only once the old bytes are kept whole beside it.
     const morrick::BanjoGeometry sample{0.75, 110, 45, 95, 22, 16, 1};
     morrick::SaveBanjoFile(morrick::kBanjoFile, sample);
-    FUZZ_REQUIRE(morrick::ReadBanjoFile(morrick::kBanjoFile) == sample,
+    // (A stud-shaft line the file has holds the leadscrew shaft's value: the same shaft.)
+    FUZZ_REQUIRE(SameLengths(morrick::ReadBanjoFile(morrick::kBanjoFile), sample),
                  "a save over banjo.txt reads back differently");
     const bool kept = std::filesystem::exists("banjo.txt~");
     if (kept)
@@ -582,7 +651,9 @@ void CheckBanjo(std::string_view bytes) {
     const auto length = [](double x) { return x >= 0 && x <= 10000; };
     FUZZ_REQUIRE(g.module >= 0.01 && g.module <= 100 && length(g.centres) && length(g.studMin) &&
                      length(g.studMax) && g.studMin <= g.studMax && length(g.spindleShaft) &&
-                     length(g.leadscrewShaft) && length(g.clearance),
+                     length(g.leadscrewShaft) && length(g.clearance) &&
+                     (g.studShaft == morrick::kStudShaftAsLeadscrew || length(g.studShaft)) &&
+                     length(g.studDriverMin) && length(g.slack),
                  "banjo.txt: a geometry outside the file's limits");
     FUZZ_REQUIRE(!kept, "a banjo.txt that reads was kept as banjo.txt~");
     // A save of the values the file holds changes no byte of it.

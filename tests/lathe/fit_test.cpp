@@ -65,6 +65,13 @@ BanjoGeometry With(BanjoGeometry g, double BanjoGeometry::*length, double value)
     return g;
 }
 
+// The geometry with the driver shaft taking only these teeth, checked or not.
+BanjoGeometry Taking(BanjoGeometry g, std::vector<ToothRange> driverGears, bool checked = true) {
+    g.driverGears = std::move(driverGears);
+    g.checked = checked;
+    return g;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Trains, FitTable,
     ::testing::Values(
@@ -194,7 +201,84 @@ INSTANTIATE_TEST_SUITE_P(
                  "gear 100 fouls the leadscrew shaft by 2 mm",
                  "40, 60 | 100, 100: stud gear 100 fouls the spindle shaft by 14.5 mm; leadscrew "
                  "gear 100 fouls the spindle shaft by 4.5 mm",
-                 "40, 100 | 100, 60: fits"}}),
+                 "40, 100 | 100, 60: fits"}},
+        // The stud no nearer the driver shaft than stud-driver-min 70: d1 is 40, 65, 50, 75.
+        FitCase{"StudTooNearTheDriverShaft",
+                Compound(30, 80, 50, 70),
+                {},
+                With(kLathe, &BanjoGeometry::studDriverMin, 70),
+                {"50, 30 | 70, 80: the stud would sit 40 mm from the driver shaft, 30 mm nearer "
+                 "than stud-driver-min 70 mm; stud gear 70 fouls the spindle shaft by 7 mm",
+                 "50, 80 | 70, 30: the stud would sit 65 mm from the driver shaft, 5 mm nearer "
+                 "than stud-driver-min 70 mm",
+                 "70, 30 | 50, 80: the stud would sit 50 mm from the driver shaft, 20 mm nearer "
+                 "than stud-driver-min 70 mm",
+                 "70, 80 | 50, 30: stud gear 80 fouls the leadscrew shaft by 10 mm"}},
+        // d1 + d2 = 50 + 50 is the centres: the stud on the line of centres fits without slack
+        // and leaves no swing to set the mesh with it.
+        FitCase{"OnTheLineOfCentresWithoutSlack",
+                Compound(60, 60, 40, 40),
+                {},
+                kLathe,
+                {"40, 60 | 40, 60: fits"}},
+        FitCase{"OnTheLineOfCentresShortOfSlack",
+                Compound(60, 60, 40, 40),
+                {},
+                With(kLathe, &BanjoGeometry::slack, 2),
+                {"40, 60 | 40, 60: the meshes leave the banjo 0 mm of slack, 2 mm less than "
+                 "slack 2 mm"}},
+        FitCase{"SlackLeftExactly",
+                Compound(60, 62, 40, 40),
+                {},
+                With(kLathe, &BanjoGeometry::slack, 1),
+                {"40, 60 | 40, 62: fits"}},
+        // A fixed 56 on the driver shaft refuses every arrangement, each with its reasons.
+        FitCase{"DriverShaftTakesOnlyOneGear",
+                Compound(60, 100, 100, 40),
+                {},
+                Taking(kSmallBanjo, {{56, 56}}),
+                {"100, 60 | 40, 100: driver gear 100 fouls the leadscrew shaft by 2 mm; leadscrew "
+                 "gear 100 fouls the spindle shaft by 4.5 mm; the driver shaft takes only 56",
+                 "100, 100 | 40, 60: stud gear 100 fouls the leadscrew shaft by 12 mm; driver "
+                 "gear 100 fouls the leadscrew shaft by 2 mm; the driver shaft takes only 56",
+                 "40, 60 | 100, 100: stud gear 100 fouls the spindle shaft by 14.5 mm; leadscrew "
+                 "gear 100 fouls the spindle shaft by 4.5 mm; the driver shaft takes only 56",
+                 "40, 100 | 100, 60: the driver shaft takes only 56"}},
+        FitCase{"DriverShaftTakesARun",
+                Compound(60, 100, 100, 40),
+                {},
+                Taking(kSmallBanjo, {{30, 81}}),
+                {"100, 60 | 40, 100: driver gear 100 fouls the leadscrew shaft by 2 mm; leadscrew "
+                 "gear 100 fouls the spindle shaft by 4.5 mm; the driver shaft takes only 30..81",
+                 "100, 100 | 40, 60: stud gear 100 fouls the leadscrew shaft by 12 mm; driver "
+                 "gear 100 fouls the leadscrew shaft by 2 mm; the driver shaft takes only 30..81",
+                 "40, 60 | 100, 100: stud gear 100 fouls the spindle shaft by 14.5 mm; leadscrew "
+                 "gear 100 fouls the spindle shaft by 4.5 mm",
+                 "40, 100 | 100, 60: fits"}},
+        FitCase{"SimpleDriverNotTaken",
+                Simple(40, 20),
+                Gears({20, 40, 120, 75}),
+                Taking(kLathe, {{40, 40}, {56, 56}}),
+                {"20, (75), 40: the driver shaft takes only 40,56"}},
+        // Not checked (--no-fit): only what the driver shaft takes counts.
+        FitCase{"NotCheckedOnlyTheDriverGearCounts",
+                Compound(40, 50, 20, 60),
+                {},
+                Taking(kLathe, {{60, 60}}, false),
+                {"20, 40 | 60, 50: the driver shaft takes only 60",
+                 "20, 50 | 60, 40: the driver shaft takes only 60", "60, 40 | 20, 50: fits"}},
+        FitCase{"NotCheckedSimpleTakesTheFirstFreeIdler",
+                Simple(40, 20),
+                Gears({127, 40, 50, 20}),
+                Taking(kLathe, {{20, 20}}, false),
+                {"20, (50), 40: fits"}},
+        // A simple train's driver gear clears the leadscrew's shaft, here thicker than the
+        // leadscrew gear: 11 + 50 + 1 = 62 on centres of 60.
+        FitCase{"SimpleDriverGearFoulsTheLeadscrewShaft",
+                Simple(20, 20),
+                Gears({20, 20, 40}),
+                {1, 60, 0, 100, 0, 100, 1},
+                {"20, (40), 20: driver gear 20 fouls the leadscrew shaft by 2 mm"}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 TEST(StudPosition, OnTheLineAndAcrossIt) {

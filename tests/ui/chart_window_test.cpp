@@ -659,10 +659,13 @@ void ChartWindowTest::tabMovesInReadingOrder_data() {
     QTest::newRow("gear to buy") << 1
                                  << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
                                                       "gearToBuy"};
-    QTest::newRow("banjo") << 2 << top + QStringList{"banjo-module",        "banjo-centres",
-                                                     "banjo-stud-min",      "banjo-stud-max",
-                                                     "banjo-spindle-shaft", "banjo-leadscrew-shaft",
-                                                     "banjo-clearance",     "saveBanjo"};
+    QTest::newRow("banjo") << 2
+                           << top + QStringList{"banjo-module",          "banjo-centres",
+                                                "banjo-stud-min",        "banjo-stud-max",
+                                                "banjo-spindle-shaft",   "banjo-leadscrew-shaft",
+                                                "banjo-clearance",       "banjo-stud-shaft",
+                                                "banjo-stud-driver-min", "banjo-slack",
+                                                "banjo-driver-gears",    "saveBanjo"};
 }
 
 // Tab goes through every control of the tab shown, top to bottom and left to right, and round
