@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "LatheFiles.h"
+#include "MountingJson.h"
 #include "NumberText.h"
 #include "Options.h"
 
@@ -25,6 +26,10 @@ constexpr std::string_view kFitHelp =
     "  --banjo FILE       the banjo's geometry (default: banjo.txt)\n"
     "  --gears LIST       teeth of the change gears, for the idler of a simple train\n"
     "                     (default: the gear set in spurlist.txt)\n"
+    "  --json             every mounting tried as JSON: each gear's teeth, shaft,\n"
+    "                     layer and position, each shaft's position and diameter\n"
+    "                     (mm; leadscrew at 0,0, driver shaft at 0,centres), and\n"
+    "                     the verdict with its reasons\n"
     "  -h, --help         show this help\n"
     "\n"
     "Example: threadcalc fit --driven 40,50 --driver 20,60\n"
@@ -109,12 +114,18 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
         }
         const Train train = TrainOf(options);
         TrainFit fit;
+        BanjoGeometry banjo;
         try {
             const Lathe lathe = ReadLathe(options.lathe);
-            fit = FitTrain(train, lathe.input.gears, *lathe.banjo);
+            banjo = *lathe.banjo;
+            fit = FitTrain(train, lathe.input.gears, banjo);
         } catch (const Failure& failure) {
             WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitUsage;
+        }
+        if (options.json) {
+            out.WriteLine(MountingJson(train, fit, banjo).dump(2));
+            return fit.fits() ? kExitDone : kExitFailure;
         }
         WriteTrainFit(train, fit, options.lathe.banjoFile, DecimalSeparator(), out);
         return fit.fits() ? kExitDone : kExitFailure;

@@ -292,6 +292,7 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
         {"driver", true, [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }},
         {"banjo", true, [&](std::string_view file) { o.lathe.banjoFile = file; }},
         GearsOption(o.lathe),
+        {"json", false, [&](std::string_view) { o.json = true; }},
         {"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'},
     };
     ParseOptions(args, options);

@@ -99,10 +99,11 @@ struct FitOptions {
     std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
     std::vector<std::int32_t> driver;  // as many as driven
     LatheSource lathe; // the banjo file (required), and the gear set of a simple train
+    bool json = false; // the mountings as JSON (MountingJson) instead of text
 };
 
 // Reads the options of "threadcalc fit": --driven LIST and --driver LIST (teeth as gear fields,
-// 2 or more), --banjo FILE, --gears LIST.
+// 2 or more), --banjo FILE, --gears LIST, --json.
 FitOptions ParseFitOptions(std::span<const std::string_view> args);
 
 } // namespace morrick

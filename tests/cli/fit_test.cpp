@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,32 @@ TEST_F(FitCommandTest, CompoundTrainTriedUntilAnArrangementFits) {
                      "The stud sits 50 mm from the leadscrew and 65 mm from the driver shaft."}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
+}
+
+// --json: the same verdict and reasons as data, with the
+// same exit statuses; a simple train's idler on the stud in the one layer.
+TEST_F(FitCommandTest, JsonGivesTheMountingsAsData) {
+    Outcome run = Fit({"--driven", "30,80", "--driver", "50,70", "--json"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_TRUE(json.at("fits").get<bool>());
+    ASSERT_EQ(json.at("mountings").size(), 2u);
+    EXPECT_EQ(json.at("mountings").at(0).at("reasons").dump(),
+              R"(["stud gear 70 fouls the spindle shaft by 7 mm"])");
+    EXPECT_EQ(json.at("mountings").at(1).at("gears").at(0).at("teeth").get<int>(), 50);
+
+    WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 56\nslack = 0.5\n");
+    run = Fit({"--driven", "40", "--driver", "20", "--gears", "20,40,75", "--json"});
+    EXPECT_EQ(run.status, 1);
+    json = nlohmann::json::parse(run.out);
+    EXPECT_FALSE(json.at("fits").get<bool>());
+    const nlohmann::json& m = json.at("mountings").at(0);
+    EXPECT_EQ(m.at("reasons").dump(), R"(["the driver shaft takes only 56"])");
+    EXPECT_EQ(m.at("meshes").dump(), "[[0,1],[1,2]]");
+    EXPECT_EQ(m.at("gears").at(1).at("teeth").get<int>(), 75);
+    EXPECT_EQ(m.at("gears").at(1).at("shaft").get<std::string>(), "stud");
+    EXPECT_EQ(json.at("banjo").at("slack").get<double>(), 0.5);
 }
 
 TEST_F(FitCommandTest, CompoundTrainThatNoArrangementFits) {

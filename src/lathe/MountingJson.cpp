@@ -1,0 +1,94 @@
+#include "MountingJson.h"
+
+#include <string>
+#include <vector>
+
+namespace morrick {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kDriverShaft = "driver shaft";
+constexpr const char* kLeadscrew = "leadscrew";
+constexpr const char* kStud = "stud";
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+Json GearJson(std::int32_t teeth, const char* shaft, int layer, Point at) {
+    return Json{{"teeth", teeth}, {"shaft", shaft}, {"layer", layer}, {"x", at.x}, {"y", at.y}};
+}
+
+Json ShaftJson(const char* name, Point at, double diameter) {
+    return Json{{"name", name}, {"x", at.x}, {"y", at.y}, {"diameter", diameter}};
+}
+
+Json OneMounting(const Mounting& m, const BanjoGeometry& g) {
+    const Point driver{0, g.centres};
+    const Point leadscrew{0, 0};
+    const StudPlace place = StudPosition(m, g);
+    const Point stud{double(place.across), double(place.along)};
+    const bool withStud = m.compound || m.idler != 0;
+
+    Json shafts = Json::array();
+    shafts.push_back(ShaftJson(kDriverShaft, driver, g.spindleShaft));
+    shafts.push_back(ShaftJson(kLeadscrew, leadscrew, g.leadscrewShaft));
+    if (withStud)
+        shafts.push_back(ShaftJson(kStud, stud, StudShaftOf(g)));
+
+    Json gears = Json::array();
+    Json meshes = Json::array();
+    if (m.compound) {
+        gears.push_back(GearJson(m.driverShaft, kDriverShaft, 1, driver));
+        gears.push_back(GearJson(m.studDriven, kStud, 1, stud));
+        gears.push_back(GearJson(m.studDriver, kStud, 2, stud));
+        gears.push_back(GearJson(m.leadscrew, kLeadscrew, 2, leadscrew));
+        meshes.push_back({0, 1});
+        meshes.push_back({2, 3});
+    } else {
+        gears.push_back(GearJson(m.driverShaft, kDriverShaft, 1, driver));
+        if (withStud)
+            gears.push_back(GearJson(m.idler, kStud, 1, stud));
+        gears.push_back(GearJson(m.leadscrew, kLeadscrew, 1, leadscrew));
+        if (withStud) {
+            meshes.push_back({0, 1});
+            meshes.push_back({1, 2});
+        }
+    }
+    Json reasons = Json::array();
+    for (const Clash& clash : m.clashes)
+        reasons.push_back(ClashText(m, clash, '.'));
+    return Json{{"fits", m.fits()},
+                {"reasons", reasons},
+                {"shafts", shafts},
+                {"gears", gears},
+                {"meshes", meshes}};
+}
+
+} // namespace
+
+Json MountingJson(const Train& train, const TrainFit& fit, const BanjoGeometry& g) {
+    std::vector<std::int32_t> driven{train.driven1};
+    std::vector<std::int32_t> driver{train.driver1};
+    if (train.compound) {
+        driven.push_back(train.driven2);
+        driver.push_back(train.driver2);
+    }
+    Json banjo{{"module", g.module},       {"centres", g.centres},
+               {"clearance", g.clearance}, {"stud-min", g.studMin},
+               {"stud-max", g.studMax},    {"stud-driver-min", g.studDriverMin},
+               {"slack", g.slack},         {"driver-gears", DriverGearsText(g.driverGears)},
+               {"checked", g.checked}};
+    Json mountings = Json::array();
+    for (const Mounting& m : fit.tried)
+        mountings.push_back(OneMounting(m, g));
+    return Json{{"train", {{"compound", train.compound}, {"driven", driven}, {"driver", driver}}},
+                {"banjo", banjo},
+                {"fits", fit.fits()},
+                {"mountings", mountings}};
+}
+
+} // namespace morrick
