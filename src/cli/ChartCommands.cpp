@@ -1,5 +1,6 @@
 #include "ChartCommands.h"
 
+#include "ChartJson.h"
 #include "ChartOutput.h"
 #include "ExitStatus.h"
 #include "LatheFiles.h"
@@ -43,6 +44,8 @@ constexpr std::string_view kChartHelp =
     "\n";
 
 constexpr std::string_view kChartOptionsTail =
+    "  --json             each thread's train and its mountings on the banjo as JSON\n"
+    "                     (as threadcalc fit --json gives them)\n"
     "  --csv              CSV rows instead of the text chart, numbers in full with\n"
     "                     \".\"\n"
     "  -h, --help         show this help\n"
@@ -85,7 +88,9 @@ std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuff
         MakeChart(lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr,
                   &lathe.gearboxSettings);
     const std::string& maxError = options.inputs.lathe.fields.maxError;
-    if (options.inputs.csv)
+    if (options.json)
+        out.WriteLine(ChartJson(rows, lathe, maxError));
+    else if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);
     else
         WriteChartText(rows, maxError, DecimalSeparator(), out);

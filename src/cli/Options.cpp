@@ -275,6 +275,8 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
         options.push_back({"teeth", true, [&](std::string_view range) {
                                ReadTeethRange(range, o.fewestTeeth, o.mostTeeth);
                            }});
+    else
+        options.push_back({"json", false, [&](std::string_view) { o.json = true; }});
     ParseOptions(args, options);
     LatheSource& lathe = o.inputs.lathe;
     SetRatioCount(lathe, count);

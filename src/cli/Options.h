@@ -81,6 +81,7 @@ struct ChartOptions {
     // suggest: the tooth counts tried, each in turn added to the gear set
     std::int32_t fewestTeeth = 12;
     std::int32_t mostTeeth = 127;
+    bool json = false; // chart: the rows as JSON (ChartJson)
 };
 
 // The largest gear suggest tries: a range up to it takes a few minutes, not days.

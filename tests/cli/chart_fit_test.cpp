@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -91,6 +93,36 @@ TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
                               "leadscrew gear 127 by 6.5 mm; the driver shaft takes only 30",
                               "", "It cannot be mounted on the banjo of banjo.txt."}));
     EXPECT_EQ(run.status, 1);
+}
+
+// --json: each thread's train as the chart picks it, and its mountings on the banjo as fit
+// --json gives them; a thread without a train says why; no banjo, no mountings.
+TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
+    Outcome run = Threadcalc({"chart", "--ratios", "1", "--threads", "1.5mm,3mm", "--gears",
+                              "127,60,20,30,40", "--json"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    nlohmann::json json = nlohmann::json::parse(run.out);
+    const nlohmann::json& threads = json.at("threads");
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads.at(0).at("train").dump(),
+              R"({"compound":true,"cut":1.5,"driven":[127,20],"driver":[30,40],)"
+              R"("error %":0.0,"gear ratio":1.0,"gearbox":"1","ratio slot":1})");
+    const nlohmann::json& fit = threads.at(0).at("fit");
+    EXPECT_TRUE(fit.at("fits").get<bool>());
+    const nlohmann::json& mounted = fit.at("mountings").back();
+    EXPECT_EQ(mounted.at("gears").at(0).at("teeth").get<int>(), 40);
+    EXPECT_EQ(mounted.at("gears").at(0).at("shaft").get<std::string>(), "driver shaft");
+    EXPECT_TRUE(threads.at(1).at("train").is_null());
+    EXPECT_EQ(threads.at(1).at("note").get<std::string>(),
+              "the one train within 1 % does not fit the banjo");
+
+    std::remove("banjo.txt");
+    run = Threadcalc(
+        {"chart", "--ratios", "1", "--threads", "1.5mm", "--gears", "127,60,20,30,40", "--json"});
+    json = nlohmann::json::parse(run.out);
+    EXPECT_TRUE(json.at("threads").at(0).at("fit").is_null());
+    EXPECT_EQ(json.at("threads").at(0).at("train").at("driven").dump(), "[127]");
 }
 
 TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {

@@ -554,8 +554,10 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
             continue;
         }
         double x = 0;
-        bool numberOk = IsNumber(value) && value.find_first_of("0123456789") != std::string::npos;
-        if (numberOk && value.find_first_of("0123456789") < value.find_first_of("Ee")) {
+        // A number needs a digit before any exponent ("e40" is none).
+        bool numberOk =
+            IsNumber(value) && value.find_first_of("0123456789") < value.find_first_of("Ee");
+        if (numberOk) {
             x = std::strtod(value.c_str(), nullptr);
             o.edge = o.edge || std::fabs(x) >= DBL_MAX;
             numberOk = std::isfinite(x);

@@ -1,0 +1,51 @@
+#include "ChartJson.h"
+
+#include "ChartText.h"
+#include "Fit.h"
+#include "MountingJson.h"
+
+#include <vector>
+
+namespace morrick {
+
+std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
+                      std::string_view maxErrorText) {
+    using Json = nlohmann::ordered_json;
+    Json threads = Json::array();
+    for (const ChartRow& row : rows) {
+        Json entry{{"thread", row.thread.size},
+                   {"unit", row.thread.worm ? (row.thread.metric ? "mod" : "DP")
+                                            : (row.thread.metric ? "mm" : "TPI")},
+                   {"note", ""},
+                   {"train", nullptr},
+                   {"fit", nullptr}};
+        if (!row.best) {
+            // The row's text without a train: the fault, or none within the error or fitting.
+            const std::vector<std::string> cells = ChartCells(row, maxErrorText, '.');
+            entry["note"] = cells.size() > 1 ? cells[1] : std::string();
+        } else {
+            const Train& t = *row.best;
+            std::vector<std::int32_t> driven{t.driven1};
+            std::vector<std::int32_t> driver{t.driver1};
+            if (t.compound) {
+                driven.push_back(t.driven2);
+                driver.push_back(t.driver2);
+            }
+            entry["train"] = Json{{"compound", t.compound},
+                                  {"driven", driven},
+                                  {"driver", driver},
+                                  {"ratio slot", t.ratioSlot},
+                                  {"gearbox", GearboxSetting(row)},
+                                  {"gear ratio", t.ratio},
+                                  {"cut", double(CutValue(t, row.thread.metric))},
+                                  {"error %", t.error}};
+            if (lathe.banjo)
+                entry["fit"] =
+                    MountingJson(t, FitTrain(t, lathe.input.gears, *lathe.banjo), *lathe.banjo);
+        }
+        threads.push_back(entry);
+    }
+    return Json{{"threads", threads}}.dump(2);
+}
+
+} // namespace morrick
