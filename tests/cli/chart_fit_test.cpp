@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,49 @@ TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
     json = nlohmann::json::parse(run.out);
     EXPECT_TRUE(json.at("threads").at(0).at("fit").is_null());
     EXPECT_EQ(json.at("threads").at(0).at("train").at("driven").dump(), "[127]");
+}
+
+// The sample machines, each a folder of its own: the mini-lathe's rows all fit its banjo, and
+// on the lathe with a fixed 56 every row with a train starts from the 56, fit or no fit.
+TEST_F(ChartFitTest, SampleMachines) {
+    const auto copy = [](const std::string& machine) {
+        for (const char* file : {"spurlist.txt", "quickbox.txt", "banjo.txt"})
+            std::filesystem::copy_file(std::string(MORRICK_SAMPLES) + "/" + machine + "/" + file,
+                                       file, std::filesystem::copy_options::overwrite_existing);
+    };
+    // The CSV's driver-shaft column of every row with a train.
+    const auto driverShafts = [](const Outcome& run) {
+        std::vector<std::string> teeth;
+        std::istringstream rows(run.out);
+        std::string row;
+        std::getline(rows, row); // the header
+        while (std::getline(rows, row)) {
+            std::vector<std::string> fields;
+            std::istringstream cells(row);
+            for (std::string cell; std::getline(cells, cell, ',');)
+                fields.push_back(cell);
+            if (fields.size() > 13 && !fields[2].empty())
+                teeth.push_back(fields[13]);
+        }
+        return teeth;
+    };
+    copy("mini-lathe");
+    Outcome run = Threadcalc({"chart", "--metric-lead", "--lead", "1.5", "--threads", "metric"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("fit"), std::string::npos) << run.out;
+
+    copy("fixed-56");
+    for (const bool noFit : {false, true}) {
+        std::vector<std::string> args{"chart",     "--metric-lead", "--lead", "2",
+                                      "--threads", "metric",        "--csv"};
+        if (noFit)
+            args.push_back("--no-fit");
+        run = Threadcalc(args);
+        const std::vector<std::string> teeth = driverShafts(run);
+        EXPECT_GE(teeth.size(), 20u);
+        EXPECT_EQ(std::count(teeth.begin(), teeth.end(), "56"), std::ptrdiff_t(teeth.size()))
+            << run.out;
+    }
 }
 
 TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
