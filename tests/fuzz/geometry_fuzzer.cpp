@@ -8,6 +8,7 @@
 #include "BanjoFile.h"
 #include "Fit.h"
 #include "FuzzSupport.h"
+#include "MountingJson.h"
 #include "TrainLayout.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -118,6 +119,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g.spindleShaft = Length(input, 0, morrick::kMostLength);
     g.leadscrewShaft = Length(input, 0, morrick::kMostLength);
     g.clearance = Length(input, 0, morrick::kMostLength);
+    // The optional names of a real machine, and the driver-gears-only check of --no-fit.
+    if (input.ConsumeBool()) {
+        g.studShaft = input.ConsumeBool() ? Length(input, 0, morrick::kMostLength)
+                                          : morrick::kStudShaftAsLeadscrew;
+        g.studDriverMin = Length(input, 0, morrick::kMostLength);
+        g.slack = Length(input, 0, morrick::kMostLength);
+        if (input.ConsumeBool()) {
+            const std::int32_t a = Teeth(input);
+            const std::int32_t b = Teeth(input);
+            g.driverGears = {{std::min(a, b), std::max(a, b)}, {Teeth(input), 0}};
+            g.driverGears.back().last = g.driverGears.back().first;
+        }
+        g.checked = input.ConsumeBool();
+    }
     const std::string what = Described(train, g);
 
     const morrick::TrainFit fit = morrick::FitTrain(train, gears, g);
@@ -130,12 +145,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      what + ": stud distances");
         for (const morrick::Clash& clash : m.clashes)
             FUZZ_REQUIRE(Finite(clash.by) && Finite(clash.limit) &&
-                             (clash.by > 0 || clash.kind == morrick::ClashKind::NoIdler),
+                             (clash.by > 0 || clash.kind == morrick::ClashKind::NoIdler ||
+                              clash.kind == morrick::ClashKind::DriverGearNotAllowed),
                          what + ": clash lengths");
         const morrick::StudPlace stud = morrick::StudPosition(m, g);
         FUZZ_REQUIRE(Finite(stud.along) && Finite(stud.across) && stud.across >= 0,
                      what + ": stud place");
     }
+
+    // The mountings as data: every length a number, nothing the writer refuses.
+    const std::string json = morrick::MountingJson(train, fit, g).dump();
+    FUZZ_REQUIRE(json.find("null") == json.npos, what + ": a length that is no number in JSON");
 
     const morrick::Mounting& last = fit.last();
     const morrick::TrainLayout onLathe = morrick::OnLathe(last, g, '.');
@@ -145,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return c.kind == morrick::ClashKind::MeshesShort ||
                c.kind == morrick::ClashKind::MeshesOver || c.kind == morrick::ClashKind::NoIdler;
     });
-    if (closes && onLathe.gears.size() >= 3 && g.centres > 0) {
+    if (g.checked && closes && onLathe.gears.size() >= 3 && g.centres > 0) {
         const auto& gs = onLathe.gears;
         const double d1 = Apart(gs.front(), gs[1]);
         const double d2 = Apart(gs[gs.size() - 2], gs.back());
