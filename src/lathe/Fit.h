@@ -108,13 +108,11 @@ struct TrainFit {
 // set's used slots (2 teeth or more) the train does not use, fewest teeth first, up to the first
 // with which the meshes and the stud's reach work; gears is slots 1..24 as in TCalcInput (slot 0
 // unused). With gears 20 and 25 free, a simple train tries idler 20 and, if the stud cannot
-// reach with it, idler 25.
+// reach with it, idler 25. A geometry that is not checked (checked false, as --no-fit reads it)
+// asks only that the driver shaft take D1: a simple train then takes the first free idler.
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry);
 
-// A geometry that is not checked (checked false) asks only that the driver shaft take D1: a
-// simple train then takes the first free idler, fitting or not.
-//
 // Whether FitTrain would find a mounting that fits, without keeping what it tried: for choosing
 // among many trains.
 bool TrainFits(const Train& train, std::span<const std::int32_t> gears,

@@ -48,8 +48,8 @@ TEST_F(FitCommandTest, CompoundTrainTriedUntilAnArrangementFits) {
     EXPECT_EQ(run.status, 0);
 }
 
-// --json: the same verdict and reasons as data, with the
-// same exit statuses; a simple train's idler on the stud in the one layer.
+// --json: the same verdict and reasons as data, with the same exit statuses; a simple train's
+// idler on the stud in the one layer.
 TEST_F(FitCommandTest, JsonGivesTheMountingsAsData) {
     Outcome run = Fit({"--driven", "30,80", "--driver", "50,70", "--json"});
     EXPECT_EQ(run.err, "");
