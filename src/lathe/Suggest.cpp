@@ -273,7 +273,7 @@ Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> thr
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress,
                        bool wholeSearches, const BanjoGeometry* banjo) {
     Suggestion s;
-    s.fitChecked = banjo != nullptr;
+    s.fitChecked = banjo != nullptr && banjo->checked; // not so where only driver-gears counts
     for (int slot = kGearSlots; slot >= 1; --slot)
         if (input.gears[slot] < 2)
             s.freeSlot = slot;

@@ -169,6 +169,18 @@ TEST_F(ChartFitTest, SampleMachines) {
         EXPECT_EQ(std::count(teeth.begin(), teeth.end(), "56"), std::ptrdiff_t(teeth.size()))
             << run.out;
     }
+    // suggest claims the banjo's check only where it is made.
+    for (const bool noFit : {false, true}) {
+        std::vector<std::string> args{"suggest",   "--metric-lead", "--lead",  "2",
+                                      "--threads", "metric",        "--teeth", "50..52"};
+        if (noFit)
+            args.push_back("--no-fit");
+        run = Threadcalc(args);
+        EXPECT_EQ(run.out.find("Only trains that can be mounted on the banjo count.") !=
+                      std::string::npos,
+                  !noFit)
+            << run.out;
+    }
 }
 
 TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
