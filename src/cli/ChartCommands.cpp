@@ -36,8 +36,10 @@ constexpr std::string_view kChartHelp =
     "simple train before a compound one, then the first in the calculation's order.\n"
     "One row per thread: driven and driver gears, the gearbox setting and ratio, the\n"
     "value cut and its error (cut to 5 characters, as the result lines show them),\n"
-    "or \"none within N %\". The gearbox setting is the word after the ratio on its\n"
-    "line of quickbox.txt (\"0.5 B3\" gives B3), else the ratio slot's number.\n"
+    "or \"none within N %\" and the nearest train outside the error. A max error of\n"
+    "0 gives the exact trains. The gearbox setting is the word after the ratio on\n"
+    "its line of quickbox.txt (\"0.5 B3\" gives B3), else the ratio slot's number.\n"
+    "With a banjo, a better train that cannot be mounted is named, with the reason.\n"
     "Numbers are typed as in the windows' fields, with the locale's decimal\n"
     "separator.\n"
     "\n";

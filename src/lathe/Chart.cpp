@@ -7,8 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace morrick {
+
+double ChartMaxError(double typed) {
+    return typed == 0 ? std::numeric_limits<double>::denorm_min() : typed;
+}
 
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
     input.metricThread = thread.metric;
@@ -58,8 +64,9 @@ bool Precedes(const Train& candidate, const Train& best) {
 // tried from the thread's outwards, and the window narrows as better trains are found.
 class BestTrainFinder::Lookup {
 public:
-    Lookup(const BestTrainFinder& finder, const TCalcInput& input)
-        : finder_(finder), input_(input), required_(std::fabs(Extended(input.requiredTpi))),
+    Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo)
+        : finder_(finder), input_(input), banjo_(banjo),
+          required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
 
     void SearchRatio(int r) {
@@ -129,12 +136,35 @@ private:
                           error,
                           {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
                            static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
-        if ((!best || Precedes(train, *best)) && FirstOfItsTrain(input_, train))
+        if ((!best || Precedes(train, *best)) && FirstOfItsTrain(input_, train) && Fits(train))
             best = train;
+    }
+
+    // Whether the train can be mounted; the same gears fit or not whatever the gearbox ratio, and
+    // without a banjo every train can.
+    bool Fits(const Train& train) {
+        if (banjo_ == nullptr)
+            return true;
+        const auto pair = [](std::int32_t a, std::int32_t b) {
+            return std::pair(std::min(a, b), std::max(a, b));
+        };
+        const auto key =
+            std::pair(pair(train.driven1, train.driven2), pair(train.driver1, train.driver2));
+        const auto known = fits_.find(key);
+        if (known != fits_.end())
+            return known->second;
+        const bool fits = TrainFits(train, input_.gears, *banjo_);
+        fits_.emplace(key, fits);
+        return fits;
     }
 
     const BestTrainFinder& finder_;
     const TCalcInput& input_;
+    const BanjoGeometry* banjo_;
+    // Teeth of the driven pair and of the driver pair, each pair in order (a simple train's
+    // second gears 0), and whether the train fits.
+    using TeethPair = std::pair<std::int32_t, std::int32_t>;
+    std::map<std::pair<TeethPair, TeethPair>, bool> fits_;
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
@@ -143,11 +173,22 @@ private:
 };
 
 std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
-    const TCalcInput input = ThreadInput(lathe_, thread);
+    return Search(ThreadInput(lathe_, thread), thread.metric, nullptr);
+}
+
+std::optional<Train> BestTrainFinder::Nearest(const ChartThread& thread,
+                                              const BanjoGeometry* banjo) {
+    TCalcInput input = ThreadInput(lathe_, thread);
+    input.maxError = kEveryTrainError;
+    return Search(input, thread.metric, banjo);
+}
+
+std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, bool metric,
+                                             const BanjoGeometry* banjo) {
     const int count = input.ratios.used();
     for (int r = 1; r <= count; ++r)
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
-            BestTrainSink sink(thread.metric);
+            BestTrainSink sink(metric, banjo, input.gears);
             FindEveryTrain(input, sink);
             return sink.best();
         }
@@ -155,7 +196,7 @@ std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
         return std::nullopt;
     if (!sorted_)
         SortRatios();
-    Lookup lookup(*this, input);
+    Lookup lookup(*this, input, banjo);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
     return lookup.best;
@@ -196,8 +237,37 @@ void BestTrainFinder::SortRatios() {
     std::sort(simple_.begin(), simple_.end(), byValue);
 }
 
-std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
+namespace {
+
+// Fills in what a row without a train within the error shows instead, and with a banjo the better
+// train that does not fit. A fault in these wider searches leaves the row as it is.
+void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& input,
+                   const BanjoGeometry* banjo) {
+    try {
+        if (!row.best)
+            row.nearest = finder.Nearest(row.thread, banjo);
+        if (banjo == nullptr)
+            return;
+        if (row.nearest)
+            row.mounting = FitTrain(*row.nearest, input.gears, *banjo).last();
+        std::optional<Train> unchecked = finder.Best(row.thread);
+        if (!unchecked)
+            unchecked = finder.Nearest(row.thread);
+        const std::optional<Train>& shown = row.train();
+        if (unchecked && (!shown || BetterTrain(*unchecked, *shown))) {
+            row.unmounted = unchecked;
+            row.unmountedFit = FitTrain(*unchecked, input.gears, *banjo);
+        }
+    } catch (const Failure&) {
+    }
+}
+
+} // namespace
+
+std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo, const LeverWords* levers) {
+    TCalcInput input = typed;
+    input.maxError = ChartMaxError(typed.maxError);
     std::vector<ChartRow> rows;
     BestTrainFinder finder(input);
     for (const ChartThread& thread : threads) {
@@ -218,11 +288,13 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
         } catch (const Failure& failure) {
             row.fault = ErrorBoxText(failure.message());
         }
+        if (row.fault.empty())
+            AddNearMisses(row, finder, input, banjo);
     }
     if (levers != nullptr)
         for (ChartRow& row : rows)
-            if (row.best)
-                row.lever = (*levers)[static_cast<std::size_t>(row.best->ratioSlot)];
+            if (row.train())
+                row.lever = (*levers)[static_cast<std::size_t>(row.train()->ratioSlot)];
     return rows;
 }
 

@@ -8,6 +8,7 @@
 #include "GearSearch.h"
 #include "ThreadSeries.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,6 +22,16 @@ namespace morrick {
 // a metric pitch becomes 25.4 / pitch TPI and selects metric output (ThreadTpi; a module cuts in
 // mm, a diametral pitch in TPI). Throws Failure (a pitch so small that its TPI overflows).
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread);
+
+// The max error the chart and the gear to buy search with. A typed 0 asks for the exact trains,
+// those whose error the listing works out as 0; the listing's own test (an error below the max
+// error) lets none of them through at 0, so these look below the least real above 0 instead.
+// Every other max error stays as typed.
+double ChartMaxError(double typed);
+
+// The max error with which every train counts: every error a search without faults can work out
+// lies below it.
+inline constexpr double kEveryTrainError = DBL_MAX;
 
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer
 // gears to mount (a simple train before a compound one). Neither being better, the one found
@@ -61,6 +72,11 @@ public:
     explicit BestTrainFinder(const TCalcInput& lathe) : lathe_(lathe) {}
     // The best train within the error, or none. Throws Failure as the thread's search would.
     std::optional<Train> Best(const ChartThread& thread);
+    // The nearest train, within the error or not, in the same order: the best train with every
+    // train counted (kEveryTrainError); with a banjo, the best of those that can be mounted on it,
+    // their idlers from the lathe's gears. None only when the lathe has no train (or none fits).
+    // Throws Failure as the thread's search with that error would.
+    std::optional<Train> Nearest(const ChartThread& thread, const BanjoGeometry* banjo = nullptr);
 
 private:
     // A gear ratio: the tooth products of a group of driven pairs and of a group of driver pairs
@@ -76,6 +92,7 @@ private:
     };
     class Lookup;
 
+    std::optional<Train> Search(const TCalcInput& input, bool metric, const BanjoGeometry* banjo);
     void SortRatios();
 
     TCalcInput lathe_;
@@ -90,21 +107,32 @@ private:
 // thread's search (its error box text). When the banjo is checked, the best is the best train
 // that fits, mounted as FitTrain mounts it, and within counts the trains within the error,
 // fitting or not: within above 0 without a best train means that none of them fits (without the
-// banjo it stays 0).
+// banjo it stays 0). A row without a train within the error (and without a fault) shows the
+// nearest train instead, outside the error, so that it never says only "none" while the lathe
+// has a train.
 struct ChartRow {
     ChartThread thread;
     std::optional<Train> best;
+    std::optional<Train> nearest; // without a best train: the nearest one that can be mounted
     std::string fault;
     bool fitChecked = false;
-    std::optional<Mounting> mounting; // how the best train is mounted
+    std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
     std::int32_t within = 0;
-    std::string lever; // the lever setting of the best train's ratio slot, "" when none is named
+    std::string lever; // the lever setting of the row's train's ratio slot, "" when none is named
+    // With the banjo: the train the chart would take without it, when that one is better than the
+    // row's train (and so cannot be mounted), with every mounting tried for it.
+    std::optional<Train> unmounted;
+    std::optional<TrainFit> unmountedFit;
+
+    // The train the row shows: the best within the error, else the nearest outside it.
+    const std::optional<Train>& train() const { return best ? best : nearest; }
 };
 
 // Searches every train for each thread in turn. A floating-point fault stops only that thread's
 // search: its row carries the fault and the other threads are still searched. With a banjo, each
-// row's train is the best of those that fit on it. With the ratio file's lever settings, each row
-// names the setting of its train's ratio slot.
+// row's train is the best of those that fit on it, and a better train that does not fit is named.
+// The input's max error is taken as ChartMaxError takes it. With the ratio file's lever settings,
+// each row names the setting of its train's ratio slot.
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo = nullptr,
                                 const LeverWords* levers = nullptr);

@@ -41,21 +41,27 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     Outcome run = Threadcalc(Chart(gears));
     EXPECT_EQ(
         run.out,
-        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Mount",
-               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        40, stud 20/30, 127"}));
+        Lines(
+            {"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Mount                Better "
+             "train",
+             "1.5 mm  127 20  30 40   1        1      1.5 mm  0        40, stud 20/30, 127  exact "
+             "with 127 / 60, which does not fit: driver gear 60 fouls leadscrew gear 127 by 6.5 "
+             "mm"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
 
-    // The CSV gives the teeth on each shaft and where the stud sits: d2 = (30 + 127) / 2.
+    // The CSV gives the teeth on each shaft and where the stud sits: d2 = (30 + 127) / 2, and
+    // the simple train the banjo cannot take.
     std::vector<std::string> csv = gears;
     csv.push_back("--csv");
     run = Threadcalc(Chart(csv));
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance",
-              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,40,20,30,127,,78.5"}));
+              "cut,error %,note,within,driver shaft,stud driven,stud driver,leadscrew,idler,"
+              "stud distance,better unmounted train,why",
+              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,yes,40,20,30,127,,78.5,127 / 60,"
+              "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 
     // Without the check, the simple train wins, and no Mount column shows.
     std::vector<std::string> noFit = gears;
@@ -75,23 +81,28 @@ TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance",
-              "1.5,mm,simple,127,,60,,1,1,1,1.5,0,,60,,,127,20,73.5"}));
+              "cut,error %,note,within,driver shaft,stud driven,stud driver,leadscrew,idler,"
+              "stud distance,better unmounted train,why",
+              "1.5,mm,simple,127,,60,,1,1,1,1.5,0,,yes,60,,,127,20,73.5,,"}));
 
     // On 90 mm centres the 127 and the 60 touch, and so do the 127 and the 61 of 127 / 61
-    // (16.66 TPI, 1.6 % off).
+    // (16.66 TPI, 1.6 % off). The row names the nearest train that fits, and the better one.
     run = Threadcalc(Chart({"--gears", "127,60,20"}));
     EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Mount",
-                              "1.5 mm  the one train within 1 % does not fit the banjo"}));
+                              "1.5 mm  the one train within 1 % does not fit the banjo; nearest: "
+                              "20 / 60, gearbox 1, cuts 9.525 mm, error 84.25 %, mounted 60, "
+                              "idler 127, 20; exact with 127 / 60, which does not fit: driver "
+                              "gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
     EXPECT_EQ(run.status, 0);
     run = Threadcalc(Chart({"--gears", "127,60,61,20", "--max-error", "2", "--csv"}));
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance",
-              "1.5,mm,,,,,,,,,,,none of the 2 trains within 2 % fits the banjo,,,,,,"}));
+              "cut,error %,note,within,driver shaft,stud driven,stud driver,leadscrew,idler,"
+              "stud distance,better unmounted train,why",
+              "1.5,mm,compound,60,61,127,20,1,1,1,2.20341530054645,31.9238638477277,"
+              "none of the 2 trains within 2 % fits the banjo,no,127,60,20,61,,40.5,127 / 60,"
+              "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 }
 
 TEST_F(ChartFitTest, SuggestCountsOnlyTrainsThatFit) {

@@ -49,28 +49,35 @@ TEST_F(ChartTest, ListsTheBestTrainOfEachThreadOrNoneWithinTheMaxErrorAsTyped) {
                 "20 TPI    40      32      2        0.5    20 TPI    0",
                 "6.4 TPI   32      40      1        1      6.4 TPI   0",
                 "12.8 TPI  32      40      2        0.5    12.8 TPI  0",
-                "13 TPI    none within 1 %"})},
+                "13 TPI    none within 1 %; nearest: 32 / 40, gearbox 2, cuts 12.8 TPI, error "
+                "1.538 %"})},
         // The max error as typed.
         {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0.50", "--threads",
           "13tpi,10tpi"},
-         Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %",
-                "13 TPI  none within 0.50 %",
-                "10 TPI  40      32      1        1      10 TPI  0"})},
-        {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0", "--threads", "10tpi"},
          Lines(
-             {"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %", "10 TPI  none within 0 %"})},
+             {"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %",
+              "13 TPI  none within 0.50 %; nearest: 40 / 32, gearbox 1, cuts 10 TPI, error 23.07 %",
+              "10 TPI  40      32      1        1      10 TPI  0"})},
+        // A max error of 0: the exact trains.
+        {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0", "--threads",
+          "10tpi,13tpi"},
+         Lines(
+             {"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %",
+              "10 TPI  40      32      1        1      10 TPI  0",
+              "13 TPI  none within 0 %; nearest: 40 / 32, gearbox 1, cuts 10 TPI, error 23.07 %"})},
         // Metric threads on the inch leadscrew through the 127-tooth gear: 8 x 127 / 40 cuts
         // 25.4 TPI, a pitch of 1 mm.
         {{"chart", "--gears", "127,40", "--ratios", "1", "--threads", "1mm,25.4tpi,1.5mm"},
          Lines({kHeading, "1 mm      127     40      1        1      1 mm      0",
                 "25.4 TPI  127     40      1        1      25.4 TPI  0",
-                "1.5 mm    none within 1 %"})},
+                "1.5 mm    none within 1 %; nearest: 127 / 40, gearbox 1, cuts 1 mm, error 50 %"})},
         // A 2 mm leadscrew: 40 x 50 / (20 x 30) cuts 0.6 mm.
         {{"chart", "--metric-lead", "--lead", "2", "--gears", "40,50,20,30", "--ratios", "1",
           "--threads", "0.6mm,12.7tpi"},
          Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts    Error %",
                 "0.6 mm    40 50   20 30   1        1      0.6 mm  0",
-                "12.7 TPI  none within 1 %"})},
+                "12.7 TPI  none within 1 %; nearest: 50 20 / 40 30, gearbox 1, cuts 10.58 TPI, "
+                "error 16.66 %"})},
         // Values cut to five characters, as the result lines show them. 13.33 TPI: the
         // compound 40 x 50 / (20 x 60) with ratio 1 and the simple 50/60 with ratio 0.5 cut the
         // same 40/3 TPI, and the simple train wins though listed later.
@@ -163,10 +170,11 @@ TEST_F(ChartTest, ListsWormThreadsByModuleAndDiametralPitch) {
                      "16 DP    35      55      3        1       5.090 TPI  0.040"}));
     std::vector<std::string> csv = {"chart", "--csv", "--threads", "1.5mod,20dp"};
     csv.insert(csv.end(), lathe.begin(), lathe.end());
-    EXPECT_EQ(Threadcalc(csv).out,
-              Rows({std::string(kChartCsvHeader),
-                    "1.5,mod,compound,35,55,45,127,1,1,0.5,4.71301948051948,0.0133778385045121,",
-                    "20,DP,compound,20,65,35,70,2,2,0.6667,6.36702858734614,0.0130511760142243,"}));
+    EXPECT_EQ(
+        Threadcalc(csv).out,
+        Rows({std::string(kChartCsvHeader),
+              "1.5,mod,compound,35,55,45,127,1,1,0.5,4.71301948051948,0.0133778385045121,,yes",
+              "20,DP,compound,20,65,35,70,2,2,0.6667,6.36702858734614,0.0130511760142243,,yes"}));
     // The series: ten modules, then twelve diametral pitches.
     std::vector<std::string> series = {"chart", "--threads", "worm"};
     series.insert(series.end(), lathe.begin(), lathe.end());
@@ -184,18 +192,21 @@ TEST_F(ChartTest, WritesCsvWithNumbersInFull) {
                     "--max-error", "0.5", "--threads", "13.33tpi,1.5mm,20tpi,26.66tpi"});
     EXPECT_EQ(run.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-                    "gear ratio,cut,error %,note",
-                    "13.33,TPI,simple,50,,30,,1,1,1,13.3333333333333,0.0250062515628946,",
-                    "1.5,mm,,,,,,,,,,,none within 0.5 %", "20,TPI,simple,50,,20,,1,1,1,20,0,",
-                    "26.66,TPI,simple,50,,30,,2,2,0.5,26.6666666666667,0.0250062515628946,"}));
+                    "gear ratio,cut,error %,note,within",
+                    "13.33,TPI,simple,50,,30,,1,1,1,13.3333333333333,0.0250062515628946,,yes",
+                    // Outside the error: the nearest train, with "no".
+                    "1.5,mm,compound,40,50,60,30,2,2,0.5,1.42875,4.98687664041995,"
+                    "none within 0.5 %,no",
+                    "20,TPI,simple,50,,20,,1,1,1,20,0,,yes",
+                    "26.66,TPI,simple,50,,30,,2,2,0.5,26.6666666666667,0.0250062515628946,,yes"}));
     EXPECT_EQ(run.status, 0);
 
     const Outcome metric = Threadcalc(
         {"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1", "--threads", "0.8mm"});
     EXPECT_EQ(metric.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-                    "gear ratio,cut,error %,note",
-                    "0.8,mm,compound,127,25,40,20,1,1,1,0.8,0,"}));
+                    "gear ratio,cut,error %,note,within",
+                    "0.8,mm,compound,127,25,40,20,1,1,1,0.8,0,,yes"}));
 }
 
 TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
@@ -217,9 +228,9 @@ TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
     const Outcome csv = Threadcalc(csvArgs);
     EXPECT_EQ(csv.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-                    "gear ratio,cut,error %,note",
-                    "1,mm,,,,,,,,,,,Floating point division by zero.",
-                    "10,TPI,simple,40,,32,,1,1,1,0,100,"}));
+                    "gear ratio,cut,error %,note,within",
+                    "1,mm,,,,,,,,,,,Floating point division by zero.,no",
+                    "10,TPI,simple,40,,32,,1,1,1,0,100,,yes"}));
     EXPECT_EQ(csv.err, "threadcalc: Floating point division by zero.\n");
     EXPECT_EQ(csv.status, 1);
 
@@ -248,7 +259,8 @@ TEST_F(ChartTest, ReadsTheLathesFilesAsTheCalculationDoes) {
     const Case cases[] = {
         {{"chart", "--threads", "26.6tpi"},
          Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts  Error %",
-                "26.6 TPI  none within 1 %"})},
+                "26.6 TPI  none within 1 %; nearest: 60 / 20, gearbox 1, cuts 24 TPI, "
+                "error 9.774 %"})},
         {{"chart", "--threads", "26.6tpi", "--count", "2"},
          Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts       Error %",
                 "26.6 TPI  40 50   20 60   2        0.5    26.66 TPI  0.250"})},
@@ -282,17 +294,20 @@ TEST_F(ChartTest, ShowsTheLeverSettingsTheRatioFileNames) {
                      "10 TPI     50      40      Low, \"A\"   1      10 TPI     0",
                      "13.33 TPI  50      60      Hoch \xC3\xA4 B2  0.5    13.33 TPI  0.025",
                      "96 TPI     60      20      3          0.25   96 TPI     0",
-                     "7 TPI      none within 1 %"}));
+                     "7 TPI      none within 1 %; nearest: 50 / 60, gearbox Low, \"A\", cuts 6.666 "
+                     "TPI, error 4.761 %"}));
     EXPECT_EQ(run.status, 0);
 
     args.push_back("--csv");
     run = Threadcalc(args);
-    EXPECT_EQ(
-        run.out,
-        Rows({std::string(kChartCsvHeader), "10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,",
-              "13.33,TPI,simple,50,,60,,2,Hoch \xC3\xA4 B2,0.5,13.3333333333333,"
-              "0.0250062515628946,",
-              "96,TPI,simple,60,,20,,3,3,0.25,96,0,", "7,TPI,,,,,,,,,,,none within 1 %"}));
+    EXPECT_EQ(run.out,
+              Rows({std::string(kChartCsvHeader),
+                    "10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,,yes",
+                    "13.33,TPI,simple,50,,60,,2,Hoch \xC3\xA4 B2,0.5,13.3333333333333,"
+                    "0.0250062515628946,,yes",
+                    "96,TPI,simple,60,,20,,3,3,0.25,96,0,,yes",
+                    "7,TPI,simple,50,,60,,1,\"Low, \"\"A\"\"\",1,6.66666666666667,4.76190476190476,"
+                    "none within 1 %,no"}));
 
     // The ratios of the command line name no lever: the slots show.
     args = {"chart", "--ratios", "1,0.5,0.25"};
@@ -302,7 +317,8 @@ TEST_F(ChartTest, ShowsTheLeverSettingsTheRatioFileNames) {
                      "10 TPI     50      40      1        1      10 TPI     0",
                      "13.33 TPI  50      60      2        0.5    13.33 TPI  0.025",
                      "96 TPI     60      20      3        0.25   96 TPI     0",
-                     "7 TPI      none within 1 %"}));
+                     "7 TPI      none within 1 %; nearest: 50 / 60, gearbox 1, cuts 6.666 TPI, "
+                     "error 4.761 %"}));
 }
 
 TEST_F(ChartTest, StopsOnInputsItCannotRead) {
@@ -333,8 +349,8 @@ TEST_F(ChartTest, StopsOnInputsItCannotRead) {
         const Outcome run = Threadcalc(c.args);
         if (c.args.back() == "1e-308mm")
             EXPECT_EQ(run.out, Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,"
-                                     "ratio slot,gearbox,gear ratio,cut,error %,note",
-                                     "1E-308,mm,,,,,,,,,,,Floating point overflow."}));
+                                     "ratio slot,gearbox,gear ratio,cut,error %,note,within",
+                                     "1E-308,mm,,,,,,,,,,,Floating point overflow.,no"}));
         else
             EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
@@ -400,16 +416,18 @@ TEST_F(ChartTest, ReadsAndWritesTheLocaleDecimalSeparator) {
     EXPECT_EQ(text.out, Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %",
                                "1,25 mm  127     50      1        1      1,25 mm  0",
                                "0,8 mm   127 25  40 20   1        1      0,8 mm   0",
-                               "11 TPI   none within 0,5 %"}));
+                               "11 TPI   none within 0,5 %; nearest: 127 20 / 40 50, gearbox 1, "
+                               "cuts 10,16 TPI, error 7,636 %"}));
     EXPECT_EQ(text.status, 0);
 
     const Outcome csv = Threadcalc({"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1",
                                     "--max-error", "0,5", "--threads", "1,25mm,11tpi"});
-    EXPECT_EQ(
-        csv.out,
-        Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-              "gear ratio,cut,error %,note",
-              "1.25,mm,simple,127,,50,,1,1,1,1.25,0,", "11,TPI,,,,,,,,,,,\"none within 0,5 %\""}));
+    EXPECT_EQ(csv.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
+                    "gear ratio,cut,error %,note,within",
+                    "1.25,mm,simple,127,,50,,1,1,1,1.25,0,,yes",
+                    "11,TPI,compound,127,20,40,50,1,1,1,10.16,7.63636363636363,\"none within 0,5 "
+                    "%\",no"}));
 }
 
 struct UsageCase {

@@ -227,10 +227,27 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     QStringList headings;
     for (int c = 0; c < Table()->columnCount(); ++c)
         headings << Table()->horizontalHeaderItem(c)->text();
-    QCOMPARE(headings, Cells(lines[0]));
+    // The better train the banjo cannot take is the row's tool tip rather than a column.
+    QStringList expected = Cells(lines[0]);
+    const qsizetype better = expected.indexOf("Better train");
+    if (better >= 0)
+        expected.removeAt(better);
+    QCOMPARE(headings, expected);
     QCOMPARE(Table()->rowCount(), lines.size() - 1);
-    for (int r = 0; r < Table()->rowCount(); ++r)
-        QCOMPARE(Row(r), Cells(lines[r + 1]));
+    for (int r = 0; r < Table()->rowCount(); ++r) {
+        QStringList cells = Cells(lines[r + 1]);
+        const QTableWidgetItem* first = Table()->item(r, 0);
+        if (better >= 0 && cells.size() > better)
+            QCOMPARE(first->toolTip(), cells.takeAt(better));
+        else if (cells.size() > 2)
+            QCOMPARE(first->toolTip(), QString());
+        QCOMPARE(Row(r), cells);
+        // A row outside the error stands out, in colour and in words.
+        const bool outside = cells.size() == 2 && cells[1].contains("; nearest: ");
+        QCOMPARE(first->data(Qt::AccessibleDescriptionRole).toString(),
+                 outside ? QString("Outside the error") : QString());
+        QCOMPARE(first->background().style() != Qt::NoBrush, outside);
+    }
     QVERIFY(boxes_.isEmpty());
 }
 
@@ -256,7 +273,7 @@ void ChartWindowTest::leverSettingsInTheGearboxColumn() {
     const QByteArray bytes = ReadFile(csv);
     QCOMPARE(QString::fromUtf8(bytes),
              Threadcalc({"chart", "--csv", "--threads", "10tpi,13.33tpi,96tpi,7tpi"}));
-    QVERIFY(bytes.contains("\r\n10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,\r\n"));
+    QVERIFY(bytes.contains("\r\n10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,,yes\r\n"));
     QVERIFY(boxes_.isEmpty());
 }
 
