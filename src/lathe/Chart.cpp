@@ -136,7 +136,8 @@ private:
                           error,
                           {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
                            static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
-        if ((!best || Precedes(train, *best)) && FirstOfItsTrain(input_, train) && Fits(train))
+        // Whether it fits is known from its teeth, sooner than whether it is its train's first.
+        if ((!best || Precedes(train, *best)) && Fits(train) && FirstOfItsTrain(input_, train))
             best = train;
     }
 
