@@ -423,10 +423,16 @@ void ChartWindow::ShowRows() {
         const std::vector<std::string> cells = ChartCells(rows_[r], fields_.maxError, separator);
         for (std::size_t c = 0; c < cells.size(); ++c)
             table_->setItem(int(r), int(c), new QTableWidgetItem(FromUtf8(cells[c])));
-        if (cells.size() < std::size_t(headings.size()))
+        MarkRow(int(r), int(cells.size()));
+        if (cells.size() < std::size_t(headings.size())) {
             table_->setSpan(int(r), int(cells.size()) - 1, 1,
                             int(headings.size()) - int(cells.size()) + 1);
-        MarkRow(int(r), int(cells.size()));
+            // A long note runs across the columns without widening the first, and shows whole
+            // as its tool tip.
+            QTableWidgetItem* note = table_->item(int(r), int(cells.size()) - 1);
+            note->setData(Qt::SizeHintRole, QSize(0, 0));
+            note->setToolTip(note->text());
+        }
     }
     drawing_->Clear();
 }

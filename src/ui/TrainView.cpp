@@ -85,9 +85,12 @@ void PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& cap
     painter.setPen(kInk);
 
     const qreal lineHeight = unit * 1.4;
-    painter.drawText(QRectF(area.left(), area.top(), area.width(), 2 * lineHeight),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-    QRectF picture = area.adjusted(unit, 2 * lineHeight + unit, -unit,
+    // Two lines at least, more for a caption with a remark below it.
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const qreal captionHeight = std::max(
+        2 * lineHeight, painter.boundingRect(area, flags, caption).height() + lineHeight * 0.4);
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), captionHeight), flags, caption);
+    QRectF picture = area.adjusted(unit, captionHeight + unit, -unit,
                                    -(unit + lineHeight * qreal(layout.clashes.size() + 1)));
     for (std::size_t c = 0; c < layout.clashes.size(); ++c) {
         painter.setPen(kWarning);

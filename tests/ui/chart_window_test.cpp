@@ -12,6 +12,7 @@
 #include "ResultsView.h"
 #include "TandrelU3.h"
 #include "Threadcalc.h"
+#include "TrainView.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -96,6 +97,7 @@ private slots:
     void drawingOfAChosenRow_data();
     void drawingOfAChosenRow();
     void drawingOnTheBanjo();
+    void drawingSaysWhatTheBanjoCost();
     void banjoForm();
     void resultsAreaMenuOpensTheWindow();
     void gearToBuyEqualsThreadcalcSuggest();
@@ -470,6 +472,35 @@ void ChartWindowTest::drawingOnTheBanjo() {
     QTest::keyClick(chart, Qt::Key_F5);
     QCOMPARE(boxes_, QStringList{"banjo.txt:1: unknown name 'modul'"});
     QCOMPARE(Table()->rowCount(), 56);
+}
+
+// The drawing of a row's train says below its caption that the train lies outside the error, and
+// which better train the banjo cannot take.
+void ChartWindowTest::drawingSaysWhatTheBanjoCost() {
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
+    StartSampleLathe();
+    Field("errormax")->setText("0.05");
+    ChartWindow* chart = OpenChart();
+    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(3);
+    Find<QLineEdit>(chart, "threadList")->setText("4.5mm,1.75mm,1.5mm");
+    chart->ThreadsChosen();
+    const QString better = "exact with 25 127 / 60 75, which does not fit: the stud would sit "
+                           "3.5 mm beyond stud-max";
+    QCOMPARE(Table()->item(0, 1)->toolTip(),
+             "the one train within 0.05 % does not fit the banjo; nearest: 25 55 / 60 65, gearbox "
+             "A, cuts 4.502 mm, error 0.060 %, mounted 60, stud 55/65, 25; " +
+                 better);
+    const auto caption = [this, chart](int row) {
+        Table()->selectRow(row);
+        return Find<TrainView>(chart, "trainDrawing")->Caption();
+    };
+    QCOMPARE(caption(0), "Driven 25 55, driver 60 65: as mounted on the lathe\nNearest train, "
+                         "outside the error of 0.05 %. Better: " +
+                             better + ".");
+    QCOMPARE(caption(1), "Driven 20 127, driver 40 70: as mounted on the lathe\nBetter: exact "
+                         "with 127 / 70, which does not fit: driver gear 70 fouls leadscrew gear "
+                         "127 by 1.5 mm.");
+    QCOMPARE(caption(2), QString("Driven 127, driver 60: as mounted on the lathe"));
 }
 
 void ChartWindowTest::banjoForm() {
