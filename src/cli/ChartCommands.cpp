@@ -45,6 +45,10 @@ constexpr std::string_view kChartHelp =
     "\n";
 
 constexpr std::string_view kChartOptionsTail =
+    "  --over LENGTH      the drift of each row's train (how far the cut thread runs\n"
+    "                     from the wanted one) over LENGTH: 50mm, 2in (default: 100\n"
+    "                     mm for a thread in mm, 1 in for one in TPI); in mm for a\n"
+    "                     thread in mm, in thou for one in TPI\n"
     "  --csv              CSV rows instead of the text chart, numbers in full with\n"
     "                     \".\"\n"
     "  -h, --help         show this help\n"
@@ -83,13 +87,14 @@ std::string Usage(std::string_view command) {
 
 // The chart's rows on out; returns the first fault's message, or "".
 std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out) {
-    const std::vector<ChartRow> rows = MakeChart(
-        lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr, &lathe.levers);
+    const std::vector<ChartRow> rows =
+        MakeChart(lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr,
+                  &lathe.levers, options.driftOver);
     const std::string& maxError = options.inputs.lathe.fields.maxError;
     if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);
     else
-        WriteChartText(rows, maxError, DecimalSeparator(), out);
+        WriteChartText(rows, maxError, DecimalSeparator(), out, options.driftOver);
     for (const ChartRow& row : rows)
         if (!row.fault.empty())
             return ErrorMessage(row.fault);

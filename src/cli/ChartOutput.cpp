@@ -35,9 +35,10 @@ void WriteCells(const std::vector<std::string>& cells, const std::vector<std::si
 } // namespace
 
 void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText, char separator,
-                    OutputBuffer& out) {
+                    OutputBuffer& out, const std::optional<DriftLength>& driftOver) {
     const bool better = AnyBetterTrain(rows);
-    const std::vector<std::string> headings = ChartHeadings(FitChecked(rows), better);
+    const std::vector<std::string> headings =
+        ChartHeadings(FitChecked(rows), better, DriftHeading(driftOver, separator));
     std::vector<std::vector<std::string>> cells;
     std::vector<std::size_t> width;
     for (const std::string& heading : headings)

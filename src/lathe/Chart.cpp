@@ -266,7 +266,8 @@ void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& inp
 } // namespace
 
 std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const LeverWords* levers) {
+                                const BanjoGeometry* banjo, const LeverWords* levers,
+                                const std::optional<DriftLength>& driftOver) {
     TCalcInput input = typed;
     input.maxError = ChartMaxError(typed.maxError);
     std::vector<ChartRow> rows;
@@ -275,6 +276,7 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;
+        row.driftOver = DriftLengthFor(thread, driftOver);
         try {
             if (banjo == nullptr) {
                 row.best = finder.Best(thread);

@@ -3,6 +3,7 @@
 // change gears and which gearbox position cut each standard thread.
 #pragma once
 
+#include "Drift.h"
 #include "Fit.h"
 #include "GearFiles.h"
 #include "GearSearch.h"
@@ -123,6 +124,7 @@ struct ChartRow {
     // row's train (and so cannot be mounted), with every mounting tried for it.
     std::optional<Train> unmounted;
     std::optional<TrainFit> unmountedFit;
+    DriftLength driftOver; // the length the row's drift is measured over (DriftLengthFor)
 
     // The train the row shows: the best within the error, else the nearest outside it.
     const std::optional<Train>& train() const { return best ? best : nearest; }
@@ -135,6 +137,7 @@ struct ChartRow {
 // each row names the setting of its train's ratio slot.
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo = nullptr,
-                                const LeverWords* levers = nullptr);
+                                const LeverWords* levers = nullptr,
+                                const std::optional<DriftLength>& driftOver = {});
 
 } // namespace morrick

@@ -19,12 +19,15 @@ enum Column {
     kRatio,
     kCuts,
     kError,
+    kDrift,
     kMount,
     kBetter,
     kColumns
 };
 constexpr std::array<std::string_view, kColumns> kHeadings = {
-    "Thread", "Driven", "Driver", "Gearbox", "Ratio", "Cuts", "Error %", "Mount", "Better train"};
+    "Thread", "Driven",      "Driver",  "Gearbox",
+    "Ratio",  "Cuts",        "Error %", "", // the drift's heading says over what length
+    "Mount",  "Better train"};
 
 using Cells = std::array<std::string, kColumns>;
 
@@ -51,6 +54,7 @@ Cells RowCells(const ChartRow& row, char separator) {
     cells[kCuts] = CutTo(FormatGeneral(CutValue(t, row.thread.metric), separator), 5) +
                    (row.thread.metric ? " mm" : " TPI");
     cells[kError] = CutTo(FormatGeneral(t.error, separator), 5);
+    cells[kDrift] = DriftText(Drift(t, row.thread, row.driftOver), row.thread.metric, separator);
     if (row.mounting)
         cells[kMount] = MountText(*row.mounting);
     return cells;
@@ -65,12 +69,13 @@ std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
     return NoneWithin(maxErrorText);
 }
 
-// "nearest: 20 70 / 30 65, gearbox A, cuts 11.48 TPI, error 0.111 %", and with the banjo
+// "nearest: 20 70 / 30 65, gearbox A, cuts 11.48 TPI, error 0.111 %, drift +1.12 thou", and with
+// the banjo
 // ", mounted 70, stud 20/40, 127".
 std::string NearestNote(const ChartRow& row, char separator) {
     const Cells c = RowCells(row, separator);
     return "nearest: " + c[kDriven] + " / " + c[kDriver] + ", gearbox " + c[kGearbox] + ", cuts " +
-           c[kCuts] + ", error " + c[kError] + " %" +
+           c[kCuts] + ", error " + c[kError] + " %, drift " + c[kDrift] +
            (c[kMount].empty() ? "" : ", mounted " + c[kMount]);
 }
 
@@ -126,9 +131,12 @@ std::string MountText(const Mounting& m) {
            ", " + std::to_string(m.leadscrew);
 }
 
-std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains) {
+std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains, std::string_view drift) {
     const std::size_t count = !mounts ? kMount : betterTrains ? kBetter + 1 : kMount + 1;
-    return {kHeadings.begin(), kHeadings.begin() + static_cast<std::ptrdiff_t>(count)};
+    std::vector<std::string> headings(kHeadings.begin(),
+                                      kHeadings.begin() + static_cast<std::ptrdiff_t>(count));
+    headings[kDrift] = drift.empty() ? DriftHeading({}, '.') : std::string(drift);
+    return headings;
 }
 
 std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
@@ -174,7 +182,7 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
         const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
-        std::vector<std::string> fields(mounts ? 22 : 14);
+        std::vector<std::string> fields(mounts ? 24 : 16);
         fields[0] = number(row.thread.size);
         fields[1] = row.thread.worm ? (row.thread.metric ? "mod" : "DP")
                                     : (row.thread.metric ? "mm" : "TPI");
@@ -194,18 +202,24 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
         if (!row.best)
             fields[12] = RowNote(row, maxErrorText);
         fields[13] = row.best ? "yes" : "no";
+        if (row.train()) {
+            fields[14] = number(Drift(*row.train(), row.thread, row.driftOver));
+            fields[15] = std::string(row.thread.metric ? "mm" : "thou") + " per " +
+                         FormatGeneral(row.driftOver.value, '.') +
+                         (row.driftOver.inches ? " in" : " mm");
+        }
         if (row.mounting) {
             const Mounting& m = *row.mounting;
-            fields[14] = teeth(m.driverShaft);
-            fields[15] = teeth(m.studDriven);
-            fields[16] = teeth(m.studDriver);
-            fields[17] = teeth(m.leadscrew);
-            fields[18] = teeth(m.idler);
-            fields[19] = number(m.studDistance);
+            fields[16] = teeth(m.driverShaft);
+            fields[17] = teeth(m.studDriven);
+            fields[18] = teeth(m.studDriver);
+            fields[19] = teeth(m.leadscrew);
+            fields[20] = teeth(m.idler);
+            fields[21] = number(m.studDistance);
         }
         if (row.unmounted && row.unmountedFit) {
-            fields[20] = TrainGears(*row.unmounted);
-            fields[21] = WhyNotMounted(*row.unmountedFit, '.');
+            fields[22] = TrainGears(*row.unmounted);
+            fields[23] = WhyNotMounted(*row.unmountedFit, '.');
         }
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)

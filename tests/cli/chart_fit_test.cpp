@@ -41,12 +41,11 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     Outcome run = Threadcalc(Chart(gears));
     EXPECT_EQ(
         run.out,
-        Lines(
-            {"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Mount                Better "
-             "train",
-             "1.5 mm  127 20  30 40   1        1      1.5 mm  0        40, stud 20/30, 127  exact "
-             "with 127 / 60, which does not fit: driver gear 60 fouls leadscrew gear 127 by 6.5 "
-             "mm"}));
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in  "
+               "Mount                Better train",
+               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        0 mm                     "
+               "40, stud 20/30, 127  exact with 127 / 60, which does not fit: driver gear 60 fouls "
+               "leadscrew gear 127 by 6.5 mm"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
 
@@ -58,17 +57,19 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,within,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance,better unmounted train,why",
-              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,yes,40,20,30,127,,78.5,127 / 60,"
+              "cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud driver,"
+              "leadscrew,idler,stud distance,better unmounted train,why",
+              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,yes,0,mm per 100 mm,40,20,30,127,,78.5,"
+              "127 / 60,"
               "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 
     // Without the check, the simple train wins, and no Mount column shows.
     std::vector<std::string> noFit = gears;
     noFit.push_back("--no-fit");
-    EXPECT_EQ(Threadcalc(Chart(noFit)).out,
-              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %",
-                     "1.5 mm  127     60      1        1      1.5 mm  0"}));
+    EXPECT_EQ(
+        Threadcalc(Chart(noFit)).out,
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in",
+               "1.5 mm  127     60      1        1      1.5 mm  0        0 mm"}));
     std::remove("banjo.txt");
     EXPECT_EQ(Threadcalc(Chart(gears)).out, Threadcalc(Chart(noFit)).out);
 }
@@ -81,16 +82,18 @@ TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,within,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance,better unmounted train,why",
-              "1.5,mm,simple,127,,60,,1,1,1,1.5,0,,yes,60,,,127,20,73.5,,"}));
+              "cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud driver,"
+              "leadscrew,idler,stud distance,better unmounted train,why",
+              "1.5,mm,simple,127,,60,,1,1,1,1.5,0,,yes,0,mm per 100 mm,60,,,127,20,73.5,,"}));
 
     // On 90 mm centres the 127 and the 60 touch, and so do the 127 and the 61 of 127 / 61
     // (16.66 TPI, 1.6 % off). The row names the nearest train that fits, and the better one.
     run = Threadcalc(Chart({"--gears", "127,60,20"}));
-    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Mount",
+    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per "
+                              "100 mm / 1 in  Mount",
                               "1.5 mm  the one train within 1 % does not fit the banjo; nearest: "
-                              "20 / 60, gearbox 1, cuts 9.525 mm, error 84.25 %, mounted 60, "
+                              "20 / 60, gearbox 1, cuts 9.525 mm, error 84.25 %, drift +535 mm, "
+                              "mounted 60, "
                               "idler 127, 20; exact with 127 / 60, which does not fit: driver "
                               "gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
     EXPECT_EQ(run.status, 0);
@@ -98,10 +101,11 @@ TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,within,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance,better unmounted train,why",
+              "cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud driver,"
+              "leadscrew,idler,stud distance,better unmounted train,why",
               "1.5,mm,compound,60,61,127,20,1,1,1,2.20341530054645,31.9238638477277,"
-              "none of the 2 trains within 2 % fits the banjo,no,127,60,20,61,,40.5,127 / 60,"
+              "none of the 2 trains within 2 % fits the banjo,no,46.8943533697632,mm per 100 mm,"
+              "127,60,20,61,,40.5,127 / 60,"
               "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 }
 

@@ -265,17 +265,19 @@ void ChartWindowTest::leverSettingsInTheGearboxColumn() {
     Find<QLineEdit>(chart, "threadList")->setText("10tpi,13.33tpi,96tpi,7tpi");
     chart->ThreadsChosen();
     QCOMPARE(Table()->horizontalHeaderItem(3)->text(), QString("Gearbox"));
-    QCOMPARE(Row(0), (QStringList{"10 TPI", "50", "40", "Low, \"A\"", "1", "10 TPI", "0"}));
+    QCOMPARE(Row(0),
+             (QStringList{"10 TPI", "50", "40", "Low, \"A\"", "1", "10 TPI", "0", "0 thou"}));
     QCOMPARE(Row(1), (QStringList{"13.33 TPI", "50", "60", QString::fromUtf8("Hoch \u00E4 B2"),
-                                  "0.5", "13.33 TPI", "0.025"}));
-    QCOMPARE(Row(2), (QStringList{"96 TPI", "60", "20", "3", "0.25", "96 TPI", "0"}));
+                                  "0.5", "13.33 TPI", "0.025", "-0.25 thou"}));
+    QCOMPARE(Row(2), (QStringList{"96 TPI", "60", "20", "3", "0.25", "96 TPI", "0", "0 thou"}));
 
     const QString csv = SaveTo("chart.csv");
     QTest::mouseClick(Find<QPushButton>(chart, "exportCsv"), Qt::LeftButton);
     const QByteArray bytes = ReadFile(csv);
     QCOMPARE(QString::fromUtf8(bytes),
              Threadcalc({"chart", "--csv", "--threads", "10tpi,13.33tpi,96tpi,7tpi"}));
-    QVERIFY(bytes.contains("\r\n10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,,yes\r\n"));
+    QVERIFY(bytes.contains(
+        "\r\n10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,,yes,0,thou per 1 in\r\n"));
     QVERIFY(boxes_.isEmpty());
 }
 
@@ -488,7 +490,7 @@ void ChartWindowTest::drawingSaysWhatTheBanjoCost() {
                            "3.5 mm beyond stud-max";
     QCOMPARE(Table()->item(0, 1)->toolTip(),
              "the one train within 0.05 % does not fit the banjo; nearest: 25 55 / 60 65, gearbox "
-             "A, cuts 4.502 mm, error 0.060 %, mounted 60, stud 55/65, 25; " +
+             "A, cuts 4.502 mm, error 0.060 %, drift +0.061 mm, mounted 60, stud 55/65, 25; " +
                  better);
     const auto caption = [this, chart](int row) {
         Table()->selectRow(row);
