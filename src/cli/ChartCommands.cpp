@@ -89,7 +89,7 @@ std::string Usage(std::string_view command) {
 std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out) {
     const std::vector<ChartRow> rows =
         MakeChart(lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr,
-                  &lathe.levers, options.driftOver);
+                  &lathe.gearboxSettings, options.driftOver);
     const std::string& maxError = options.inputs.lathe.fields.maxError;
     if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);

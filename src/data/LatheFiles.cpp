@@ -111,7 +111,7 @@ Lathe ReadLathe(const LatheSource& source) {
         lathe.banjo = ReadBanjo(source);
     switch (source.parts) {
     case LatheParts::Search:
-        lathe.input = SearchInput(source, lathe.levers);
+        lathe.input = SearchInput(source, lathe.gearboxSettings);
         break;
     case LatheParts::GearSet:
         lathe.input.gears = GearSet(source);

@@ -34,7 +34,7 @@ struct Lathe {
     // The leadscrew, gears and gearbox ratios, with the thread and error asked for: the search's
     // inputs. Of a lathe read for its gear set only the gears are set.
     TCalcInput input;
-    LeverWords levers;                  // the lever setting of each ratio slot, "" for none
+    LeverWords gearboxSettings;         // the setting named for each ratio slot, "" for none
     std::optional<BanjoGeometry> banjo; // none: trains are not checked against a banjo
 };
 

@@ -266,7 +266,7 @@ void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& inp
 } // namespace
 
 std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const LeverWords* levers,
+                                const BanjoGeometry* banjo, const LeverWords* settings,
                                 const std::optional<DriftLength>& driftOver) {
     TCalcInput input = typed;
     input.maxError = ChartMaxError(typed.maxError);
@@ -294,10 +294,10 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
         if (row.fault.empty())
             AddNearMisses(row, finder, input, banjo);
     }
-    if (levers != nullptr)
+    if (settings != nullptr)
         for (ChartRow& row : rows)
             if (row.train())
-                row.lever = (*levers)[static_cast<std::size_t>(row.train()->ratioSlot)];
+                row.gearboxSetting = (*settings)[static_cast<std::size_t>(row.train()->ratioSlot)];
     return rows;
 }
 

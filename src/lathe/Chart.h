@@ -119,7 +119,7 @@ struct ChartRow {
     bool fitChecked = false;
     std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
     std::int32_t within = 0;
-    std::string lever; // the lever setting of the row's train's ratio slot, "" when none is named
+    std::string gearboxSetting; // the setting named for the row's train's ratio slot, or ""
     // With the banjo: the train the chart would take without it, when that one is better than the
     // row's train (and so cannot be mounted), with every mounting tried for it.
     std::optional<Train> unmounted;
@@ -133,11 +133,11 @@ struct ChartRow {
 // Searches every train for each thread in turn. A floating-point fault stops only that thread's
 // search: its row carries the fault and the other threads are still searched. With a banjo, each
 // row's train is the best of those that fit on it, and a better train that does not fit is named.
-// The input's max error is taken as ChartMaxError takes it. With the ratio file's lever settings,
-// each row names the setting of its train's ratio slot.
+// The input's max error is taken as ChartMaxError takes it. With the ratio file's gearbox
+// settings, each row names the setting of its train's ratio slot.
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo = nullptr,
-                                const LeverWords* levers = nullptr,
+                                const LeverWords* settings = nullptr,
                                 const std::optional<DriftLength>& driftOver = {});
 
 } // namespace morrick

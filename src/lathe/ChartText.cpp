@@ -110,7 +110,7 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
 std::string GearboxSetting(const ChartRow& row) {
     if (!row.train())
         return {};
-    return row.lever.empty() ? std::to_string(row.train()->ratioSlot) : row.lever;
+    return row.gearboxSetting.empty() ? std::to_string(row.train()->ratioSlot) : row.gearboxSetting;
 }
 
 std::string NoneWithin(std::string_view maxErrorText) {

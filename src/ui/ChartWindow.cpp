@@ -1,6 +1,7 @@
 #include "ChartWindow.h"
 
 #include "ChartPaper.h"
+#include "ChartSheet.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
 #include "NumberText.h"
@@ -260,7 +261,7 @@ void ChartWindow::ReadAgain() {
         CalcFields fields = readFields_();
         Lathe lathe = ReadLathe(TypedLathe(fields));
         banjo_ = std::move(lathe.banjo);
-        levers_ = std::move(lathe.levers);
+        levers_ = std::move(lathe.gearboxSettings);
         input_ = lathe.input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
@@ -469,8 +470,7 @@ void ChartWindow::ShowTrain(const Train& train, const QString& remark) {
     const std::span<const std::int32_t> gears =
         input_ ? std::span<const std::int32_t>(input_->gears) : std::span<const std::int32_t>();
     TrainLayout layout =
-        banjo_ ? OnLathe(FitTrain(train, gears, *banjo_).last(), *banjo_, DecimalSeparator())
-               : SideView(InMeshOrder(train, train.compound ? 0 : SpareIdler(train, gears)));
+        TrainDrawing(train, gears, banjo_ ? &*banjo_ : nullptr, DecimalSeparator());
     QString caption = TrainCaption(train, layout);
     if (!remark.isEmpty())
         caption += "\n" + remark;
@@ -493,18 +493,7 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
 }
 
 QString ChartWindow::Heading() const {
-    if (!input_)
-        return "Threading chart.";
-    const char separator = DecimalSeparator();
-    QString text = "Threading chart.  Leadscrew " + FromUtf8(fields_.lead) +
-                   (fields_.metricLead ? " mm pitch" : " TPI") + ".  Gears";
-    for (int slot = 1; slot <= kGearSlots; ++slot)
-        if (input_->gears[slot] >= 2)
-            text += ' ' + QString::number(input_->gears[slot]);
-    text += ".  Gearbox";
-    for (int r = 1; r <= input_->ratios.used(); ++r)
-        text += ' ' + FromUtf8(FormatGeneral(input_->ratios.ratio[r], separator));
-    return text + ".  Error limit " + FromUtf8(fields_.maxError) + " %.";
+    return FromUtf8(ChartHeading(fields_, input_ ? &*input_ : nullptr, DecimalSeparator()));
 }
 
 // The banjo's values as banjo.txt gives them, or empty fields without one.

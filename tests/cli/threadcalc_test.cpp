@@ -490,12 +490,23 @@ TEST_F(ThreadcalcTest, HelpFitsAnEightyColumnTerminal) {
     }
 }
 
+// Every command's output, results and help alike, ends the same way on a full disk.
 TEST_F(ThreadcalcTest, ReportsResultsThatCannotBeWritten) {
-    const Outcome run =
-        test::RunProgram(folder_, {"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"},
-                         "C", "/dev/full");
-    EXPECT_EQ(run.err, "threadcalc: cannot write the results: No space left on device\n");
-    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> commands[] = {
+        {"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"},
+        {"--csv", "--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1"},
+        {"chart", "--no-fit", "--gears", "40,50,20,60", "--ratios", "1"},
+        {"--help"},
+        {"chart", "--help"},
+        {"suggest", "--help"},
+        {"fit", "--help"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome run = test::RunProgram(folder_, args, "C", "/dev/full");
+        EXPECT_EQ(run.err, "threadcalc: cannot write the results: No space left on device\n");
+        EXPECT_EQ(run.status, 1);
+    }
 }
 
 // Standard error full (2>/dev/full) or closed (2>&-): the message is lost, but threadcalc still

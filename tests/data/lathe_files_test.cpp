@@ -39,8 +39,8 @@ TEST_F(ReadLatheTest, TakesEachPartFromTheSourceOrItsFile) {
     EXPECT_EQ(fromFiles.input.gears, test::Gears({40, 50, 20, 60}));
     EXPECT_EQ(fromFiles.input.ratios.count, 2);
     EXPECT_EQ(fromFiles.input.ratios.ratio[1], 0.5);
-    EXPECT_EQ(fromFiles.levers[1], "A");
-    EXPECT_EQ(fromFiles.levers[2], "");
+    EXPECT_EQ(fromFiles.gearboxSettings[1], "A");
+    EXPECT_EQ(fromFiles.gearboxSettings[2], "");
     ASSERT_TRUE(fromFiles.banjo);
     EXPECT_EQ(fromFiles.banjo->centres, 110);
 
@@ -76,7 +76,7 @@ TEST_F(ReadLatheTest, TypedLatheReadsOnlyRatioValuesLeversAndBanjo) {
     EXPECT_EQ(lathe.input.gears, test::Gears({20, 40}));
     EXPECT_EQ(lathe.input.ratios.count, 1);
     EXPECT_EQ(lathe.input.ratios.ratio[1], 0.75);
-    EXPECT_EQ(lathe.levers[1], "B3");
+    EXPECT_EQ(lathe.gearboxSettings[1], "B3");
     EXPECT_FALSE(lathe.banjo); // no banjo.txt: not checked
 }
 

@@ -1,0 +1,29 @@
+#include "ChartSheet.h"
+
+#include "Fit.h"
+#include "NumberText.h"
+
+namespace morrick {
+
+std::string ChartHeading(const CalcFields& fields, const TCalcInput* lathe, char separator) {
+    if (lathe == nullptr)
+        return "Threading chart.";
+    std::string text = "Threading chart.  Leadscrew " + fields.lead +
+                       (fields.metricLead ? " mm pitch" : " TPI") + ".  Gears";
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        if (lathe->gears[slot] >= 2)
+            text += ' ' + std::to_string(lathe->gears[slot]);
+    text += ".  Gearbox";
+    for (int r = 1; r <= lathe->ratios.used(); ++r)
+        text += ' ' + FormatGeneral(lathe->ratios.ratio[r], separator);
+    return text + ".  Error limit " + fields.maxError + " %.";
+}
+
+TrainLayout TrainDrawing(const Train& train, std::span<const std::int32_t> gears,
+                         const BanjoGeometry* banjo, char separator) {
+    if (banjo != nullptr)
+        return OnLathe(FitTrain(train, gears, *banjo).last(), *banjo, separator);
+    return SideView(InMeshOrder(train, train.compound ? 0 : SpareIdler(train, gears)));
+}
+
+} // namespace morrick
