@@ -69,9 +69,8 @@ std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
     return NoneWithin(maxErrorText);
 }
 
-// "nearest: 20 70 / 30 65, gearbox A, cuts 11.48 TPI, error 0.111 %, drift +1.12 thou", and with
-// the banjo
-// ", mounted 70, stud 20/40, 127".
+// "nearest: 20 70 / 30 65, gearbox A, cuts 11.48 TPI, error 0.111 %, drift +1.12 thou", and
+// with the banjo ", mounted 70, stud 20/40, 127".
 std::string NearestNote(const ChartRow& row, char separator) {
     const Cells c = RowCells(row, separator);
     return "nearest: " + c[kDriven] + " / " + c[kDriver] + ", gearbox " + c[kGearbox] + ", cuts " +
@@ -204,9 +203,7 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
         fields[13] = row.best ? "yes" : "no";
         if (row.train()) {
             fields[14] = number(Drift(*row.train(), row.thread, row.driftOver));
-            fields[15] = std::string(row.thread.metric ? "mm" : "thou") + " per " +
-                         FormatGeneral(row.driftOver.value, '.') +
-                         (row.driftOver.inches ? " in" : " mm");
+            fields[15] = DriftUnit(row.thread.metric, row.driftOver, '.');
         }
         if (row.mounting) {
             const Mounting& m = *row.mounting;

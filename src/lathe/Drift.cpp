@@ -73,6 +73,10 @@ std::string DriftText(Extended drift, bool metric, char separator) {
     return text + (metric ? " mm" : " thou");
 }
 
+std::string DriftUnit(bool metric, DriftLength over, char separator) {
+    return std::string(metric ? "mm" : "thou") + " per " + LengthWords(over, separator);
+}
+
 std::string DriftHeading(const std::optional<DriftLength>& over, char separator) {
     return over ? "Drift per " + LengthWords(*over, separator) : "Drift per 100 mm / 1 in";
 }

@@ -37,6 +37,9 @@ Extended Drift(const Train& train, const ChartThread& thread, DriftLength over);
 // drift). The separator given.
 std::string DriftText(Extended drift, bool metric, char separator);
 
+// What a drift is given in, over which length: "mm per 100 mm", "thou per 1 in".
+std::string DriftUnit(bool metric, DriftLength over, char separator);
+
 // The drift column's heading: "Drift per 100 mm / 1 in" by default, "Drift per 50 mm" over a
 // length given (the separator given).
 std::string DriftHeading(const std::optional<DriftLength>& over, char separator);
