@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
 
 namespace morrick {
 
@@ -66,6 +65,7 @@ class BestTrainFinder::Lookup {
 public:
     Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo)
         : finder_(finder), input_(input), banjo_(banjo),
+          fits_(banjo != nullptr ? kArrangements : 0, kUnknown),
           required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
 
@@ -141,31 +141,32 @@ private:
             best = train;
     }
 
-    // Whether the train can be mounted; the same gears fit or not whatever the gearbox ratio, and
-    // without a banjo every train can.
+    // Whether the train can be mounted; the same gears fit or not whatever the gearbox ratio, so
+    // each arrangement is asked once. Without a banjo every train can.
     bool Fits(const Train& train) {
         if (banjo_ == nullptr)
             return true;
-        const auto pair = [](std::int32_t a, std::int32_t b) {
-            return std::pair(std::min(a, b), std::max(a, b));
-        };
-        const auto key =
-            std::pair(pair(train.driven1, train.driven2), pair(train.driver1, train.driver2));
-        const auto known = fits_.find(key);
-        if (known != fits_.end())
-            return known->second;
-        const bool fits = TrainFits(train, input_.gears, *banjo_);
-        fits_.emplace(key, fits);
-        return fits;
+        const auto& s = train.gearSlots;
+        std::int8_t& known =
+            fits_[((std::size_t(s[0]) * kSlotIndexes + std::size_t(s[1])) * kSlotIndexes +
+                   std::size_t(s[2])) *
+                      kSlotIndexes +
+                  std::size_t(s[3])];
+        if (known == kUnknown)
+            known = TrainFits(train, input_.gears, *banjo_) ? kFits : kFouls;
+        return known == kFits;
     }
 
     const BestTrainFinder& finder_;
     const TCalcInput& input_;
     const BanjoGeometry* banjo_;
-    // Teeth of the driven pair and of the driver pair, each pair in order (a simple train's
-    // second gears 0), and whether the train fits.
-    using TeethPair = std::pair<std::int32_t, std::int32_t>;
-    std::map<std::pair<TeethPair, TeethPair>, bool> fits_;
+    // Whether each arrangement fits, by its gear slots i, j, k, l (0 to 24: a simple train's j
+    // and k are 0); with a banjo only.
+    static constexpr std::size_t kSlotIndexes = kGearSlots + 1;
+    static constexpr std::size_t kArrangements =
+        kSlotIndexes * kSlotIndexes * kSlotIndexes * kSlotIndexes;
+    static constexpr std::int8_t kUnknown = 0, kFits = 1, kFouls = 2;
+    std::vector<std::int8_t> fits_;
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
