@@ -59,9 +59,11 @@ Extended Drift(const Train& train, const ChartThread& thread, DriftLength over) 
 std::string DriftText(Extended drift, bool metric, char separator) {
     if (!std::isfinite(drift))
         return {}; // a train that cuts 0 TPI: no drift to speak of
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%+.*Lf", metric ? 3 : 2, drift);
-    std::string text = digits;
+    const int decimals = metric ? 3 : 2;
+    std::string text(
+        static_cast<std::size_t>(std::snprintf(nullptr, 0, "%+.*Lf", decimals, drift)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        std::snprintf(text.data(), text.size(), "%+.*Lf", decimals, drift)));
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.' || text.back() == ',')
         text.pop_back();

@@ -51,6 +51,7 @@ TEST(Drift, OverTheThreadsOwnLengthOrTheOneGiven) {
     EXPECT_EQ(DriftText(-0.0001, true, ','), "0 mm");
     EXPECT_EQ(DriftText(1.23456, true, ','), "+1,235 mm");
     EXPECT_EQ(DriftText(1.0 / 0.0, false, '.'), "");
+    EXPECT_EQ(DriftText(-1e20, false, '.'), "-100000000000000000000 thou");
 }
 
 TEST(Drift, LengthsAsTyped) {
