@@ -37,8 +37,10 @@ constexpr std::string_view kChartHelp =
     "simple train before a compound one, then the first in the calculation's order.\n"
     "One row per thread: driven and driver gears, the gearbox setting and ratio, the\n"
     "value cut and its error (cut to 5 characters, as the result lines show them),\n"
-    "or \"none within N %\". The gearbox setting is the word after the ratio on its\n"
-    "line of quickbox.txt (\"0.5 B3\" gives B3), else the ratio slot's number.\n"
+    "or \"none within N %\" and the nearest train outside the error. A max error of\n"
+    "0 gives the exact trains. The gearbox setting is the word after the ratio on\n"
+    "its line of quickbox.txt (\"0.5 B3\" gives B3), else the ratio slot's number.\n"
+    "With a banjo, a better train that cannot be mounted is named, with the reason.\n"
     "Numbers are typed as in the windows' fields, with the locale's decimal\n"
     "separator.\n"
     "\n";
@@ -46,6 +48,10 @@ constexpr std::string_view kChartHelp =
 constexpr std::string_view kChartOptionsTail =
     "  --json             each thread's train and its mountings on the banjo as JSON\n"
     "                     (as threadcalc fit --json gives them)\n"
+    "  --over LENGTH      the drift of each row's train (how far the cut thread runs\n"
+    "                     from the wanted one) over LENGTH: 50mm, 2in (default: 100\n"
+    "                     mm for a thread in mm, 1 in for one in TPI); in mm for a\n"
+    "                     thread in mm, in thou for one in TPI\n"
     "  --csv              CSV rows instead of the text chart, numbers in full with\n"
     "                     \".\"\n"
     "  -h, --help         show this help\n"
@@ -86,14 +92,14 @@ std::string Usage(std::string_view command) {
 std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out) {
     const std::vector<ChartRow> rows =
         MakeChart(lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr,
-                  &lathe.gearboxSettings);
+                  &lathe.gearboxSettings, options.driftOver);
     const std::string& maxError = options.inputs.lathe.fields.maxError;
     if (options.json)
         out.WriteLine(ChartJson(rows, lathe, maxError));
     else if (options.inputs.csv)
         WriteChartCsv(rows, maxError, out);
     else
-        WriteChartText(rows, maxError, DecimalSeparator(), out);
+        WriteChartText(rows, maxError, DecimalSeparator(), out, options.driftOver);
     for (const ChartRow& row : rows)
         if (!row.fault.empty())
             return ErrorMessage(row.fault);

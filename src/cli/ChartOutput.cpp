@@ -33,14 +33,18 @@ void WriteCells(const std::vector<std::string>& cells, const std::vector<std::si
 } // namespace
 
 void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText, char separator,
-                    OutputBuffer& out) {
-    const std::vector<std::string> headings = ChartHeadings(FitChecked(rows));
+                    OutputBuffer& out, const std::optional<DriftLength>& driftOver) {
+    const bool better = AnyBetterTrain(rows);
+    const std::vector<std::string> headings =
+        ChartHeadings(FitChecked(rows), better, DriftHeading(driftOver, separator));
     std::vector<std::vector<std::string>> cells;
     std::vector<std::size_t> width;
     for (const std::string& heading : headings)
         width.push_back(Columns(heading));
     for (const ChartRow& row : rows) {
         cells.push_back(ChartCells(row, maxErrorText, separator));
+        if (better && row.best)
+            cells.back().push_back(BetterTrainNote(row, separator));
         const std::vector<std::string>& last = cells.back();
         // A short row's last cell (the note) runs across the rest and widens nothing.
         const std::size_t sized = last.size() == width.size() ? last.size() : last.size() - 1;

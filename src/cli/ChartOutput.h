@@ -12,12 +12,13 @@
 namespace morrick {
 
 // The chart as aligned columns: thread, driven gears, driver gears, gearbox setting and ratio,
-// the value cut and its error as the result lines show them (cut to 5 characters), and when the
-// banjo is checked how the train is mounted; "none within 1 %" (the max error as typed) where no
+// the value cut and its error as the result lines show them (cut to 5 characters), its drift
+// over driftOver (or each thread's own length), and when the banjo is checked how the train is
+// mounted; "none within 1 %" (the max error as typed) where no
 // train is listed, NoneFits where none of those listed fits, the fault's text where the search
 // stopped. Numbers with the separator given.
 void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText, char separator,
-                    OutputBuffer& out);
+                    OutputBuffer& out, const std::optional<DriftLength>& driftOver = {});
 
 // The chart as CSV (RFC 4180, a header row), numbers in full with ".". A row without a train
 // has an empty kind and gives in its note "none within N %", NoneFits or the fault's text. When

@@ -275,8 +275,15 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
         options.push_back({"teeth", true, [&](std::string_view range) {
                                ReadTeethRange(range, o.fewestTeeth, o.mostTeeth);
                            }});
-    else
+    else {
         options.push_back({"json", false, [&](std::string_view) { o.json = true; }});
+        options.push_back({"over", true, [&](std::string_view length) {
+                               o.driftOver = ParseDriftLength(length);
+                               if (!o.driftOver)
+                                   throw UsageError("--over '" + std::string(length) +
+                                                    "' is not a length such as 50mm or 2in");
+                           }});
+    }
     ParseOptions(args, options);
     LatheSource& lathe = o.inputs.lathe;
     SetRatioCount(lathe, count);

@@ -2,6 +2,7 @@
 // command, which the C library's getopt_long parses by the GNU rules.
 #pragma once
 
+#include "Drift.h"
 #include "LatheFiles.h"
 #include "ThreadSeries.h"
 
@@ -82,6 +83,8 @@ struct ChartOptions {
     std::int32_t fewestTeeth = 12;
     std::int32_t mostTeeth = 127;
     bool json = false; // chart: the rows as JSON (ChartJson)
+    // chart: the length each row's drift is measured over; none: each thread's own
+    std::optional<DriftLength> driftOver;
 };
 
 // The largest gear suggest tries: a range up to it takes a few minutes, not days.
@@ -90,7 +93,7 @@ inline constexpr std::int32_t kMostTeethTried = 1000;
 // Reads the options of "threadcalc chart", or with teeth of "threadcalc suggest" (the arguments
 // after the subcommand). --teeth FROM..TO: two numbers read as gear fields, 2 <= FROM <= TO <=
 // 1000. The banjo trains must fit: --banjo FILE, else banjo.txt when there is one; none with
-// --no-fit, wherever it stands.
+// --no-fit, wherever it stands. Without teeth (the chart), --over LENGTH (ParseDriftLength).
 ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth);
 
 // What "threadcalc fit" reads: one train, the banjo's geometry file, and the gear set a simple

@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace morrick {
+
+double ChartMaxError(double typed) {
+    return typed == 0 ? std::numeric_limits<double>::denorm_min() : typed;
+}
 
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
     input.metricThread = thread.metric;
@@ -58,8 +63,10 @@ bool Precedes(const Train& candidate, const Train& best) {
 // tried from the thread's outwards, and the window narrows as better trains are found.
 class BestTrainFinder::Lookup {
 public:
-    Lookup(const BestTrainFinder& finder, const TCalcInput& input)
-        : finder_(finder), input_(input), required_(std::fabs(Extended(input.requiredTpi))),
+    Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo)
+        : finder_(finder), input_(input), banjo_(banjo),
+          fits_(banjo != nullptr ? kArrangements : 0, kUnknown),
+          required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
 
     void SearchRatio(int r) {
@@ -129,12 +136,37 @@ private:
                           error,
                           {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
                            static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
-        if ((!best || Precedes(train, *best)) && FirstOfItsTrain(input_, train))
+        // Whether it fits is known from its teeth, sooner than whether it is its train's first.
+        if ((!best || Precedes(train, *best)) && Fits(train) && FirstOfItsTrain(input_, train))
             best = train;
+    }
+
+    // Whether the train can be mounted; the same gears fit or not whatever the gearbox ratio, so
+    // each arrangement is asked once. Without a banjo every train can.
+    bool Fits(const Train& train) {
+        if (banjo_ == nullptr)
+            return true;
+        const auto& s = train.gearSlots;
+        std::int8_t& known =
+            fits_[((std::size_t(s[0]) * kSlotIndexes + std::size_t(s[1])) * kSlotIndexes +
+                   std::size_t(s[2])) *
+                      kSlotIndexes +
+                  std::size_t(s[3])];
+        if (known == kUnknown)
+            known = TrainFits(train, input_.gears, *banjo_) ? kFits : kFouls;
+        return known == kFits;
     }
 
     const BestTrainFinder& finder_;
     const TCalcInput& input_;
+    const BanjoGeometry* banjo_;
+    // Whether each arrangement fits, by its gear slots i, j, k, l (0 to 24: a simple train's j
+    // and k are 0); with a banjo only.
+    static constexpr std::size_t kSlotIndexes = kGearSlots + 1;
+    static constexpr std::size_t kArrangements =
+        kSlotIndexes * kSlotIndexes * kSlotIndexes * kSlotIndexes;
+    static constexpr std::int8_t kUnknown = 0, kFits = 1, kFouls = 2;
+    std::vector<std::int8_t> fits_;
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
@@ -143,11 +175,22 @@ private:
 };
 
 std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
-    const TCalcInput input = ThreadInput(lathe_, thread);
+    return Search(ThreadInput(lathe_, thread), thread.metric, nullptr);
+}
+
+std::optional<Train> BestTrainFinder::Nearest(const ChartThread& thread,
+                                              const BanjoGeometry* banjo) {
+    TCalcInput input = ThreadInput(lathe_, thread);
+    input.maxError = kEveryTrainError;
+    return Search(input, thread.metric, banjo);
+}
+
+std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, bool metric,
+                                             const BanjoGeometry* banjo) {
     const int count = input.ratios.used();
     for (int r = 1; r <= count; ++r)
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
-            BestTrainSink sink(thread.metric);
+            BestTrainSink sink(metric, banjo, input.gears);
             FindEveryTrain(input, sink);
             return sink.best();
         }
@@ -155,7 +198,7 @@ std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
         return std::nullopt;
     if (!sorted_)
         SortRatios();
-    Lookup lookup(*this, input);
+    Lookup lookup(*this, input, banjo);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
     return lookup.best;
@@ -196,9 +239,39 @@ void BestTrainFinder::SortRatios() {
     std::sort(simple_.begin(), simple_.end(), byValue);
 }
 
-std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
+namespace {
+
+// Fills in what a row without a train within the error shows instead, and with a banjo the better
+// train that does not fit. A fault in these wider searches leaves the row as it is.
+void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& input,
+                   const BanjoGeometry* banjo) {
+    try {
+        if (!row.best)
+            row.nearest = finder.Nearest(row.thread, banjo);
+        if (banjo == nullptr)
+            return;
+        if (row.nearest)
+            row.mounting = FitTrain(*row.nearest, input.gears, *banjo).last();
+        std::optional<Train> unchecked = finder.Best(row.thread);
+        if (!unchecked)
+            unchecked = finder.Nearest(row.thread);
+        const std::optional<Train>& shown = row.train();
+        if (unchecked && (!shown || BetterTrain(*unchecked, *shown))) {
+            row.unmounted = unchecked;
+            row.unmountedFit = FitTrain(*unchecked, input.gears, *banjo);
+        }
+    } catch (const Failure&) {
+    }
+}
+
+} // namespace
+
+std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo, const LeverWords* settings,
+                                const std::optional<DriftLength>& driftOver,
                                 const ChartProgress& progress) {
+    TCalcInput input = typed;
+    input.maxError = ChartMaxError(typed.maxError);
     std::vector<ChartRow> rows;
     BestTrainFinder finder(input);
     for (const ChartThread& thread : threads) {
@@ -207,6 +280,7 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;
+        row.driftOver = DriftLengthFor(thread, driftOver);
         try {
             if (banjo == nullptr) {
                 row.best = finder.Best(thread);
@@ -221,11 +295,13 @@ std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartTh
         } catch (const Failure& failure) {
             row.fault = ErrorBoxText(failure.message());
         }
+        if (row.fault.empty())
+            AddNearMisses(row, finder, input, banjo);
     }
     if (settings != nullptr)
         for (ChartRow& row : rows)
-            if (row.best)
-                row.gearboxSetting = (*settings)[static_cast<std::size_t>(row.best->ratioSlot)];
+            if (row.train())
+                row.gearboxSetting = (*settings)[static_cast<std::size_t>(row.train()->ratioSlot)];
     return rows;
 }
 

@@ -3,11 +3,13 @@
 // change gears and which gearbox position cut each standard thread.
 #pragma once
 
+#include "Drift.h"
 #include "Fit.h"
 #include "GearFiles.h"
 #include "GearSearch.h"
 #include "ThreadSeries.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +24,16 @@ namespace morrick {
 // a metric pitch becomes 25.4 / pitch TPI and selects metric output (ThreadTpi; a module cuts in
 // mm, a diametral pitch in TPI). Throws Failure (a pitch so small that its TPI overflows).
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread);
+
+// The max error the chart and the gear to buy search with. A typed 0 asks for the exact trains,
+// those whose error the listing works out as 0; the listing's own test (an error below the max
+// error) lets none of them through at 0, so these look below the least real above 0 instead.
+// Every other max error stays as typed.
+double ChartMaxError(double typed);
+
+// The max error with which every train counts: every error a search without faults can work out
+// lies below it.
+inline constexpr double kEveryTrainError = DBL_MAX;
 
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer
 // gears to mount (a simple train before a compound one). Neither being better, the one found
@@ -62,6 +74,11 @@ public:
     explicit BestTrainFinder(const TCalcInput& lathe) : lathe_(lathe) {}
     // The best train within the error, or none. Throws Failure as the thread's search would.
     std::optional<Train> Best(const ChartThread& thread);
+    // The nearest train, within the error or not, in the same order: the best train with every
+    // train counted (kEveryTrainError); with a banjo, the best of those that can be mounted on it,
+    // their idlers from the lathe's gears. None only when the lathe has no train (or none fits).
+    // Throws Failure as the thread's search with that error would.
+    std::optional<Train> Nearest(const ChartThread& thread, const BanjoGeometry* banjo = nullptr);
 
 private:
     // A gear ratio: the tooth products of a group of driven pairs and of a group of driver pairs
@@ -77,6 +94,7 @@ private:
     };
     class Lookup;
 
+    std::optional<Train> Search(const TCalcInput& input, bool metric, const BanjoGeometry* banjo);
     void SortRatios();
 
     TCalcInput lathe_;
@@ -91,27 +109,40 @@ private:
 // thread's search (its error box text). When the banjo is checked, the best is the best train
 // that fits, mounted as FitTrain mounts it, and within counts the trains within the error,
 // fitting or not: within above 0 without a best train means that none of them fits (without the
-// banjo it stays 0).
+// banjo it stays 0). A row without a train within the error (and without a fault) shows the
+// nearest train instead, outside the error, so that it never says only "none" while the lathe
+// has a train.
 struct ChartRow {
     ChartThread thread;
     std::optional<Train> best;
+    std::optional<Train> nearest; // without a best train: the nearest one that can be mounted
     std::string fault;
     bool fitChecked = false;
-    std::optional<Mounting> mounting; // how the best train is mounted
+    std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
     std::int32_t within = 0;
-    std::string gearboxSetting; // the setting named for the best train's ratio slot, or ""
+    std::string gearboxSetting; // the setting named for the row's train's ratio slot, or ""
+    // With the banjo: the train the chart would take without it, when that one is better than the
+    // row's train (and so cannot be mounted), with every mounting tried for it.
+    std::optional<Train> unmounted;
+    std::optional<TrainFit> unmountedFit;
+    DriftLength driftOver; // the length the row's drift is measured over (DriftLengthFor)
+
+    // The train the row shows: the best within the error, else the nearest outside it.
+    const std::optional<Train>& train() const { return best ? best : nearest; }
 };
 
 // Searches every train for each thread in turn. A floating-point fault stops only that thread's
 // search: its row carries the fault and the other threads are still searched. With a banjo, each
-// row's train is the best of those that fit on it. With the ratio file's gearbox settings, each row
-// names the setting of its train's ratio slot. Progress, when given, is told before each
-// thread's search how many of them are done (a window shows it, and may stop the chart by
-// throwing out of it).
+// row's train is the best of those that fit on it, and a better train that does not fit is named.
+// The input's max error is taken as ChartMaxError takes it. With the ratio file's gearbox
+// settings, each row names the setting of its train's ratio slot. Progress, when given, is told
+// before each thread's search how many of them are done (a window shows it, and may stop the
+// chart by throwing out of it).
 using ChartProgress = std::function<void(int done, int total)>;
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo = nullptr,
                                 const LeverWords* settings = nullptr,
+                                const std::optional<DriftLength>& driftOver = {},
                                 const ChartProgress& progress = {});
 
 } // namespace morrick

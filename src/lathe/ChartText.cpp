@@ -1,5 +1,6 @@
 #include "ChartText.h"
 
+#include "NearMiss.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -12,9 +13,23 @@ namespace morrick {
 namespace {
 
 // Columns of the text chart, in order.
-enum Column { kThread, kDriven, kDriver, kGearbox, kRatio, kCuts, kError, kMount, kColumns };
+enum Column {
+    kThread,
+    kDriven,
+    kDriver,
+    kGearbox,
+    kRatio,
+    kCuts,
+    kError,
+    kDrift,
+    kMount,
+    kBetter,
+    kColumns
+};
 constexpr std::array<std::string_view, kColumns> kHeadings = {
-    "Thread", "Driven", "Driver", "Gearbox", "Ratio", "Cuts", "Error %", "Mount"};
+    "Thread", "Driven",      "Driver",  "Gearbox",
+    "Ratio",  "Cuts",        "Error %", "", // the drift's heading says over what length
+    "Mount",  "Better train"};
 
 using Cells = std::array<std::string, kColumns>;
 
@@ -22,13 +37,14 @@ std::string GearText(std::int32_t teeth, char separator) {
     return FormatGeneral(teeth, separator);
 }
 
-// The cells of a row with a train; a row without one has only its thread cell.
+// The cells of a row's train (the best or the nearest); a row without one has only its thread
+// cell.
 Cells RowCells(const ChartRow& row, char separator) {
     Cells cells;
     cells[kThread] = ThreadText(row.thread, separator);
-    if (!row.best)
+    if (!row.train())
         return cells;
-    const Train& t = *row.best;
+    const Train& t = *row.train();
     cells[kDriven] = GearText(t.driven1, separator);
     cells[kDriver] = GearText(t.driver1, separator);
     if (t.compound) {
@@ -40,6 +56,7 @@ Cells RowCells(const ChartRow& row, char separator) {
     cells[kCuts] = CutTo(FormatGeneral(CutValue(t, row.thread.metric), separator), 5) +
                    (row.thread.metric ? " mm" : " TPI");
     cells[kError] = CutTo(FormatGeneral(t.error, separator), 5);
+    cells[kDrift] = DriftText(Drift(t, row.thread, row.driftOver), row.thread.metric, separator);
     if (row.mounting)
         cells[kMount] = MountText(*row.mounting);
     return cells;
@@ -52,6 +69,15 @@ std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
     if (row.fitChecked && row.within > 0)
         return NoneFits(row.within, maxErrorText);
     return NoneWithin(maxErrorText);
+}
+
+// "nearest: 20 70 / 30 65, gearbox A, cuts 11.48 TPI, error 0.111 %, drift +1.12 thou", and
+// with the banjo ", mounted 70, stud 20/40, 127".
+std::string NearestNote(const ChartRow& row, char separator) {
+    const Cells c = RowCells(row, separator);
+    return "nearest: " + c[kDriven] + " / " + c[kDriver] + ", gearbox " + c[kGearbox] + ", cuts " +
+           c[kCuts] + ", error " + c[kError] + " %, drift " + c[kDrift] +
+           (c[kMount].empty() ? "" : ", mounted " + c[kMount]);
 }
 
 constexpr std::size_t kPageWidth = 78;
@@ -84,9 +110,9 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
 } // namespace
 
 std::string GearboxSetting(const ChartRow& row) {
-    if (!row.best)
+    if (!row.train())
         return {};
-    return row.gearboxSetting.empty() ? std::to_string(row.best->ratioSlot) : row.gearboxSetting;
+    return row.gearboxSetting.empty() ? std::to_string(row.train()->ratioSlot) : row.gearboxSetting;
 }
 
 std::string NoneWithin(std::string_view maxErrorText) {
@@ -107,16 +133,26 @@ std::string MountText(const Mounting& m) {
            ", " + std::to_string(m.leadscrew);
 }
 
-std::vector<std::string> ChartHeadings(bool mounts) {
-    return {kHeadings.begin(), mounts ? kHeadings.end() : kHeadings.end() - 1};
+std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains, std::string_view drift) {
+    const std::size_t count = !mounts ? kMount : betterTrains ? kBetter + 1 : kMount + 1;
+    std::vector<std::string> headings(kHeadings.begin(),
+                                      kHeadings.begin() + static_cast<std::ptrdiff_t>(count));
+    headings[kDrift] = drift.empty() ? DriftHeading({}, '.') : std::string(drift);
+    return headings;
 }
 
 std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
                                     char separator) {
-    if (!row.best)
-        return {ThreadText(row.thread, separator), RowNote(row, maxErrorText)};
+    if (!row.best) {
+        std::string note = RowNote(row, maxErrorText);
+        if (row.nearest)
+            note += "; " + NearestNote(row, separator);
+        if (row.unmounted)
+            note += "; " + BetterTrainNote(row, separator);
+        return {ThreadText(row.thread, separator), note};
+    }
     Cells cells = RowCells(row, separator);
-    const auto end = row.fitChecked ? cells.end() : cells.end() - 1;
+    const auto end = cells.begin() + (row.fitChecked ? kMount + 1 : kMount);
     return {std::make_move_iterator(cells.begin()), std::make_move_iterator(end)};
 }
 
@@ -124,23 +160,36 @@ bool FitChecked(std::span<const ChartRow> rows) {
     return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
 }
 
+bool AnyBetterTrain(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const ChartRow& r) { return r.best && r.unmounted; });
+}
+
+std::string BetterTrainNote(const ChartRow& row, char separator) {
+    if (!row.unmounted || !row.unmountedFit)
+        return {};
+    return UnmountedNote(*row.unmounted, *row.unmountedFit, separator);
+}
+
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
     std::string csv;
     const bool mounts =
         std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
     csv += kChartCsvHeader;
-    if (mounts)
+    if (mounts) {
         csv += kChartCsvMountHeader;
+        csv += kChartCsvBetterHeader;
+    }
     csv += "\r\n";
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
         const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
-        std::vector<std::string> fields(mounts ? 19 : 13);
+        std::vector<std::string> fields(mounts ? 24 : 16);
         fields[0] = number(row.thread.size);
         fields[1] = row.thread.worm ? (row.thread.metric ? "mod" : "DP")
                                     : (row.thread.metric ? "mm" : "TPI");
-        if (row.best) {
-            const Train& t = *row.best;
+        if (row.train()) {
+            const Train& t = *row.train();
             fields[2] = t.compound ? "compound" : "simple";
             fields[3] = number(t.driven1);
             fields[4] = t.compound ? number(t.driven2) : "";
@@ -151,17 +200,26 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
             fields[9] = number(t.ratio);
             fields[10] = number(CutValue(t, row.thread.metric));
             fields[11] = number(t.error);
-        } else {
+        }
+        if (!row.best)
             fields[12] = RowNote(row, maxErrorText);
+        fields[13] = row.best ? "yes" : "no";
+        if (row.train()) {
+            fields[14] = number(Drift(*row.train(), row.thread, row.driftOver));
+            fields[15] = DriftUnit(row.thread.metric, row.driftOver, '.');
         }
         if (row.mounting) {
             const Mounting& m = *row.mounting;
-            fields[13] = teeth(m.driverShaft);
-            fields[14] = teeth(m.studDriven);
-            fields[15] = teeth(m.studDriver);
-            fields[16] = teeth(m.leadscrew);
-            fields[17] = teeth(m.idler);
-            fields[18] = number(m.studDistance);
+            fields[16] = teeth(m.driverShaft);
+            fields[17] = teeth(m.studDriven);
+            fields[18] = teeth(m.studDriver);
+            fields[19] = teeth(m.leadscrew);
+            fields[20] = teeth(m.idler);
+            fields[21] = number(m.studDistance);
+        }
+        if (row.unmounted && row.unmountedFit) {
+            fields[22] = TrainGears(*row.unmounted);
+            fields[23] = WhyNotMounted(*row.unmountedFit, '.');
         }
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)

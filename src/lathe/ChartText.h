@@ -16,43 +16,63 @@
 namespace morrick {
 
 // The chart's column headings: thread, driven gears, driver gears, the gearbox setting and its
-// ratio, the value cut and its error, and with mounts how the train is mounted.
-std::vector<std::string> ChartHeadings(bool mounts);
+// ratio, the value cut, its error and its drift (the heading given, else DriftHeading's default),
+// and with mounts how the train is mounted and, with betterTrains as well, the better train that
+// does not fit (BetterTrainNote).
+std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains = false,
+                                       std::string_view drift = {});
 
 // Whether the rows were chosen among the trains that fit the banjo (then they show the Mount).
 bool FitChecked(std::span<const ChartRow> rows);
 
+// Whether a row with a train within the error names a better train that does not fit.
+bool AnyBetterTrain(std::span<const ChartRow> rows);
+
+// The better train of a row that does not fit, and why: UnmountedNote, or "" when there is none.
+std::string BetterTrainNote(const ChartRow& row, char separator);
+
 // A row's cells: the gears, the gearbox setting (GearboxSetting) and ratio, the value cut and its
-// error as the result lines show them (cut to 5 characters), numbers with the separator given,
-// and the mounting when the banjo is checked. A row without a train has two cells: its thread and
-// "none within 1 %" (the max error as typed), NoneFits where none of those listed fits, or the
-// fault's text where the search stopped.
+// error as the result lines show them (cut to 5 characters), its drift (DriftText) over the row's
+// length, numbers with the separator given, and the mounting when the banjo is checked. A row
+// without a train within the error has two cells: its thread and "none within 1 %" (the max error
+// as typed), NoneFits where none of those listed fits, or the fault's text where the search
+// stopped; then "; nearest: " and the nearest train ("nearest: 20 70 / 30 65, gearbox A, cuts 11.48
+// TPI, error 0.111 %", with the banjo
+// ", mounted 70, stud 20/40, 127") and the better train that does not fit (BetterTrainNote).
 std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
                                     char separator);
 
-// Where to set the gearbox for a row's train: the lever setting its ratio's line in the ratio
-// file names, or else the ratio slot's number; "" for a row without a train.
+// Where to set the gearbox for a row's train (the best or the nearest): the lever setting its
+// ratio's line in the ratio file names, or else the ratio slot's number; "" for a row without a
+// train.
 std::string GearboxSetting(const ChartRow& row);
 
 // "none within 1 %": the text of a row without a train, the max error as typed.
 std::string NoneWithin(std::string_view maxErrorText);
 
 // The chart as CSV (RFC 4180, CRLF record ends, a header row), numbers in full with ".". A row
-// without a train has an empty kind and gives in its note "none within N %", NoneFits or the
-// fault's text. The ratio slot's number comes with the gearbox setting (GearboxSetting), a field
-// quoted when it holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo
-// is checked the mounting's columns follow.
+// without a train within the error gives in its note "none within N %", NoneFits or the fault's
+// text, and the nearest train in the train's fields (an empty kind when there is none); `within`
+// says whether the row's train is within the error (yes) or not (no); drift is the train's drift
+// (Drift) and drift unit says in what over which length ("mm per 100 mm", "thou per 1 in"). The
+// ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
+// holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
+// the mounting's columns follow, and then the better train that does not fit (TrainGears) and
+// why (WhyNotMounted, lengths with ".").
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
     "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,cut,"
-    "error %,note";
+    "error %,note,within,drift,drift unit";
 
 // The columns the CSV adds when the banjo is checked: the teeth on each shaft (empty where none:
 // a simple train has no stud gears, a compound one no idler) and the stud's distance from the
 // leadscrew in mm.
 inline constexpr std::string_view kChartCsvMountHeader =
     ",driver shaft,stud driven,stud driver,leadscrew,idler,stud distance";
+
+// The columns that follow the mounting's: a better train than the row's, which does not fit.
+inline constexpr std::string_view kChartCsvBetterHeader = ",better unmounted train,why";
 
 // The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
 // trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo".

@@ -256,8 +256,10 @@ bool NoSearchCanFault(const TCalcInput& input, std::span<const ChartThread> thre
 
 } // namespace
 
-std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads,
+std::vector<ThreadReach> ReachOf(const TCalcInput& typed, std::span<const ChartThread> threads,
                                  const BanjoGeometry* banjo) {
+    TCalcInput input = typed;
+    input.maxError = ChartMaxError(typed.maxError);
     std::vector<ThreadReach> reach;
     reach.reserve(threads.size());
     for (const ChartThread& thread : threads) {
@@ -269,9 +271,11 @@ std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartT
     return reach;
 }
 
-Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
+Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress,
                        bool wholeSearches, const BanjoGeometry* banjo) {
+    TCalcInput input = typed;
+    input.maxError = ChartMaxError(typed.maxError);
     Suggestion s;
     s.fitChecked = banjo != nullptr && banjo->checked; // not so where only driver-gears counts
     for (int slot = kGearSlots; slot >= 1; --slot)

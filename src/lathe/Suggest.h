@@ -24,7 +24,8 @@ struct ThreadReach {
 };
 
 // The reach of each thread with the gear set of the input, counting with a banjo only trains
-// that fit on it. Throws Failure when a thread's search stops on a fault.
+// that fit on it; the max error as ChartMaxError takes it (0: the exact trains). Throws Failure
+// when a thread's search stops on a fault.
 std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads,
                                  const BanjoGeometry* banjo = nullptr);
 
@@ -56,7 +57,7 @@ using SuggestProgress = std::function<void(int tried, int total)>;
 // whether a thread is cut within the error and whether exactly, which gives the same answers much
 // sooner; wholeSearches runs every search to its end instead (to compare against). With a banjo,
 // only trains that can be mounted on it count, their idlers taken from the gear set with the gear
-// added.
+// added. The max error is taken as ChartMaxError takes it (0: the exact trains).
 Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress = {},
                        bool wholeSearches = false, const BanjoGeometry* banjo = nullptr);

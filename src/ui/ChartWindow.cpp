@@ -339,8 +339,8 @@ void ChartWindow::RowChosen() {
     if (ranges.isEmpty())
         return;
     const auto row = static_cast<std::size_t>(ranges.front().topRow());
-    if (row < rows_.size() && rows_[row].best)
-        ShowTrain(*rows_[row].best);
+    if (row < rows_.size() && rows_[row].train())
+        ShowTrain(*rows_[row].train(), RowRemark(rows_[row]));
 }
 
 void ChartWindow::Print() {
@@ -555,14 +555,49 @@ void ChartWindow::ShowRows() {
         const std::vector<std::string> cells = ChartCells(rows_[r], fields_.maxError, separator);
         for (std::size_t c = 0; c < cells.size(); ++c)
             table_->setItem(int(r), int(c), new QTableWidgetItem(FromUtf8(cells[c])));
-        if (cells.size() < std::size_t(headings.size()))
+        MarkRow(int(r), int(cells.size()));
+        if (cells.size() < std::size_t(headings.size())) {
             table_->setSpan(int(r), int(cells.size()) - 1, 1,
                             int(headings.size()) - int(cells.size()) + 1);
+            // A long note runs across the columns without widening the first, and shows whole
+            // as its tool tip.
+            QTableWidgetItem* note = table_->item(int(r), int(cells.size()) - 1);
+            note->setData(Qt::SizeHintRole, QSize(0, 0));
+            note->setToolTip(note->text());
+        }
     }
     drawing_->Clear();
 }
 
-void ChartWindow::ShowTrain(const Train& train) {
+// A row whose train lies outside the error stands out in colour, and says so to a screen reader;
+// a better train the banjo cannot take is the row's tool tip.
+void ChartWindow::MarkRow(int r, int cells) {
+    const ChartRow& row = rows_[std::size_t(r)];
+    const QString better = FromUtf8(BetterTrainNote(row, DecimalSeparator()));
+    for (int c = 0; c < cells; ++c) {
+        QTableWidgetItem* item = table_->item(r, c);
+        if (row.nearest) {
+            item->setBackground(QColor(255, 214, 153));
+            item->setForeground(QColor(Qt::black));
+            item->setData(Qt::AccessibleDescriptionRole, "Outside the error");
+        }
+        if (!better.isEmpty())
+            item->setToolTip(better);
+    }
+}
+
+// What the drawing of a row's train says below its caption: that it lies outside the error, and
+// the better train the banjo cannot take.
+QString ChartWindow::RowRemark(const ChartRow& row) const {
+    QStringList remark;
+    if (row.nearest)
+        remark << "Nearest train, outside the error of " + FromUtf8(fields_.maxError) + " %.";
+    if (row.unmounted)
+        remark << "Better: " + FromUtf8(BetterTrainNote(row, DecimalSeparator())) + ".";
+    return remark.join(' ');
+}
+
+void ChartWindow::ShowTrain(const Train& train, const QString& remark) {
     const std::span<const std::int32_t> gears =
         input_ ? std::span<const std::int32_t>(input_->gears) : std::span<const std::int32_t>();
     TrainLayout layout =
@@ -571,6 +606,8 @@ void ChartWindow::ShowTrain(const Train& train) {
     // Unmounted because banjo.txt could not be read, not because there is none.
     if (!layout.onLathe && !banjoFailure_.empty())
         caption.replace("no banjo.txt", "banjo.txt could not be read");
+    if (!remark.isEmpty())
+        caption += "\n" + remark;
     drawing_->Show(std::move(layout), caption);
 }
 

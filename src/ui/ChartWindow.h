@@ -79,7 +79,9 @@ private:
     std::vector<ChartThread> ChosenThreads() const;
     void Chart();
     void ShowRows();
-    void ShowTrain(const Train& train);
+    void ShowTrain(const Train& train, const QString& remark = {});
+    void MarkRow(int row, int cells);
+    QString RowRemark(const ChartRow& row) const;
     void ShowSuggestion(const Suggestion& suggestion);
     void ShowBanjo();
     void ShowBanjoStatus();

@@ -46,28 +46,35 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     Outcome run = Threadcalc(Chart(gears));
     EXPECT_EQ(
         run.out,
-        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Mount",
-               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        40, stud 20/30, 127"}));
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in  "
+               "Mount                Better train",
+               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        0 mm                     "
+               "40, stud 20/30, 127  exact with 127 / 60, which does not fit: driver gear 60 fouls "
+               "leadscrew gear 127 by 6.5 mm"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
 
-    // The CSV gives the teeth on each shaft and where the stud sits: d2 = (30 + 127) / 2.
+    // The CSV gives the teeth on each shaft and where the stud sits: d2 = (30 + 127) / 2, and
+    // the simple train the banjo cannot take.
     std::vector<std::string> csv = gears;
     csv.push_back("--csv");
     run = Threadcalc(Chart(csv));
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance",
-              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,40,20,30,127,,78.5"}));
+              "cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud driver,"
+              "leadscrew,idler,stud distance,better unmounted train,why",
+              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,yes,0,mm per 100 mm,40,20,30,127,,78.5,"
+              "127 / 60,"
+              "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 
     // Without the check, the simple train wins, and no Mount column shows.
     std::vector<std::string> noFit = gears;
     noFit.push_back("--no-fit");
-    EXPECT_EQ(Threadcalc(Chart(noFit)).out,
-              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %",
-                     "1.5 mm  127     60      1        1      1.5 mm  0"}));
+    EXPECT_EQ(
+        Threadcalc(Chart(noFit)).out,
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in",
+               "1.5 mm  127     60      1        1      1.5 mm  0        0 mm"}));
     std::remove("banjo.txt");
     EXPECT_EQ(Threadcalc(Chart(gears)).out, Threadcalc(Chart(noFit)).out);
 }
@@ -79,15 +86,23 @@ TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
     WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 30\n");
     const std::vector<std::string> gears{"--gears", "127,60,20,30,40"};
     Outcome run = Threadcalc(Chart(gears));
-    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Mount",
-                              "1.5 mm  none of the 2 trains within 1 % fits the banjo"}));
+    EXPECT_EQ(run.out,
+              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per 100 mm / 1 "
+                     "in  Mount",
+                     "1.5 mm  none of the 2 trains within 1 % fits the banjo; nearest: 40 / 30, "
+                     "gearbox 1, cuts 2.381 mm, error 37.00 %, drift +58.75 mm, mounted 30, idler "
+                     "60, 40; exact with 127 / 60, which does not fit: driver gear 60 fouls "
+                     "leadscrew gear 127 by 6.5 mm and the driver shaft takes only 30"}));
     std::vector<std::string> noFit = gears;
     noFit.push_back("--no-fit");
     run = Threadcalc(Chart(noFit));
     EXPECT_EQ(
         run.out,
-        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Mount",
-               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        30, stud 127/40, 20"}));
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in  "
+               "Mount                Better train",
+               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        0 mm                     "
+               "30, stud 127/40, 20  exact with 127 / 60, which does not fit: the driver shaft "
+               "takes only 30"}));
     EXPECT_EQ(run.status, 0);
 
     run = Threadcalc({"fit", "--driven", "127", "--driver", "60", "--gears", "127,60,20,30,40"});
@@ -118,7 +133,10 @@ TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
     EXPECT_EQ(mounted.at("gears").at(0).at("shaft").get<std::string>(), "driver shaft");
     EXPECT_TRUE(threads.at(1).at("train").is_null());
     EXPECT_EQ(threads.at(1).at("note").get<std::string>(),
-              "the one train within 1 % does not fit the banjo");
+              "the one train within 1 % does not fit the banjo; nearest: 60 40 / 127 20, "
+              "gearbox 1, cuts 3.360 mm, error 10.71 %, drift +12.007 mm, mounted 127, stud "
+              "40/20, 60; exact with 127 20 / 60 40, which does not fit: the stud would sit 3.5 "
+              "mm beyond stud-max");
 
     std::remove("banjo.txt");
     run = Threadcalc(
@@ -136,26 +154,34 @@ TEST_F(ChartFitTest, SampleMachines) {
             std::filesystem::copy_file(std::string(MORRICK_SAMPLES) + "/" + machine + "/" + file,
                                        file, std::filesystem::copy_options::overwrite_existing);
     };
-    // The CSV's driver-shaft column of every row with a train.
+    // The CSV's driver-shaft column of every row with a train, found by its header.
     const auto driverShafts = [](const Outcome& run) {
-        std::vector<std::string> teeth;
-        std::istringstream rows(run.out);
-        std::string row;
-        std::getline(rows, row); // the header
-        while (std::getline(rows, row)) {
+        const auto cellsOf = [](const std::string& row) {
             std::vector<std::string> fields;
             std::istringstream cells(row);
             for (std::string cell; std::getline(cells, cell, ',');)
                 fields.push_back(cell);
-            if (fields.size() > 13 && !fields[2].empty())
-                teeth.push_back(fields[13]);
+            return fields;
+        };
+        std::vector<std::string> teeth;
+        std::istringstream rows(run.out);
+        std::string row;
+        std::getline(rows, row);
+        const std::vector<std::string> header = cellsOf(row.substr(0, row.find('\r')));
+        const std::size_t column =
+            std::find(header.begin(), header.end(), "driver shaft") - header.begin();
+        while (std::getline(rows, row)) {
+            const std::vector<std::string> fields = cellsOf(row);
+            if (fields.size() > column && !fields[2].empty())
+                teeth.push_back(fields[column]);
         }
         return teeth;
     };
     copy("mini-lathe");
     Outcome run = Threadcalc({"chart", "--metric-lead", "--lead", "1.5", "--threads", "metric"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.find("fit"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("fits the banjo"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("not fit the banjo"), std::string::npos) << run.out;
 
     copy("fixed-56");
     for (const bool noFit : {false, true}) {
@@ -191,23 +217,31 @@ TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance",
-              "1.5,mm,simple,127,,60,,1,1,1,1.5,0,,60,,,127,20,73.5"}));
+              "cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud driver,"
+              "leadscrew,idler,stud distance,better unmounted train,why",
+              "1.5,mm,simple,127,,60,,1,1,1,1.5,0,,yes,0,mm per 100 mm,60,,,127,20,73.5,,"}));
 
     // On 90 mm centres the 127 and the 60 touch, and so do the 127 and the 61 of 127 / 61
-    // (16.66 TPI, 1.6 % off).
+    // (16.66 TPI, 1.6 % off). The row names the nearest train that fits, and the better one.
     run = Threadcalc(Chart({"--gears", "127,60,20"}));
-    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Mount",
-                              "1.5 mm  the one train within 1 % does not fit the banjo"}));
+    EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per "
+                              "100 mm / 1 in  Mount",
+                              "1.5 mm  the one train within 1 % does not fit the banjo; nearest: "
+                              "20 / 60, gearbox 1, cuts 9.525 mm, error 84.25 %, drift +535 mm, "
+                              "mounted 60, "
+                              "idler 127, 20; exact with 127 / 60, which does not fit: driver "
+                              "gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
     EXPECT_EQ(run.status, 0);
     run = Threadcalc(Chart({"--gears", "127,60,61,20", "--max-error", "2", "--csv"}));
     EXPECT_EQ(
         run.out,
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
-              "cut,error %,note,driver shaft,stud driven,stud driver,leadscrew,idler,"
-              "stud distance",
-              "1.5,mm,,,,,,,,,,,none of the 2 trains within 2 % fits the banjo,,,,,,"}));
+              "cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud driver,"
+              "leadscrew,idler,stud distance,better unmounted train,why",
+              "1.5,mm,compound,60,61,127,20,1,1,1,2.20341530054645,31.9238638477277,"
+              "none of the 2 trains within 2 % fits the banjo,no,46.8943533697632,mm per 100 mm,"
+              "127,60,20,61,,40.5,127 / 60,"
+              "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 }
 
 TEST_F(ChartFitTest, SuggestCountsOnlyTrainsThatFit) {

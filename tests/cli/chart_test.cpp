@@ -37,47 +37,59 @@ protected:
     test::TempWorkDir folder_;
 };
 
-constexpr std::string_view kHeading = "Thread    Driven  Driver  Gearbox  Ratio  Cuts      Error %";
-
 TEST_F(ChartTest, ListsTheBestTrainOfEachThreadOrNoneWithinTheMaxErrorAsTyped) {
     const Case cases[] = {
         // 8 TPI leadscrew, gears 40 and 32: only simple trains (a compound needs four gears).
         // 20 and 12.8 TPI are reached only through the gearbox's second ratio, 0.5.
         {{"chart", "--gears", "40,32", "--ratios", "1,0.5", "--threads",
           "10tpi,20tpi,6.4tpi,12.8tpi,13tpi"},
-         Lines({kHeading, "10 TPI    40      32      1        1      10 TPI    0",
-                "20 TPI    40      32      2        0.5    20 TPI    0",
-                "6.4 TPI   32      40      1        1      6.4 TPI   0",
-                "12.8 TPI  32      40      2        0.5    12.8 TPI  0",
-                "13 TPI    none within 1 %"})},
+         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts      Error %  Drift per 100 mm / 1 "
+                "in",
+                "10 TPI    40      32      1        1      10 TPI    0        0 thou",
+                "20 TPI    40      32      2        0.5    20 TPI    0        0 thou",
+                "6.4 TPI   32      40      1        1      6.4 TPI   0        0 thou",
+                "12.8 TPI  32      40      2        0.5    12.8 TPI  0        0 thou",
+                "13 TPI    none within 1 %; nearest: 32 / 40, gearbox 2, cuts 12.8 TPI, error "
+                "1.538 %, drift +15.62 thou"})},
         // The max error as typed.
         {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0.50", "--threads",
           "13tpi,10tpi"},
-         Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %",
-                "13 TPI  none within 0.50 %",
-                "10 TPI  40      32      1        1      10 TPI  0"})},
-        {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0", "--threads", "10tpi"},
-         Lines(
-             {"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %", "10 TPI  none within 0 %"})},
+         Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in",
+                "13 TPI  none within 0.50 %; nearest: 40 / 32, gearbox 1, cuts 10 TPI, error 23.07 "
+                "%, drift +300 thou",
+                "10 TPI  40      32      1        1      10 TPI  0        0 thou"})},
+        // A max error of 0: the exact trains.
+        {{"chart", "--gears", "40,32", "--ratios", "1", "--max-error", "0", "--threads",
+          "10tpi,13tpi"},
+         Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in",
+                "10 TPI  40      32      1        1      10 TPI  0        0 thou",
+                "13 TPI  none within 0 %; nearest: 40 / 32, gearbox 1, cuts 10 TPI, error 23.07 %, "
+                "drift +300 thou"})},
         // Metric threads on the inch leadscrew through the 127-tooth gear: 8 x 127 / 40 cuts
         // 25.4 TPI, a pitch of 1 mm.
         {{"chart", "--gears", "127,40", "--ratios", "1", "--threads", "1mm,25.4tpi,1.5mm"},
-         Lines({kHeading, "1 mm      127     40      1        1      1 mm      0",
-                "25.4 TPI  127     40      1        1      25.4 TPI  0",
-                "1.5 mm    none within 1 %"})},
+         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts      Error %  Drift per 100 mm / 1 "
+                "in",
+                "1 mm      127     40      1        1      1 mm      0        0 mm",
+                "25.4 TPI  127     40      1        1      25.4 TPI  0        0 thou",
+                "1.5 mm    none within 1 %; nearest: 127 / 40, gearbox 1, cuts 1 mm, error 50 %, "
+                "drift -33.333 mm"})},
         // A 2 mm leadscrew: 40 x 50 / (20 x 30) cuts 0.6 mm.
         {{"chart", "--metric-lead", "--lead", "2", "--gears", "40,50,20,30", "--ratios", "1",
           "--threads", "0.6mm,12.7tpi"},
-         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts    Error %",
-                "0.6 mm    40 50   20 30   1        1      0.6 mm  0",
-                "12.7 TPI  none within 1 %"})},
+         Lines(
+             {"Thread    Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in",
+              "0.6 mm    40 50   20 30   1        1      0.6 mm  0        0 mm",
+              "12.7 TPI  none within 1 %; nearest: 50 20 / 40 30, gearbox 1, cuts 10.58 TPI, error "
+              "16.66 %, drift +200 thou"})},
         // Values cut to five characters, as the result lines show them. 13.33 TPI: the
         // compound 40 x 50 / (20 x 60) with ratio 1 and the simple 50/60 with ratio 0.5 cut the
         // same 40/3 TPI, and the simple train wins though listed later.
         {{"chart", "--gears", "40,50,20,60", "--ratios", "1,0.5", "--threads", "13.33tpi,26.6tpi"},
-         Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %",
-                "13.33 TPI  50      60      2        0.5    13.33 TPI  0.025",
-                "26.6 TPI   40 50   20 60   2        0.5    26.66 TPI  0.250"})},
+         Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %  Drift per 100 mm / "
+                "1 in",
+                "13.33 TPI  50      60      2        0.5    13.33 TPI  0.025    -0.25 thou",
+                "26.6 TPI   40 50   20 60   2        0.5    26.66 TPI  0.250    -2.5 thou"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -89,25 +101,26 @@ TEST_F(ChartTest, ListsTheBestTrainOfEachThreadOrNoneWithinTheMaxErrorAsTyped) {
 }
 
 TEST_F(ChartTest, ChoosesTheSmallestErrorThenASimpleTrainThenTheFirstFound) {
-    const char* const heading = "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %";
+    const char* const heading =
+        "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in";
     const Case cases[] = {
         // Listed: 41/32 (10.25 TPI, 2.5 %), then 40/32 (exact).
         {{"--gears", "41,40,32", "--max-error", "5"},
-         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0"})},
+         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0        0 thou"})},
         // Listed: 32/25 (10.24 TPI, 2.4 %), then the compound 25 x 48 / (32 x 30) (exact),
         // then 30/25 (9.6 TPI, 4 %).
         {{"--gears", "32,25,48,30", "--max-error", "5"},
-         Lines({heading, "10 TPI  25 48   32 30   1        1      10 TPI  0"})},
+         Lines({heading, "10 TPI  25 48   32 30   1        1      10 TPI  0        0 thou"})},
         // Listed: the compound 25 x 32 / (16 x 40), then 40/32, both exact: fewer gears win.
         {{"--gears", "25,32,16,40"},
-         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0"})},
+         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0        0 thou"})},
         // Listed: 40/32 and 50/40, both exact and simple: the first.
         {{"--gears", "40,32,50"},
-         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0"})},
+         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0        0 thou"})},
         // 40/33 (9.697 TPI, 3.03 %), then the exact 40/32, which the listing leaves out (the
         // same driven gear as the simple train before it): every train counts.
         {{"--gears", "40,33,32", "--max-error", "5"},
-         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0"})},
+         Lines({heading, "10 TPI  40      32      1        1      10 TPI  0        0 thou"})},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"chart", "--ratios", "1", "--threads", "10tpi"};
@@ -122,11 +135,13 @@ TEST_F(ChartTest, ChoosesTheSmallestErrorThenASimpleTrainThenTheFirstFound) {
     // both cut 40/3 TPI; and two compounds cutting it, of which the first is kept.
     const Case ties[] = {
         {{"--gears", "40,50,20,60,30"},
-         Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %",
-                "13.33 TPI  50      30      1        1      13.33 TPI  0.025"})},
+         Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %  Drift per 100 mm / "
+                "1 in",
+                "13.33 TPI  50      30      1        1      13.33 TPI  0.025    -0.25 thou"})},
         {{"--gears", "40,50,20,60,25,80"},
-         Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %",
-                "13.33 TPI  40 50   20 60   1        1      13.33 TPI  0.025"})},
+         Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %  Drift per 100 mm / "
+                "1 in",
+                "13.33 TPI  40 50   20 60   1        1      13.33 TPI  0.025    -0.25 thou"})},
     };
     for (const Case& c : ties) {
         std::vector<std::string> args{"chart", "--ratios", "1", "--threads", "13.33tpi"};
@@ -143,10 +158,34 @@ TEST_F(ChartTest, ChoosesAmongEveryTrainNotOnlyThoseTheListingShows) {
     const Outcome run =
         Threadcalc({"chart", "--gears", "20,25,30,35,40,45,50,55,60,65,70,75,127", "--ratios",
                     "1,0.5,0.6667", "--max-error", "10", "--threads", "1.5mm,1.75mm"});
-    EXPECT_EQ(run.out, Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %",
-                              "1.5 mm   127     60      1        1      1.5 mm   0",
-                              "1.75 mm  127     70      1        1      1.75 mm  0"}));
+    EXPECT_EQ(
+        run.out,
+        Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %  Drift per 100 mm / 1 in",
+               "1.5 mm   127     60      1        1      1.5 mm   0        0 mm",
+               "1.75 mm  127     70      1        1      1.75 mm  0        0 mm"}));
     EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(ChartTest, GivesTheDriftOverTheLengthAsked) {
+    // 13.33 TPI cut as 40/3: 0.025 % short; 1.5 mm cut as 1.42875 mm: 4.75 % short.
+    const std::vector<std::string> args = {"chart",    "--gears",   "40,50,20,60,30",
+                                           "--ratios", "1,0.5",     "--max-error",
+                                           "5",        "--threads", "13.33tpi,1.5mm"};
+    std::vector<std::string> over = args;
+    over.insert(over.end(), {"--over", "2in"});
+    EXPECT_EQ(
+        Threadcalc(over).out,
+        Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %  Drift per 2 in",
+               "13.33 TPI  50      30      1        1      13.33 TPI  0.025    -0.5 thou",
+               "1.5 mm     40 50   60 30   2        0.5    1.428 mm   4.986    -2.413 mm"}));
+    over = args;
+    over.insert(over.end(), {"--over", "50mm", "--csv"});
+    EXPECT_EQ(Threadcalc(over).out,
+              Rows({std::string(kChartCsvHeader),
+                    "13.33,TPI,simple,50,,30,,1,1,1,13.3333333333333,0.0250062515628946,,yes,"
+                    "-0.492125984252045,thou per 50 mm",
+                    "1.5,mm,compound,40,50,60,30,2,2,0.5,1.42875,4.98687664041995,,yes,-2.375,"
+                    "mm per 50 mm"}));
 }
 
 TEST_F(ChartTest, ListsWormThreadsByModuleAndDiametralPitch) {
@@ -157,16 +196,21 @@ TEST_F(ChartTest, ListsWormThreadsByModuleAndDiametralPitch) {
     std::vector<std::string> text = {"chart", "--threads", "1.5mod,20dp,16DP"};
     text.insert(text.end(), lathe.begin(), lathe.end());
     EXPECT_EQ(Threadcalc(text).out,
-              Lines({"Thread   Driven  Driver  Gearbox  Ratio   Cuts       Error %",
-                     "1.5 mod  35 55   45 127  1        0.5     4.713 mm   0.013",
-                     "20 DP    20 65   35 70   2        0.6667  6.367 TPI  0.013",
-                     "16 DP    35      55      3        1       5.090 TPI  0.040"}));
+              Lines({"Thread   Driven  Driver  Gearbox  Ratio   Cuts       Error %  Drift per 100 "
+                     "mm / 1 in",
+                     // The drift of a module in mm, of a diametral pitch in thou.
+                     "1.5 mod  35 55   45 127  1        0.5     4.713 mm   0.013    +0.013 mm",
+                     "20 DP    20 65   35 70   2        0.6667  6.367 TPI  0.013    -0.13 thou",
+                     "16 DP    35      55      3        1       5.090 TPI  0.040    +0.4 thou"}));
     std::vector<std::string> csv = {"chart", "--csv", "--threads", "1.5mod,20dp"};
     csv.insert(csv.end(), lathe.begin(), lathe.end());
-    EXPECT_EQ(Threadcalc(csv).out,
-              Rows({std::string(kChartCsvHeader),
-                    "1.5,mod,compound,35,55,45,127,1,1,0.5,4.71301948051948,0.0133778385045121,",
-                    "20,DP,compound,20,65,35,70,2,2,0.6667,6.36702858734614,0.0130511760142243,"}));
+    EXPECT_EQ(
+        Threadcalc(csv).out,
+        Rows({std::string(kChartCsvHeader),
+              "1.5,mod,compound,35,55,45,127,1,1,0.5,4.71301948051948,0.0133778385045121,,yes,"
+              "0.0133796284095933,mm per 100 mm",
+              "20,DP,compound,20,65,35,70,2,2,0.6667,6.36702858734614,0.0130511760142243,,yes,"
+              "-0.130494729045466,thou per 1 in"}));
     // The series: ten modules, then twelve diametral pitches.
     std::vector<std::string> series = {"chart", "--threads", "worm"};
     series.insert(series.end(), lathe.begin(), lathe.end());
@@ -184,18 +228,23 @@ TEST_F(ChartTest, WritesCsvWithNumbersInFull) {
                     "--max-error", "0.5", "--threads", "13.33tpi,1.5mm,20tpi,26.66tpi"});
     EXPECT_EQ(run.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-                    "gear ratio,cut,error %,note",
-                    "13.33,TPI,simple,50,,30,,1,1,1,13.3333333333333,0.0250062515628946,",
-                    "1.5,mm,,,,,,,,,,,none within 0.5 %", "20,TPI,simple,50,,20,,1,1,1,20,0,",
-                    "26.66,TPI,simple,50,,30,,2,2,0.5,26.6666666666667,0.0250062515628946,"}));
+                    "gear ratio,cut,error %,note,within,drift,drift unit",
+                    "13.33,TPI,simple,50,,30,,1,1,1,13.3333333333333,0.0250062515628946,,yes,"
+                    "-0.250000000000039,thou per 1 in",
+                    // Outside the error: the nearest train, with "no".
+                    "1.5,mm,compound,40,50,60,30,2,2,0.5,1.42875,4.98687664041995,"
+                    "none within 0.5 %,no,-4.75,mm per 100 mm",
+                    "20,TPI,simple,50,,20,,1,1,1,20,0,,yes,0,thou per 1 in",
+                    "26.66,TPI,simple,50,,30,,2,2,0.5,26.6666666666667,0.0250062515628946,,yes,"
+                    "-0.250000000000039,thou per 1 in"}));
     EXPECT_EQ(run.status, 0);
 
     const Outcome metric = Threadcalc(
         {"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1", "--threads", "0.8mm"});
     EXPECT_EQ(metric.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-                    "gear ratio,cut,error %,note",
-                    "0.8,mm,compound,127,25,40,20,1,1,1,0.8,0,"}));
+                    "gear ratio,cut,error %,note,within,drift,drift unit",
+                    "0.8,mm,compound,127,25,40,20,1,1,1,0.8,0,,yes,0,mm per 100 mm"}));
 }
 
 TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
@@ -206,7 +255,9 @@ TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
                                         "101",   "--gears",   "40,32",    "--ratios",
                                         "1",     "--threads", "1mm,10tpi"};
     const Outcome text = Threadcalc(args);
-    EXPECT_EQ(text.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %",
+    // A train that cuts 0 TPI has no drift to speak of.
+    EXPECT_EQ(text.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %  Drift per "
+                               "100 mm / 1 in",
                                "1 mm    Floating point division by zero.",
                                "10 TPI  40      32      1        1      0 TPI  100"}));
     EXPECT_EQ(text.err, "threadcalc: Floating point division by zero.\n");
@@ -217,18 +268,19 @@ TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
     const Outcome csv = Threadcalc(csvArgs);
     EXPECT_EQ(csv.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-                    "gear ratio,cut,error %,note",
-                    "1,mm,,,,,,,,,,,Floating point division by zero.",
-                    "10,TPI,simple,40,,32,,1,1,1,0,100,"}));
+                    "gear ratio,cut,error %,note,within,drift,drift unit",
+                    "1,mm,,,,,,,,,,,Floating point division by zero.,no,,",
+                    "10,TPI,simple,40,,32,,1,1,1,0,100,,yes,INF,thou per 1 in"}));
     EXPECT_EQ(csv.err, "threadcalc: Floating point division by zero.\n");
     EXPECT_EQ(csv.status, 1);
 
     // Overflow in every thread's search: the first fault is the one reported.
     const Outcome overflow = Threadcalc({"chart", "--lead", "1E308", "--gears", "40,32", "--ratios",
                                          "1", "--threads", "10tpi,1mm"});
-    EXPECT_EQ(overflow.out,
-              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %",
-                     "10 TPI  Floating point overflow.", "1 mm    Floating point overflow."}));
+    EXPECT_EQ(
+        overflow.out,
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per 100 mm / 1 in",
+               "10 TPI  Floating point overflow.", "1 mm    Floating point overflow."}));
     EXPECT_EQ(overflow.err, "threadcalc: Floating point overflow.\n");
     EXPECT_EQ(overflow.status, 1);
 }
@@ -247,14 +299,19 @@ TEST_F(ChartTest, ReadsTheLathesFilesAsTheCalculationDoes) {
     WriteLatheFiles(gears, "1\r\n1\r\n0.5\r\n");
     const Case cases[] = {
         {{"chart", "--threads", "26.6tpi"},
-         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts  Error %",
-                "26.6 TPI  none within 1 %"})},
+         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per 100 mm / 1 in",
+                "26.6 TPI  none within 1 %; nearest: 60 / 20, gearbox 1, cuts 24 TPI, error 9.774 "
+                "%, drift +108.33 thou"})},
         {{"chart", "--threads", "26.6tpi", "--count", "2"},
-         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts       Error %",
-                "26.6 TPI  40 50   20 60   2        0.5    26.66 TPI  0.250"})},
+         Lines(
+             {"Thread    Driven  Driver  Gearbox  Ratio  Cuts       Error %  Drift per 100 mm / 1 "
+              "in",
+              "26.6 TPI  40 50   20 60   2        0.5    26.66 TPI  0.250    -2.5 thou"})},
         {{"chart", "--threads", "26.6tpi", "--ratios", "0.5"},
-         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts       Error %",
-                "26.6 TPI  40 50   20 60   1        0.5    26.66 TPI  0.250"})},
+         Lines(
+             {"Thread    Driven  Driver  Gearbox  Ratio  Cuts       Error %  Drift per 100 mm / 1 "
+              "in",
+              "26.6 TPI  40 50   20 60   1        0.5    26.66 TPI  0.250    -2.5 thou"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -277,32 +334,40 @@ TEST_F(ChartTest, ShowsTheLeverSettingsTheRatioFileNames) {
     std::vector<std::string> args = {"chart"};
     args.insert(args.end(), threads.begin(), threads.end());
     Outcome run = Threadcalc(args);
-    EXPECT_EQ(run.out,
-              Lines({"Thread     Driven  Driver  Gearbox    Ratio  Cuts       Error %",
-                     "10 TPI     50      40      Low, \"A\"   1      10 TPI     0",
-                     "13.33 TPI  50      60      Hoch \xC3\xA4 B2  0.5    13.33 TPI  0.025",
-                     "96 TPI     60      20      3          0.25   96 TPI     0",
-                     "7 TPI      none within 1 %"}));
+    EXPECT_EQ(
+        run.out,
+        Lines({"Thread     Driven  Driver  Gearbox    Ratio  Cuts       Error %  Drift per 100 "
+               "mm / 1 in",
+               "10 TPI     50      40      Low, \"A\"   1      10 TPI     0        0 thou",
+               "13.33 TPI  50      60      Hoch \xC3\xA4 B2  0.5    13.33 TPI  0.025    -0.25 thou",
+               "96 TPI     60      20      3          0.25   96 TPI     0        0 thou",
+               "7 TPI      none within 1 %; nearest: 50 / 60, gearbox Low, \"A\", cuts 6.666 "
+               "TPI, error 4.761 %, drift +50 thou"}));
     EXPECT_EQ(run.status, 0);
 
     args.push_back("--csv");
     run = Threadcalc(args);
-    EXPECT_EQ(
-        run.out,
-        Rows({std::string(kChartCsvHeader), "10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,",
-              "13.33,TPI,simple,50,,60,,2,Hoch \xC3\xA4 B2,0.5,13.3333333333333,"
-              "0.0250062515628946,",
-              "96,TPI,simple,60,,20,,3,3,0.25,96,0,", "7,TPI,,,,,,,,,,,none within 1 %"}));
+    EXPECT_EQ(run.out,
+              Rows({std::string(kChartCsvHeader),
+                    "10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,,yes,0,thou per 1 in",
+                    "13.33,TPI,simple,50,,60,,2,Hoch \xC3\xA4 B2,0.5,13.3333333333333,"
+                    "0.0250062515628946,,yes,-0.250000000000039,thou per 1 in",
+                    "96,TPI,simple,60,,20,,3,3,0.25,96,0,,yes,0,thou per 1 in",
+                    "7,TPI,simple,50,,60,,1,\"Low, \"\"A\"\"\",1,6.66666666666667,4.76190476190476,"
+                    "none within 1 %,no,50,thou per 1 in"}));
 
     // The ratios of the command line name no lever: the slots show.
     args = {"chart", "--ratios", "1,0.5,0.25"};
     args.insert(args.end(), threads.begin(), threads.end());
-    EXPECT_EQ(Threadcalc(args).out,
-              Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %",
-                     "10 TPI     50      40      1        1      10 TPI     0",
-                     "13.33 TPI  50      60      2        0.5    13.33 TPI  0.025",
-                     "96 TPI     60      20      3        0.25   96 TPI     0",
-                     "7 TPI      none within 1 %"}));
+    EXPECT_EQ(
+        Threadcalc(args).out,
+        Lines({"Thread     Driven  Driver  Gearbox  Ratio  Cuts       Error %  Drift per 100 mm "
+               "/ 1 in",
+               "10 TPI     50      40      1        1      10 TPI     0        0 thou",
+               "13.33 TPI  50      60      2        0.5    13.33 TPI  0.025    -0.25 thou",
+               "96 TPI     60      20      3        0.25   96 TPI     0        0 thou",
+               "7 TPI      none within 1 %; nearest: 50 / 60, gearbox 1, cuts 6.666 TPI, "
+               "error 4.761 %, drift +50 thou"}));
 }
 
 // A lever word a spreadsheet would take for a formula gets an apostrophe in the CSV; the text
@@ -318,17 +383,20 @@ TEST_F(ChartTest, LeverWordsSafeInCsvAndAlignedByDisplayWidth) {
     Outcome run = Threadcalc(args);
     EXPECT_EQ(
         run.out,
-        Lines({"Thread     Driven  Driver  Gearbox    Ratio  Cuts       Error %",
-               "10 TPI     50      40      =cmd|calc  1      10 TPI     0",
-               "13.33 TPI  50      60      \xE4\xBD\x8E\xE9\x80\x9F       0.5    13.33 TPI  0.025",
-               "96 TPI     60      20      @e\xCC\x81         0.25   96 TPI     0"}));
+        Lines({"Thread     Driven  Driver  Gearbox    Ratio  Cuts       Error %  Drift per 100 mm "
+               "/ 1 in",
+               "10 TPI     50      40      =cmd|calc  1      10 TPI     0        0 thou",
+               "13.33 TPI  50      60      \xE4\xBD\x8E\xE9\x80\x9F       0.5    13.33 TPI  0.025  "
+               "  -0.25 thou",
+               "96 TPI     60      20      @e\xCC\x81         0.25   96 TPI     0        0 thou"}));
     args.push_back("--csv");
     run = Threadcalc(args);
     EXPECT_EQ(run.out,
-              Rows({std::string(kChartCsvHeader), "10,TPI,simple,50,,40,,1,'=cmd|calc,1,10,0,",
+              Rows({std::string(kChartCsvHeader),
+                    "10,TPI,simple,50,,40,,1,'=cmd|calc,1,10,0,,yes,0,thou per 1 in",
                     "13.33,TPI,simple,50,,60,,2,\xE4\xBD\x8E\xE9\x80\x9F,0.5,"
-                    "13.3333333333333,0.0250062515628946,",
-                    "96,TPI,simple,60,,20,,3,'@e\xCC\x81,0.25,96,0,"}));
+                    "13.3333333333333,0.0250062515628946,,yes,-0.250000000000039,thou per 1 in",
+                    "96,TPI,simple,60,,20,,3,'@e\xCC\x81,0.25,96,0,,yes,0,thou per 1 in"}));
     for (const char* word : {"+1", "-2", "\tT", "@x", "=1+1"})
         EXPECT_EQ(CsvWord(word), std::string("'") + word);
     for (const char* word : {"", "A", "1", " =x", "'=x"})
@@ -363,8 +431,9 @@ TEST_F(ChartTest, StopsOnInputsItCannotRead) {
         const Outcome run = Threadcalc(c.args);
         if (c.args.back() == "1e-308mm")
             EXPECT_EQ(run.out, Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,"
-                                     "ratio slot,gearbox,gear ratio,cut,error %,note",
-                                     "1E-308,mm,,,,,,,,,,,Floating point overflow."}));
+                                     "ratio slot,gearbox,gear ratio,cut,error %,note,within,"
+                                     "drift,drift unit",
+                                     "1E-308,mm,,,,,,,,,,,Floating point overflow.,no,,"}));
         else
             EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
@@ -427,19 +496,23 @@ TEST_F(ChartTest, ReadsAndWritesTheLocaleDecimalSeparator) {
     // An entry ends with its unit, so the comma before "25mm" is the number's.
     const Outcome text = Threadcalc({"chart", "--gears", "127,40,50,20,25", "--ratios", "1",
                                      "--max-error", "0,5", "--threads", "1,25mm,0,8mm,11tpi"});
-    EXPECT_EQ(text.out, Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %",
-                               "1,25 mm  127     50      1        1      1,25 mm  0",
-                               "0,8 mm   127 25  40 20   1        1      0,8 mm   0",
-                               "11 TPI   none within 0,5 %"}));
+    EXPECT_EQ(text.out,
+              Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %  Drift per "
+                     "100 mm / 1 in",
+                     "1,25 mm  127     50      1        1      1,25 mm  0        0 mm",
+                     "0,8 mm   127 25  40 20   1        1      0,8 mm   0        0 mm",
+                     "11 TPI   none within 0,5 %; nearest: 127 20 / 40 50, gearbox 1, "
+                     "cuts 10,16 TPI, error 7,636 %, drift +82,68 thou"}));
     EXPECT_EQ(text.status, 0);
 
     const Outcome csv = Threadcalc({"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1",
                                     "--max-error", "0,5", "--threads", "1,25mm,11tpi"});
-    EXPECT_EQ(
-        csv.out,
-        Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-              "gear ratio,cut,error %,note",
-              "1.25,mm,simple,127,,50,,1,1,1,1.25,0,", "11,TPI,,,,,,,,,,,\"none within 0,5 %\""}));
+    EXPECT_EQ(csv.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
+                    "gear ratio,cut,error %,note,within,drift,drift unit",
+                    "1.25,mm,simple,127,,50,,1,1,1,1.25,0,,yes,0,mm per 100 mm",
+                    "11,TPI,compound,127,20,40,50,1,1,1,10.16,7.63636363636363,\"none within 0,5 "
+                    "%\",no,82.6771653543307,thou per 1 in"}));
 }
 
 struct UsageCase {
@@ -457,6 +530,11 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
         {{"suggest", "--treads", "inch"},
          "threadcalc: unknown option '--treads'; did you mean --threads?\n"},
         {{"chart", "--teeth", "12..20"}, "threadcalc: unknown option '--teeth'\n"},
+        {{"chart", "--over", "50"},
+         "threadcalc: --over '50' is not a length such as 50mm or 2in\n"},
+        {{"chart", "--over", "-2in"},
+         "threadcalc: --over '-2in' is not a length such as 50mm or 2in\n"},
+        {{"suggest", "--over", "2in"}, "threadcalc: unknown option '--over'\n"},
         {{"chart", "--version"}, "threadcalc: unknown option '--version'\n"},
         {{"chart", "metric"}, "threadcalc: unexpected argument 'metric'\n"},
         {{"chart", "--threads"}, "threadcalc: option '--threads' needs a value\n"},

@@ -2,6 +2,7 @@
 // train the whole search reports: on random lathes, faults included, and on a large gearbox.
 #include "Chart.h"
 #include "EveryTrain.h"
+#include "Failure.h"
 #include "RandomLathe.h"
 #include "TestSupport.h"
 
@@ -125,6 +126,102 @@ TEST(BestTrainFinder, SameAsTheWholeSearchOnALargeGearbox) {
         lathe.maxError = maxError;
         EXPECT_EQ(Difference(lathe, threads), "") << "max error " << maxError;
     }
+}
+
+// The nearest train as the whole search gives it: the best with every train counted, of those
+// that fit when there is a banjo.
+Pick WholeNearest(const TCalcInput& lathe, const ChartThread& thread, const BanjoGeometry* banjo) {
+    Pick pick;
+    try {
+        TCalcInput input = ThreadInput(lathe, thread);
+        input.maxError = kEveryTrainError;
+        BestTrainSink sink(thread.metric, banjo, input.gears);
+        FindEveryTrain(input, sink);
+        pick.best = sink.best();
+    } catch (const Failure& failure) {
+        pick.failure = failure.what();
+    }
+    return pick;
+}
+
+Pick LookedNearest(BestTrainFinder& finder, const ChartThread& thread, const BanjoGeometry* banjo) {
+    Pick pick;
+    try {
+        pick.best = finder.Nearest(thread, banjo);
+    } catch (const Failure& failure) {
+        pick.failure = failure.what();
+    }
+    return pick;
+}
+
+// A banjo of random size, from one that takes most trains to one that takes few.
+BanjoGeometry RandomBanjo(test::CaseMaker& m) {
+    BanjoGeometry g;
+    g.module = m.Pick<double>({1, 1, 0.5, 1.25});
+    g.centres = m.Real(60, 180);
+    g.studMin = m.Real(10, 50);
+    g.studMax = g.studMin + m.Real(20, 150);
+    g.spindleShaft = m.Real(5, 25);
+    g.leadscrewShaft = m.Real(5, 25);
+    g.clearance = m.Pick<double>({0, 1, 2});
+    return g;
+}
+
+// Each random lathe's own thread and a few standard ones: the nearest train looked up (with the
+// banjo given, or none) against the whole search with every train counted; the first
+// difference, or "".
+void ExpectNearestAsTheWholeSearch(std::uint64_t firstSeed, int cases, bool withBanjo,
+                                   const std::function<TCalcInput(test::CaseMaker&)>& make) {
+    const std::vector<ChartThread> series = AllThreads();
+    test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
+        const TCalcInput lathe = make(maker);
+        const std::optional<BanjoGeometry> banjo =
+            withBanjo ? std::optional(RandomBanjo(maker)) : std::nullopt;
+        std::vector<ChartThread> threads = {{lathe.requiredTpi, false}};
+        for (int t = 0; t < 3; ++t)
+            threads.push_back(maker.Pick(series));
+        BestTrainFinder finder(lathe);
+        for (const ChartThread& thread : threads) {
+            const BanjoGeometry* b = banjo ? &*banjo : nullptr;
+            const std::string whole = Show(WholeNearest(lathe, thread, b));
+            EXPECT_EQ(Show(LookedNearest(finder, thread, b)), whole)
+                << "seed " << seed << ", thread " << thread.size << (thread.metric ? " mm" : " TPI")
+                << "\n  lathe: " << Show(lathe);
+        }
+    });
+}
+
+// Small gear sets: the whole search with every train counted visits them all.
+TCalcInput FewGears(test::CaseMaker& m) {
+    TCalcInput in = m.MakeTyped();
+    in.gears = m.GearSet(m.Int(2, 9));
+    return in;
+}
+
+TEST(BestTrainFinder, NearestAsTheWholeSearchWithEveryTrainCounted) {
+    ExpectNearestAsTheWholeSearch(110000, kRandomCases / 2, false, FewGears);
+    ExpectNearestAsTheWholeSearch(120000, kRandomCases / 2, true, FewGears);
+    ExpectNearestAsTheWholeSearch(130000, kRandomCases / 10, false, [](test::CaseMaker& m) {
+        TCalcInput in = m.MakeNearThreshold();
+        in.gears = m.GearSet(m.Int(10, 16));
+        return in;
+    });
+    ExpectNearestAsTheWholeSearch(140000, kRandomCases / 10, true, [](test::CaseMaker& m) {
+        TCalcInput in = m.MakeNearThreshold();
+        in.gears = m.GearSet(m.Int(10, 16));
+        return in;
+    });
+}
+
+TEST(BestTrainFinder, NearestAsTheWholeSearchWhenASearchFaults) {
+    const auto few = [](TCalcInput in, test::CaseMaker& m) {
+        in.gears = m.GearSet(m.Int(2, 8));
+        return in;
+    };
+    ExpectNearestAsTheWholeSearch(150000, 10, false,
+                                  [&](test::CaseMaker& m) { return few(m.MakeOverflowing(), m); });
+    ExpectNearestAsTheWholeSearch(
+        160000, 10, true, [&](test::CaseMaker& m) { return few(m.MakeDividingByZero(), m); });
 }
 
 TCalcInput Lathe(double required, std::initializer_list<std::int32_t> gears,

@@ -91,5 +91,32 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
     EXPECT_EQ(early.ranked[0].exact, 1);
 }
 
+TEST(SuggestGear, AMaxErrorOfZeroCountsTheExactTrains) {
+    // 40 / 32 cuts 10 TPI exactly on 8 TPI; 40 / 33 is 3 % off. At 0 the exact trains count, on
+    // the banjo (which takes these with the third gear as idler) as without it.
+    TCalcInput lathe;
+    lathe.gears = test::Gears({40, 32, 33});
+    lathe.ratios = test::Ratios({1});
+    lathe.maxError = 0;
+    const std::vector<ChartThread> threads = {{10, false}, {8 * 40.0 / 33, false}, {7.2, false}};
+    const BanjoGeometry banjo{1, 60, 30, 80, 20, 16, 1};
+    for (const BanjoGeometry* b : {static_cast<const BanjoGeometry*>(nullptr), &banjo})
+        EXPECT_EQ(ReachOf(lathe, threads, b),
+                  (std::vector<ThreadReach>{{true, true}, {true, true}, {false, false}}));
+
+    // Without the 32, the gear tried in its slot: 32 adds 10 TPI, 36 adds 7.2 TPI (36 / 40).
+    lathe.gears[2] = 0;
+    for (bool whole : {false, true}) {
+        const Suggestion s = SuggestGear(lathe, threads, 32, 36, {}, whole);
+        EXPECT_EQ(s.asItIs,
+                  (std::vector<ThreadReach>{{false, false}, {true, true}, {false, false}}));
+        ASSERT_EQ(s.ranked.size(), 2u);
+        EXPECT_EQ(s.ranked[0].teeth, 32);
+        EXPECT_EQ(s.ranked[0].added, std::vector<std::size_t>{0});
+        EXPECT_EQ(s.ranked[1].teeth, 36);
+        EXPECT_EQ(s.ranked[1].added, std::vector<std::size_t>{2});
+    }
+}
+
 } // namespace
 } // namespace morrick

@@ -102,6 +102,7 @@ private slots:
     void drawingOfAChosenRow_data();
     void drawingOfAChosenRow();
     void drawingOnTheBanjo();
+    void drawingSaysWhatTheBanjoCost();
     void banjoForm();
     void resultsAreaMenuOpensTheWindow();
     void gearToBuyEqualsThreadcalcSuggest();
@@ -243,10 +244,27 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     QStringList headings;
     for (int c = 0; c < Table()->columnCount(); ++c)
         headings << Table()->horizontalHeaderItem(c)->text();
-    QCOMPARE(headings, Cells(lines[0]));
+    // The better train the banjo cannot take is the row's tool tip rather than a column.
+    QStringList expected = Cells(lines[0]);
+    const qsizetype better = expected.indexOf("Better train");
+    if (better >= 0)
+        expected.removeAt(better);
+    QCOMPARE(headings, expected);
     QCOMPARE(Table()->rowCount(), lines.size() - 1);
-    for (int r = 0; r < Table()->rowCount(); ++r)
-        QCOMPARE(Row(r), Cells(lines[r + 1]));
+    for (int r = 0; r < Table()->rowCount(); ++r) {
+        QStringList cells = Cells(lines[r + 1]);
+        const QTableWidgetItem* first = Table()->item(r, 0);
+        if (better >= 0 && cells.size() > better)
+            QCOMPARE(first->toolTip(), cells.takeAt(better));
+        else if (cells.size() > 2)
+            QCOMPARE(first->toolTip(), QString());
+        QCOMPARE(Row(r), cells);
+        // A row outside the error stands out, in colour and in words.
+        const bool outside = cells.size() == 2 && cells[1].contains("; nearest: ");
+        QCOMPARE(first->data(Qt::AccessibleDescriptionRole).toString(),
+                 outside ? QString("Outside the error") : QString());
+        QCOMPARE(first->background().style() != Qt::NoBrush, outside);
+    }
     QVERIFY(boxes_.isEmpty());
 }
 
@@ -262,17 +280,19 @@ void ChartWindowTest::leverSettingsInTheGearboxColumn() {
     Find<QLineEdit>(chart, "threadList")->setText("10tpi,13.33tpi,96tpi,7tpi");
     chart->ThreadsChosen();
     QCOMPARE(Table()->horizontalHeaderItem(3)->text(), QString("Gearbox"));
-    QCOMPARE(Row(0), (QStringList{"10 TPI", "50", "40", "Low, \"A\"", "1", "10 TPI", "0"}));
+    QCOMPARE(Row(0),
+             (QStringList{"10 TPI", "50", "40", "Low, \"A\"", "1", "10 TPI", "0", "0 thou"}));
     QCOMPARE(Row(1), (QStringList{"13.33 TPI", "50", "60", QString::fromUtf8("Hoch \u00E4 B2"),
-                                  "0.5", "13.33 TPI", "0.025"}));
-    QCOMPARE(Row(2), (QStringList{"96 TPI", "60", "20", "3", "0.25", "96 TPI", "0"}));
+                                  "0.5", "13.33 TPI", "0.025", "-0.25 thou"}));
+    QCOMPARE(Row(2), (QStringList{"96 TPI", "60", "20", "3", "0.25", "96 TPI", "0", "0 thou"}));
 
     const QString csv = SaveTo("chart.csv");
     QTest::mouseClick(Find<QPushButton>(chart, "exportCsv"), Qt::LeftButton);
     const QByteArray bytes = ReadFile(csv);
     QCOMPARE(QString::fromUtf8(bytes),
              Threadcalc({"chart", "--csv", "--threads", "10tpi,13.33tpi,96tpi,7tpi"}));
-    QVERIFY(bytes.contains("\r\n10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,\r\n"));
+    QVERIFY(bytes.contains(
+        "\r\n10,TPI,simple,50,,40,,1,\"Low, \"\"A\"\"\",1,10,0,,yes,0,thou per 1 in\r\n"));
     QVERIFY(boxes_.isEmpty());
 }
 
@@ -469,6 +489,35 @@ void ChartWindowTest::drawingOnTheBanjo() {
     QTest::keyClick(chart, Qt::Key_F5);
     QCOMPARE(boxes_, QStringList{"banjo.txt:1: unknown name 'modul'"});
     QCOMPARE(Table()->rowCount(), 56);
+}
+
+// The drawing of a row's train says below its caption that the train lies outside the error, and
+// which better train the banjo cannot take.
+void ChartWindowTest::drawingSaysWhatTheBanjoCost() {
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
+    StartSampleLathe();
+    Field("errormax")->setText("0.05");
+    ChartWindow* chart = OpenChart();
+    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(3);
+    Find<QLineEdit>(chart, "threadList")->setText("4.5mm,1.75mm,1.5mm");
+    chart->ThreadsChosen();
+    const QString better = "exact with 25 127 / 60 75, which does not fit: the stud would sit "
+                           "3.5 mm beyond stud-max";
+    QCOMPARE(Table()->item(0, 1)->toolTip(),
+             "the one train within 0.05 % does not fit the banjo; nearest: 25 55 / 60 65, gearbox "
+             "A, cuts 4.502 mm, error 0.060 %, drift +0.061 mm, mounted 60, stud 55/65, 25; " +
+                 better);
+    const auto caption = [this, chart](int row) {
+        Table()->selectRow(row);
+        return Find<TrainView>(chart, "trainDrawing")->Caption();
+    };
+    QCOMPARE(caption(0), "Driven 25 55, driver 60 65: as mounted on the lathe\nNearest train, "
+                         "outside the error of 0.05 %. Better: " +
+                             better + ".");
+    QCOMPARE(caption(1), "Driven 20 127, driver 40 70: as mounted on the lathe\nBetter: exact "
+                         "with 127 / 70, which does not fit: driver gear 70 fouls leadscrew gear "
+                         "127 by 1.5 mm.");
+    QCOMPARE(caption(2), QString("Driven 127, driver 60: as mounted on the lathe"));
 }
 
 void ChartWindowTest::banjoForm() {
