@@ -197,7 +197,7 @@ void BestTrainFinder::SortRatios() {
 }
 
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const LeverWords* settings,
+                                const BanjoGeometry* banjo, const GearboxSettings* settings,
                                 const ChartProgress& progress) {
     std::vector<ChartRow> rows;
     BestTrainFinder finder(input);
