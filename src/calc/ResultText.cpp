@@ -333,24 +333,6 @@ std::size_t WriteRatioLine(double ratio, char separator, char* out) {
 
 namespace {
 
-// The result lines of each listed train, one call per line.
-class LineWriter final : public TrainSink {
-public:
-    LineWriter(LineSink& lines, bool metric)
-        : lines_(lines), metric_(metric), separator_(DecimalSeparator()) {}
-    void Listed(const Train& train) override {
-        char line[kTrainLineRoom];
-        lines_.AppendLine({line, WriteTrainLine(train, metric_, separator_, line)});
-        lines_.AppendLine({line, WriteRatioLine(train.ratio, separator_, line)});
-    }
-    void Note(std::string_view line) override { lines_.AppendLine(line); }
-
-private:
-    LineSink& lines_;
-    bool metric_;
-    char separator_;
-};
-
 // The result lines gathered into blocks of text. The ratio line is the same for every train of
 // a ratio slot, so it is made once per slot.
 class BlockWriter final : public TrainSink {
@@ -417,21 +399,6 @@ private:
 
 std::string_view UnitWord(bool metricThread) {
     return metricThread ? "   Pitch " : "    TPI   ";
-}
-
-std::string TrainLine(const Train& train, bool metricThread) {
-    char line[kTrainLineRoom];
-    return std::string(line, WriteTrainLine(train, metricThread, DecimalSeparator(), line));
-}
-
-std::string RatioLine(const Train& train) {
-    char line[kNumberTextRoom + 16];
-    return std::string(line, WriteRatioLine(train.ratio, DecimalSeparator(), line));
-}
-
-std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink) {
-    LineWriter writer(sink, input.metricThread);
-    return FindGearTrains(input, writer);
 }
 
 std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd) {

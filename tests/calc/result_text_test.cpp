@@ -196,12 +196,10 @@ TEST(ResultText, LinesMatchThePlainLineBuilder) {
                 char line[kTrainLineRoom];
                 ASSERT_EQ(std::string(line, WriteTrainLine(train, metric, separator, line)),
                           expected);
-                ASSERT_EQ(TrainLine(train, metric), expected);
             }
             const std::string ratio = test::ReferenceRatioLine(train);
             char line[kTrainLineRoom];
             ASSERT_EQ(std::string(line, WriteRatioLine(train.ratio, separator, line)), ratio);
-            ASSERT_EQ(RatioLine(train), ratio);
         }
     }
 }
