@@ -41,9 +41,6 @@ namespace morrick {
 
 namespace {
 
-// The thread series offered, in the order of the list; the last takes the typed list.
-enum Series { kMetricAndInch, kMetric, kInch, kTyped };
-
 // The typed thread list's length at most (the line edit's own limit, 32767, cut a longer paste
 // without a word); a list that reaches it is refused rather than read cut.
 constexpr int kThreadListMost = 1 << 20;
@@ -171,7 +168,10 @@ QLayout* ChartWindow::ThreadsBar() {
     bar->addWidget(seriesLabel);
     series_ = new QComboBox(this);
     series_->setObjectName("threadSeries");
-    series_->addItems({"Metric and inch", "Metric", "Inch", "Typed list"});
+    // The named series, each with its keyword; the last takes the typed list.
+    for (const NamedSeries& named : NamedThreadSeries())
+        series_->addItem(FromUtf8(std::string(named.title)), FromUtf8(std::string(named.keyword)));
+    series_->addItem("Typed list");
     seriesLabel->setBuddy(series_);
     bar->addWidget(series_);
     threadList_ = new QLineEdit(this);
@@ -331,8 +331,8 @@ void ChartWindow::ReadAgain() {
 }
 
 void ChartWindow::ThreadsChosen() {
-    threadList_->setEnabled(series_->currentIndex() == kTyped);
-    if (series_->currentIndex() == kTyped && threadList_->text().trimmed().isEmpty()) {
+    threadList_->setEnabled(TypedListChosen());
+    if (TypedListChosen() && threadList_->text().trimmed().isEmpty()) {
         threadList_->setFocus();
         return;
     }
@@ -517,20 +517,17 @@ void ChartWindow::WriteChartPdf(const QString& fileName) const {
     SaveFileBytes(fileName, buffer.data());
 }
 
+bool ChartWindow::TypedListChosen() const {
+    return !series_->currentData().isValid();
+}
+
 std::vector<ChartThread> ChartWindow::ChosenThreads() const {
-    switch (series_->currentIndex()) {
-    case kMetric:
-        return MetricThreads();
-    case kInch:
-        return InchThreads();
-    case kTyped:
-        if (threadList_->text().size() >= kThreadListMost)
-            throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
-                          " characters");
-        return ParseThreadList(ToNumberText(threadList_->text()));
-    default:
-        return AllThreads();
-    }
+    if (!TypedListChosen())
+        return ParseThreadList(series_->currentData().toString().toStdString());
+    if (threadList_->text().size() >= kThreadListMost)
+        throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
+                      " characters");
+    return ParseThreadList(ToNumberText(threadList_->text()));
 }
 
 void ChartWindow::Chart() {

@@ -77,6 +77,7 @@ public:
     void WriteChartPdf(const QString& fileName) const;
 
 private:
+    bool TypedListChosen() const;
     std::vector<ChartThread> ChosenThreads() const;
     void Chart();
     void ShowRows();

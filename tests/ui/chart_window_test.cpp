@@ -92,7 +92,7 @@ private slots:
 
     void rowsEqualThreadcalcChart_data();
     void rowsEqualThreadcalcChart();
-    void leverSettingsInTheGearboxColumn();
+    void gearboxSettingsInTheGearboxColumn();
     void sampleGearboxLoadsCalculatesAndSavesAsItStands();
     void badFieldGivesTheCalculationsBoxAndKeepsTheChart_data();
     void badFieldGivesTheCalculationsBoxAndKeepsTheChart();
@@ -193,32 +193,43 @@ void ChartWindowTest::rowsEqualThreadcalcChart_data() {
     QTest::addColumn<QString>("lead");
     QTest::addColumn<bool>("metricLead");
     QTest::addColumn<QString>("maxError");
-    QTest::addColumn<int>("series");
+    QTest::addColumn<QString>("series");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("banjo");
 
-    QTest::newRow("sample lathe, metric and inch")
-        << "8" << false << "1" << 0 << "" << QStringList{"chart"} << false;
+    QTest::newRow("sample lathe, metric and inch") << "8" << false << "1"
+                                                   << "Metric and inch"
+                                                   << "" << QStringList{"chart"} << false;
     QTest::newRow("inch at 0.05 %, rows without a train")
-        << "8" << false << "0.05" << 2 << ""
-        << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"} << false;
+        << "8" << false << "0.05"
+        << "Inch"
+        << "" << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"} << false;
     QTest::newRow("metric leadscrew, metric")
-        << "3" << true << "1" << 1 << ""
-        << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"} << false;
-    QTest::newRow("typed list") << "8" << false << "2.5" << 3 << "1.25mm,11tpi,0.7mm,19TPI,113mm"
+        << "3" << true << "1"
+        << "Metric"
+        << "" << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"}
+        << false;
+    QTest::newRow("worm") << "8" << false << "1"
+                          << "Worm"
+                          << "" << QStringList{"chart", "--threads", "worm"} << false;
+    QTest::newRow("typed list") << "8" << false << "2.5"
+                                << "Typed list"
+                                << "1.25mm,11tpi,0.7mm,19TPI,113mm"
                                 << QStringList{"chart", "--max-error", "2.5", "--threads",
                                                "1.25mm,11tpi,0.7mm,19TPI,113mm"}
                                 << false;
     QTest::newRow("on the sample banjo, at 0.05 %")
-        << "8" << false << "0.05" << 0 << "" << QStringList{"chart", "--max-error", "0.05"} << true;
+        << "8" << false << "0.05"
+        << "Metric and inch"
+        << "" << QStringList{"chart", "--max-error", "0.05"} << true;
 }
 
 void ChartWindowTest::rowsEqualThreadcalcChart() {
     QFETCH(QString, lead);
     QFETCH(bool, metricLead);
     QFETCH(QString, maxError);
-    QFETCH(int, series);
+    QFETCH(QString, series);
     QFETCH(QString, typed);
     QFETCH(QStringList, args);
     QFETCH(bool, banjo);
@@ -229,9 +240,9 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     Field("Ldst")->setText(lead);
     Field("errormax")->setText(maxError);
     ChartWindow* chart = OpenChart();
-    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(series);
-    Find<QLineEdit>(chart, "threadList")->setText(typed);
-    chart->ThreadsChosen();
+    ChooseSeries(chart, series);
+    if (!typed.isEmpty())
+        EnterThreadList(chart, typed);
     QVERIFY(chart->isVisible());
 
     std::vector<std::string> argTexts;
@@ -250,17 +261,16 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     QVERIFY(boxes_.isEmpty());
 }
 
-// The lever settings quickbox.txt names after its ratios, in the table and its CSV export as
+// The gearbox settings quickbox.txt names after its ratios, in the table and its CSV export as
 // threadcalc gives them.
-void ChartWindowTest::leverSettingsInTheGearboxColumn() {
+void ChartWindowTest::gearboxSettingsInTheGearboxColumn() {
     WriteFile("spurlist.txt", GearSetFile({"40", "50", "20", "60"}));
     WriteFile("quickbox.txt", "3\r\n1 Low, \"A\"\r\n0.5\tHoch \xC3\xA4  B2 \r\n0.25\r\n");
     StartWindows();
     Field("qbtext")->setText("3");
     ChartWindow* chart = OpenChart();
-    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(3);
-    Find<QLineEdit>(chart, "threadList")->setText("10tpi,13.33tpi,96tpi,7tpi");
-    chart->ThreadsChosen();
+    ChooseSeries(chart, "Typed list");
+    EnterThreadList(chart, "10tpi,13.33tpi,96tpi,7tpi");
     QCOMPARE(Table()->horizontalHeaderItem(3)->text(), QString("Gearbox"));
     QCOMPARE(Row(0), (QStringList{"10 TPI", "50", "40", "Low, \"A\"", "1", "10 TPI", "0"}));
     QCOMPARE(Row(1), (QStringList{"13.33 TPI", "50", "60", QString::fromUtf8("Hoch \u00E4 B2"),
@@ -581,8 +591,7 @@ void ChartWindowTest::aNewRequestCancelsTheOld() {
     ChartWindow* chart = inpt_->Chart();
     QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
     // Other threads while the first ranking runs: only the newer one reports.
-    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(2);
-    chart->ThreadsChosen();
+    ChooseSeries(chart, "Inch");
     QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
     QCOMPARE(Find<QPlainTextEdit>(chart, "gearToBuy")->toPlainText() + '\n',
              Threadcalc({"suggest", "--max-error", "0.1", "--threads", "inch"}));
@@ -603,7 +612,8 @@ void ChartWindowTest::cancelStopsTheRanking() {
     QTest::mouseClick(Find<QPushButton>(chart, "cancelGear"), Qt::LeftButton);
     QVERIFY(!chart->GearToBuyRunning());
     QTRY_VERIFY_WITH_TIMEOUT(chart->GearToBuyIdle(), 60000);
-    QTest::qWait(50); // anything the stopped ranking had queued arrives, and is dropped
+    QCoreApplication::processEvents(); // what the stopped ranking had queued arrives, and is
+                                       // dropped
     QCOMPARE(Find<QPlainTextEdit>(chart, "gearToBuy")->toPlainText(), QString("Cancelled."));
     QCOMPARE(progress->value(), 0);
     QVERIFY(!Find<QPushButton>(chart, "cancelGear")->isEnabled());
