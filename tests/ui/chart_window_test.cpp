@@ -5,6 +5,7 @@
 #include "ChartWindow.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
+#include "Fixtures.h"
 #include "MorrickU.h"
 #include "NumberText.h"
 #include "ProgramEnd.h"
@@ -65,16 +66,22 @@ QStringList Cells(const QString& line) {
     return line.split(QRegularExpression("  +"), Qt::SkipEmptyParts);
 }
 
-// The 23-gear, 40-ratio lathe of the ranking's benchmark: each gear takes long to try.
-const QList<QByteArray> kBigGears = {"20", "24", "25", "28", "30", "32", "35", "36",
-                                     "38", "40", "42", "44", "45", "46", "48", "50",
-                                     "52", "54", "55", "56", "57", "60", "63"};
-const QList<QByteArray> kBigRatios = {
-    "2.8",   "2.4889",  "2.24", "2.0364",  "1.9478",  "1.8666",  "1.7231",  "1.6",
-    "1.4",   "1.244",   "1.12", "1.0182",  "0.9739",  "0.9333",  "0.8615",  "0.8",
-    "0.7",   "0.6222",  "0.56", "0.5091",  "0.48696", "0.46667", "0.43077", "0.4",
-    "0.35",  "0.3111",  "0.28", "0.25455", "0.2435",  "0.2333",  "0.2154",  "0.2",
-    "0.175", "0.15556", "0.14", "0.1273",  "0.1217",  "0.11667", "0.1077",  "0.1"};
+// The 23-gear, 40-ratio lathe of the ranking's benchmark: the workshop's gears but 127 and the
+// Boxford gearbox; each gear takes long to try.
+QList<QByteArray> BigGears() {
+    QList<QByteArray> gears;
+    for (const std::int32_t teeth : test::kWorkshopGears)
+        if (teeth != 127)
+            gears << QByteArray::number(teeth);
+    return gears;
+}
+
+QList<QByteArray> BoxfordRatios() {
+    QList<QByteArray> ratios;
+    for (const std::string_view ratio : test::kBoxfordRatioTexts)
+        ratios << QByteArray(ratio.data(), qsizetype(ratio.size()));
+    return ratios;
+}
 
 struct Expected {
     std::int32_t teeth;
@@ -598,8 +605,8 @@ void ChartWindowTest::aNewRequestCancelsTheOld() {
 }
 
 void ChartWindowTest::cancelStopsTheRanking() {
-    WriteFile("spurlist.txt", GearSetFile(kBigGears));
-    WriteFile("quickbox.txt", RatioFile("40", kBigRatios));
+    WriteFile("spurlist.txt", GearSetFile(BigGears()));
+    WriteFile("quickbox.txt", RatioFile("40", BoxfordRatios()));
     // On a banjo each tooth count is tried in turn, so the ranking runs long enough to cancel.
     QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
     StartWindows();
