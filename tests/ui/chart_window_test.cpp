@@ -389,6 +389,15 @@ void ChartWindowTest::chartAndDrawingOnPaper() {
     QTest::mouseClick(Find<QPushButton>(chart, "drawingPdf"), Qt::LeftButton);
     QVERIFY2(PdfInfo(drawing).contains(QRegularExpression("\nPages: +1\n")),
              qPrintable(PdfInfo(drawing)));
+    QVERIFY2(PdfInfo(drawing).contains("Page size:       842 x 595 pts (A4)"),
+             qPrintable(PdfInfo(drawing)));
+    // The drawing is on the chart's paper: Letter where the locale's paper is.
+    const QLocale before;
+    QLocale::setDefault(QLocale("en_US"));
+    QTest::mouseClick(Find<QPushButton>(chart, "drawingPdf"), Qt::LeftButton);
+    QLocale::setDefault(before);
+    QVERIFY2(PdfInfo(drawing).contains("Page size:       792 x 612 pts (letter)"),
+             qPrintable(PdfInfo(drawing)));
     const QString svg = SaveTo("train.svg");
     QTest::mouseClick(Find<QPushButton>(chart, "drawingSvg"), Qt::LeftButton);
     const QByteArray svgText = ReadFile(svg);
