@@ -54,6 +54,9 @@ inline constexpr double kMostLength = 10000;
 // saved file writes them ("0.75", "110").
 inline constexpr std::size_t kBanjoValues = 7;
 std::array<std::string_view, kBanjoValues> BanjoNames();
+// What each value measures, a sentence each, in the order of the names: "Teeth times module is a
+// gear's pitch diameter."
+std::array<std::string_view, kBanjoValues> BanjoMeanings();
 std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry);
 
 // The geometry from the texts of its values in that order, read by the file's rules, as a form

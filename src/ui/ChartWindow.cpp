@@ -629,23 +629,15 @@ QWidget* ChartWindow::BanjoTab() {
     auto* tab = new QWidget;
     auto* form = new QFormLayout;
     const std::array<std::string_view, kBanjoValues> names = BanjoNames();
-    // What each value measures, in the order of the names.
-    static const char* const kMeanings[kBanjoValues] = {
-        "Teeth times module is a gear's pitch diameter.",
-        "From the driver shaft (the tumbler's output) to the leadscrew.",
-        "How near the leadscrew the banjo's slot holds the stud.",
-        "How far from the leadscrew the banjo's slot holds the stud.",
-        "What a gear in the leadscrew's layer must clear at the driver shaft.",
-        "What a gear in the driver's layer must clear at the leadscrew.",
-        "The least gap between parts that must not touch.",
-    };
+    const std::array<std::string_view, kBanjoValues> meanings = BanjoMeanings();
     for (std::size_t v = 0; v < kBanjoValues; ++v) {
         const QString name = FromUtf8(std::string(names[v]));
         banjoFields_[v] = new QLineEdit(tab);
         banjoFields_[v]->setObjectName("banjo-" + name);
         banjoFields_[v]->setAccessibleName(name);
-        banjoFields_[v]->setAccessibleDescription(kMeanings[v]);
-        banjoFields_[v]->setToolTip(kMeanings[v]);
+        const QString meaning = FromUtf8(std::string(meanings[v]));
+        banjoFields_[v]->setAccessibleDescription(meaning);
+        banjoFields_[v]->setToolTip(meaning);
         banjoFields_[v]->setMaximumWidth(banjoFields_[v]->fontMetrics().horizontalAdvance('0') *
                                          16);
         form->addRow(name + (v == 0 ? "" : " (mm)"), banjoFields_[v]);

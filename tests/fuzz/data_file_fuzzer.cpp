@@ -459,8 +459,8 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
 
         const std::string where = "banjo.txt:" + std::to_string(number) + ": ";
         const std::string_view line = whole;
-        const std::size_t hash = line.find('#');
-        const std::string_view text = TrimBlanks(line.substr(0, hash));
+        const std::size_t commentAt = line.find('#');
+        const std::string_view text = TrimBlanks(line.substr(0, commentAt));
         if (text.empty())
             continue;
         const std::size_t equals = text.find('=');
