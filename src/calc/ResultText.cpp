@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -333,6 +334,25 @@ std::size_t WriteRatioLine(double ratio, char separator, char* out) {
 
 namespace {
 
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+bool ReadTeeth(std::string_view word, std::int32_t& teeth) {
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), teeth);
+    return error == std::errc() && end == word.data() + word.size() && teeth >= 2;
+}
+
 // The result lines gathered into blocks of text. The ratio line is the same for every train of
 // a ratio slot, so it is made once per slot.
 class BlockWriter final : public TrainSink {
@@ -399,6 +419,23 @@ private:
 
 std::string_view UnitWord(bool metricThread) {
     return metricThread ? "   Pitch " : "    TPI   ";
+}
+
+std::optional<Train> ReadTrainLine(std::string_view line) {
+    const std::vector<std::string_view> w = Words(line);
+    Train train;
+    if (w.size() >= 8 && w[0] == "Driven" && w[1] == "gears" && w[4] == "Driver" &&
+        w[5] == "gears") {
+        train.compound = true;
+        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[3], train.driven2) &&
+            ReadTeeth(w[6], train.driver1) && ReadTeeth(w[7], train.driver2))
+            return train;
+    } else if (w.size() >= 6 && w[0] == "Driven" && w[1] == "gear" && w[3] == "Driver" &&
+               w[4] == "gear") {
+        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[5], train.driver1))
+            return train;
+    }
+    return std::nullopt;
 }
 
 std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd) {

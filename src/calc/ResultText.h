@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,11 @@ std::size_t WriteWholeNumber(std::int64_t value, char* out);
 // returns its length, at most 75. The metric pitch of a train cutting 0 TPI fails before
 // anything is written.
 std::size_t WriteTrainLine(const Train& train, bool metricThread, char separator, char* out);
+
+// The gears of the train a result line names: "Driven gears  40  50  Driver gears  20  60 ..."
+// or "Driven gear  127   Driver gear  40 ...". Only the kind and the teeth are filled in; any
+// other line gives nothing.
+std::optional<Train> ReadTrainLine(std::string_view line);
 
 // The ratio line of a train with this ratio ("Gear ratio 1") into out (kNumberTextRoom + 11
 // chars); returns its length.
