@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -333,23 +334,24 @@ std::size_t WriteRatioLine(double ratio, char separator, char* out) {
 
 namespace {
 
-// The result lines of each listed train, one call per line.
-class LineWriter final : public TrainSink {
-public:
-    LineWriter(LineSink& lines, bool metric)
-        : lines_(lines), metric_(metric), separator_(DecimalSeparator()) {}
-    void Listed(const Train& train) override {
-        char line[kTrainLineRoom];
-        lines_.AppendLine({line, WriteTrainLine(train, metric_, separator_, line)});
-        lines_.AppendLine({line, WriteRatioLine(train.ratio, separator_, line)});
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
     }
-    void Note(std::string_view line) override { lines_.AppendLine(line); }
+    return words;
+}
 
-private:
-    LineSink& lines_;
-    bool metric_;
-    char separator_;
-};
+bool ReadTeeth(std::string_view word, std::int32_t& teeth) {
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), teeth);
+    return error == std::errc() && end == word.data() + word.size() && teeth >= 2;
+}
 
 // The result lines gathered into blocks of text. The ratio line is the same for every train of
 // a ratio slot, so it is made once per slot.
@@ -419,19 +421,21 @@ std::string_view UnitWord(bool metricThread) {
     return metricThread ? "   Pitch " : "    TPI   ";
 }
 
-std::string TrainLine(const Train& train, bool metricThread) {
-    char line[kTrainLineRoom];
-    return std::string(line, WriteTrainLine(train, metricThread, DecimalSeparator(), line));
-}
-
-std::string RatioLine(const Train& train) {
-    char line[kNumberTextRoom + 16];
-    return std::string(line, WriteRatioLine(train.ratio, DecimalSeparator(), line));
-}
-
-std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink) {
-    LineWriter writer(sink, input.metricThread);
-    return FindGearTrains(input, writer);
+std::optional<Train> ReadTrainLine(std::string_view line) {
+    const std::vector<std::string_view> w = Words(line);
+    Train train;
+    if (w.size() >= 8 && w[0] == "Driven" && w[1] == "gears" && w[4] == "Driver" &&
+        w[5] == "gears") {
+        train.compound = true;
+        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[3], train.driven2) &&
+            ReadTeeth(w[6], train.driver1) && ReadTeeth(w[7], train.driver2))
+            return train;
+    } else if (w.size() >= 6 && w[0] == "Driven" && w[1] == "gear" && w[3] == "Driver" &&
+               w[4] == "gear") {
+        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[5], train.driver1))
+            return train;
+    }
+    return std::nullopt;
 }
 
 std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd) {

@@ -1,5 +1,5 @@
 // The listing's text: the two result lines of each listed train, and the writers that turn the
-// trains a search finds into those lines, one call per line or in blocks of text.
+// trains a search finds into those lines, in blocks of text.
 //
 // The lines are written straight into a caller's buffer, the same bytes as FormatGeneral and
 // CutTo would give, fast enough for listings of millions of trains. Values in the range of
@@ -12,17 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace morrick {
-
-// Receives result lines, in order, as the results area would hold them.
-class LineSink {
-public:
-    virtual ~LineSink() = default;
-    virtual void AppendLine(std::string_view line) = 0;
-};
 
 // Receives result lines as blocks of text, each a run of whole lines with their line ends: for
 // listings of millions of lines, where a call per line costs too much.
@@ -32,23 +26,14 @@ public:
     virtual void Write(std::string_view text) = 0;
 };
 
-// Runs the search (FindGearTrains with a TrainSink) written as result lines: two per listed
-// train, then the end notes.
-std::int32_t FindGearTrains(const TCalcInput& input, LineSink& sink);
-
-// The same result lines, each followed by lineEnd ("\n", say), handed over in blocks of about
+// Runs the search (FindGearTrains with a TrainSink) written as result lines, two per listed
+// train, then the end notes, each followed by lineEnd ("\n", say), handed over in blocks of about
 // 64 KiB as they fill up and at the end. On a fault the lines found so far are handed over
 // before Failure is thrown.
 std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd);
 
 // The unit word of a run: "   Pitch " for a metric thread, else "    TPI   ".
 std::string_view UnitWord(bool metricThread);
-
-// The train line and the ratio line of a listed train, e.g. for 40, 50 driving... on lead 8 TPI:
-// "Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025" and
-// "Gear ratio 1".
-std::string TrainLine(const Train& train, bool metricThread);
-std::string RatioLine(const Train& train);
 
 // Room a number text needs: FormatGeneral of any extended value is shorter.
 inline constexpr std::size_t kNumberTextRoom = 32;
@@ -68,12 +53,19 @@ std::size_t WriteGeneralCut5(double x, char separator, char* out);
 // A whole number as FormatGeneral writes it: "40", "-3".
 std::size_t WriteWholeNumber(std::int64_t value, char* out);
 
-// TrainLine(train, metricThread) with the given separator into out (kTrainLineRoom chars);
+// The train line of a listed train into out (kTrainLineRoom chars), e.g. for 40, 50 driving...
+// on lead 8 TPI: "Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025";
 // returns its length, at most 75. The metric pitch of a train cutting 0 TPI fails before
-// anything is written, as TrainLine does.
+// anything is written.
 std::size_t WriteTrainLine(const Train& train, bool metricThread, char separator, char* out);
 
-// RatioLine of a train with this ratio into out (kNumberTextRoom + 11 chars); returns its length.
+// The gears of the train a result line names: "Driven gears  40  50  Driver gears  20  60 ..."
+// or "Driven gear  127   Driver gear  40 ...". Only the kind and the teeth are filled in; any
+// other line gives nothing.
+std::optional<Train> ReadTrainLine(std::string_view line);
+
+// The ratio line of a train with this ratio ("Gear ratio 1") into out (kNumberTextRoom + 11
+// chars); returns its length.
 std::size_t WriteRatioLine(double ratio, char separator, char* out);
 
 } // namespace morrick

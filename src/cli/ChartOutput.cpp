@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kGap = "  ";
 
-// The columns a cell takes on a terminal (a lever setting may hold letters beyond ASCII, wide
+// The columns a cell takes on a terminal (a gearbox setting may hold letters beyond ASCII, wide
 // ones among them).
 std::size_t Columns(std::string_view cell) {
     return DisplayWidth(cell);

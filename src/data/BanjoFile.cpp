@@ -243,7 +243,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // (assignment), the name, its entry (none for an unknown name), the value, trimmed, and where
 // the value stands in the line (for an empty value: where it would).
 struct FileLine {
-    std::size_t hash;
+    std::size_t commentAt; // where a # begins the line's comment, or npos
     std::string_view text;
     bool assignment = false;
     std::string_view name;
@@ -254,8 +254,8 @@ struct FileLine {
 
 FileLine SplitLine(std::string_view line) {
     FileLine parts;
-    parts.hash = line.find('#');
-    parts.text = Trim(line.substr(0, parts.hash));
+    parts.commentAt = line.find('#');
+    parts.text = Trim(line.substr(0, parts.commentAt));
     const std::size_t equals = parts.text.find('=');
     parts.name = Trim(parts.text.substr(0, std::min(equals, parts.text.size())));
     parts.assignment = equals != parts.text.npos && !parts.name.empty();
@@ -487,6 +487,23 @@ std::array<std::string_view, kBanjoValues> BanjoNames() {
     for (std::size_t e = 0; e < kEntries.size(); ++e)
         names[e] = kEntries[e].name;
     return names;
+}
+
+std::array<std::string_view, kBanjoValues> BanjoMeanings() {
+    return {
+        "Teeth times module is a gear's pitch diameter.",
+        "From the driver shaft (the tumbler's output) to the leadscrew.",
+        "How near the leadscrew the banjo's slot holds the stud.",
+        "How far from the leadscrew the banjo's slot holds the stud.",
+        "What a gear in the leadscrew's layer must clear at the driver shaft.",
+        "What a gear in the driver's layer must clear at the leadscrew.",
+        "The least gap between parts that must not touch.",
+        "What a gear on the driver shaft or the leadscrew must clear at the stud; empty: as "
+        "leadscrew-shaft.",
+        "How near the driver shaft the stud can sit; empty: 0.",
+        "How much longer the meshes must be than the centres, to set the mesh; empty: 0.",
+        "The teeth the driver shaft takes, as counts and runs: 56, 30..81, 40,56; empty: any.",
+    };
 }
 
 std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry) {

@@ -80,6 +80,9 @@ inline constexpr double kMostLength = 10000;
 // saved file writes them ("0.75", "110").
 inline constexpr std::size_t kBanjoValues = 11;
 std::array<std::string_view, kBanjoValues> BanjoNames();
+// What each value measures, a sentence each, in the order of the names: "Teeth times module is a
+// gear's pitch diameter."
+std::array<std::string_view, kBanjoValues> BanjoMeanings();
 std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry);
 
 // The stud shaft's diameter: stud-shaft, or leadscrew-shaft where it is not given.

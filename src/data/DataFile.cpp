@@ -357,31 +357,6 @@ void SkipLine(DataFile& file) {
     }
 }
 
-bool ReadTextLine(DataFile& file, std::string& line, bool& cut) {
-    file.RequireInput();
-    line.clear();
-    cut = false;
-    if (file.Peek() < 0)
-        return false;
-    while (file.pos_ < file.end_ || file.Fill()) {
-        const char* start = file.buffer_.get() + file.pos_;
-        const char* stop = start + (file.end_ - file.pos_);
-        const char* end = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
-        const std::size_t length = static_cast<std::size_t>(end - start);
-        const std::size_t room = kTextLineWidth - line.size();
-        line.append(start, std::min(length, room));
-        cut = cut || length > room;
-        file.pos_ += length;
-        if (end != stop) {
-            ++file.pos_;
-            if (*end == '\r' && file.Peek() == '\n')
-                ++file.pos_;
-            break;
-        }
-    }
-    return true;
-}
-
 double ReadRealToken(DataFile& file) {
     file.RequireInput();
     if (file.recorded_ != 0)
@@ -408,7 +383,7 @@ std::string ReadLineRest(DataFile& file) {
     file.RequireInput();
     if (file.recorded_ != 0)
         return {};
-    return file.ReadToCr(kTextLineWidth);
+    return file.ReadToCr(kLineRestWidth);
 }
 
 void WriteLine(DataFile& file, std::string_view text) {

@@ -61,8 +61,8 @@ inline constexpr std::size_t kDataFileBuffer = 4096;
 inline constexpr std::size_t kFieldWidth = 10;
 // Characters of a ratio token taken at most.
 inline constexpr std::size_t kMaxTokenLength = 64;
-// Characters of a hand-written text line kept by ReadTextLine.
-inline constexpr std::size_t kTextLineWidth = 1024;
+// Characters of a line's rest kept by ReadLineRest.
+inline constexpr std::size_t kLineRestWidth = 1024;
 
 // What a rewrite does with a name that is a symbolic link: writes the file it points to, so that
 // the link survives, or puts a file of its own in the link's place.
@@ -108,7 +108,6 @@ private:
     friend DataFile OpenForRewriting(std::string_view name, Links links);
     friend std::string ReadFieldLine(DataFile& file);
     friend void SkipLine(DataFile& file);
-    friend bool ReadTextLine(DataFile& file, std::string& line, bool& cut);
     friend double ReadRealToken(DataFile& file);
     friend std::string ReadLineRest(DataFile& file);
     friend void WriteLine(DataFile& file, std::string_view text);
@@ -132,12 +131,6 @@ DataFile OpenForRewriting(std::string_view name, Links links = Links::Follow);
 // The first 10 characters of the current line (up to its CR or the end of the data); the rest of
 // the line is passed over, then the line end (SkipLine). "" at the end of the data.
 std::string ReadFieldLine(DataFile& file);
-
-// The next line of a file typed in a text editor, whatever its line ends: a line ends at an LF,
-// a CR, or a CR LF, or at the end of the data. Keeps the first 1024 characters in line and sets
-// cut when more followed (those are passed over). False, with line empty, at the end of the
-// data: "a\nb" gives "a", "b", then false; "a\r\n" gives "a", then false.
-bool ReadTextLine(DataFile& file, std::string& line, bool& cut);
 
 // Moves past the next CR and an LF directly after it; nothing at the end of the data. Reports an
 // error recorded by ReadRealToken ("Invalid numeric input").

@@ -65,9 +65,9 @@ bool IsUtf8Continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// The ratios, and the lever settings when asked for: one reading for both, so the settings
+// The ratios, and the gearbox settings when asked for: one reading for both, so the settings
 // always belong to the values read.
-TRatioSet ReadRatioFile(std::string_view countText, LeverWords* levers) {
+TRatioSet ReadRatioFile(std::string_view countText, GearboxSettings* settings) {
     TRatioSet set;
     // The count is the one on screen, converted before the file is opened; the count saved in
     // the file's first line is not used.
@@ -78,8 +78,8 @@ TRatioSet ReadRatioFile(std::string_view countText, LeverWords* levers) {
     // line further down; ratios missing at the end of the file are 0.
     for (int slot = 1; slot <= set.count; ++slot) {
         set.ratio[slot] = ReadRealToken(file);
-        if (levers != nullptr)
-            (*levers)[slot] = LeverWord(ReadLineRest(file));
+        if (settings != nullptr)
+            (*settings)[slot] = GearboxSettingIn(ReadLineRest(file));
         SkipLine(file);
     }
     Close(file);
@@ -92,17 +92,17 @@ TRatioSet LoadRatioValues(std::string_view countText) {
     return ReadRatioFile(countText, nullptr);
 }
 
-TRatioSet LoadRatioValuesAndLevers(std::string_view countText, LeverWords& levers) {
-    levers = {};
-    return ReadRatioFile(countText, &levers);
+TRatioSet LoadRatioValuesAndSettings(std::string_view countText, GearboxSettings& settings) {
+    settings = {};
+    return ReadRatioFile(countText, &settings);
 }
 
-std::string LeverWord(std::string_view lineRest) {
+std::string GearboxSettingIn(std::string_view lineRest) {
     std::size_t p = 0;
     while (p < lineRest.size() && !IsBlank(lineRest[p]))
         ++p; // the end of an overlong ratio
     std::string word;
-    for (; p < lineRest.size() && word.size() < kLeverWordWidth; ++p) {
+    for (; p < lineRest.size() && word.size() < kGearboxSettingWidth; ++p) {
         if (!IsBlank(lineRest[p]))
             word += lineRest[p];
         else if (!word.empty() && word.back() != ' ')

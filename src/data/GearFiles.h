@@ -38,22 +38,22 @@ void SaveRatioFields(const TextGetter& getCount, const SlotGetter& getRatio);
 // gives 0.5, 1, 2; a ratio "0,5" fails with "Invalid numeric input".
 TRatioSet LoadRatioValues(std::string_view countText);
 
-// The lever setting a ratio's line may name after the number ("0.5 B3": the gearbox levers set
+// The gearbox setting a ratio's line may name after the number ("0.5 B3": the gearbox levers set
 // to B3 give the ratio 0.5), for ratio slots 1..40; slot 0 unused.
-using LeverWords = std::array<std::string, kRatioSlots + 1>;
-// Characters of a lever setting kept.
-inline constexpr std::size_t kLeverWordWidth = 32;
+using GearboxSettings = std::array<std::string, kRatioSlots + 1>;
+// Characters of a gearbox setting kept.
+inline constexpr std::size_t kGearboxSettingWidth = 32;
 
-// The lever setting in what follows a ratio on its line (ReadLineRest): every run of blanks and
+// The gearbox setting in what follows a ratio on its line (ReadLineRest): every run of blanks and
 // control bytes (codes up to 32, and 127) is one space, and none is kept at either end, so
 // " B3\t" gives "B3" and "B  3" gives "B 3"; "" when nothing follows. Of a ratio longer than the
 // 64 characters ReadRealToken takes, the rest is passed over. At most 32 characters are kept,
 // never half of a UTF-8 character.
-std::string LeverWord(std::string_view lineRest);
+std::string GearboxSettingIn(std::string_view lineRest);
 
-// The ratios as LoadRatioValues reads them, the same values and the same failures, and in levers
-// the lever setting of each ratio read ("" where its line has none; the other slots emptied).
+// The ratios as LoadRatioValues reads them, the same values and the same failures, and in settings
+// the gearbox setting of each ratio read ("" where its line has none; the other slots emptied).
 // A ratio read from a line further down, past a blank line, takes that line's setting.
-TRatioSet LoadRatioValuesAndLevers(std::string_view countText, LeverWords& levers);
+TRatioSet LoadRatioValuesAndSettings(std::string_view countText, GearboxSettings& settings);
 
 } // namespace morrick

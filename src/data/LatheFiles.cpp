@@ -54,8 +54,8 @@ std::array<std::int32_t, kGearSlots + 1> GearSet(const LatheSource& source) {
     return gears;
 }
 
-// Everything the search reads, the ratio file's lever settings with the ratios.
-TCalcInput SearchInput(const LatheSource& source, LeverWords& levers) {
+// Everything the search reads, the ratio file's gearbox settings with the ratios.
+TCalcInput SearchInput(const LatheSource& source, GearboxSettings& settings) {
     CalcFields fields = WithGearTexts(source);
     const bool countFromFile = !source.countGiven && !source.ratios;
     if (countFromFile)
@@ -64,12 +64,12 @@ TCalcInput SearchInput(const LatheSource& source, LeverWords& levers) {
                             [](int, std::string_view) {});
         });
 
-    const RatioLoader fileRatios = [countFromFile, &levers](std::string_view count) {
+    const RatioLoader fileRatios = [countFromFile, &settings](std::string_view count) {
         // The count is converted before the file is opened; a count that is no number is the
         // count's own failure, not the file's.
         if (!countFromFile)
             static_cast<void>(ParseInteger(count));
-        return FromFile(kRatioFile, [&] { return LoadRatioValuesAndLevers(count, levers); });
+        return FromFile(kRatioFile, [&] { return LoadRatioValuesAndSettings(count, settings); });
     };
     try {
         // Nothing has been shown from this lathe yet, so there are no results to clear.

@@ -1,5 +1,5 @@
 // A lathe as the working folder's files and the user's own values give it: the leadscrew, the
-// change gears, the gearbox ratios with the lever settings that give them, and the banjo the
+// change gears, the gearbox ratios with the gearbox settings that give them, and the banjo the
 // gears are mounted on. threadcalc's commands and the chart window read it through ReadLathe,
 // so that a lathe is put together, and fails, the same way everywhere.
 #pragma once
@@ -34,13 +34,13 @@ struct Lathe {
     // The leadscrew, gears and gearbox ratios, with the thread and error asked for: the search's
     // inputs. Of a lathe read for its gear set only the gears are set.
     TCalcInput input;
-    LeverWords gearboxSettings;         // the setting named for each ratio slot, "" for none
+    GearboxSettings gearboxSettings;    // the setting named for each ratio slot, "" for none
     std::optional<BanjoGeometry> banjo; // none: trains are not checked against a banjo
 };
 
 // How much of the lathe a command needs.
 enum class LatheParts {
-    Search,  // everything the search reads, the ratios' lever settings with them
+    Search,  // everything the search reads, the ratios' gearbox settings with them
     GearSet, // only the gear set, each gear read as a whole number (a simple train's idler)
     None,    // nothing but the banjo
 };
@@ -57,19 +57,19 @@ struct LatheSource {
     CalcFields fields;       // leadscrew, thread, error; gears and ratioCount only where given
     bool gearsGiven = false; // else the 24 gear texts come from the gear set file
     bool countGiven = false; // else the first line of the ratio file (or the count of ratios)
-    std::optional<std::vector<std::string>> ratios; // else the ratio file's values and levers
+    std::optional<std::vector<std::string>> ratios; // else the ratio file's values and settings
     LatheParts parts = LatheParts::Search;
     BanjoNeed banjo = BanjoNeed::None;
     std::string banjoFile = kBanjoFile;
 };
 
 // The source of a lathe whose texts are all typed, as the main window's fields hold them: the
-// ratio values with their lever settings, and the banjo when there is one, come from the files.
+// ratio values with their gearbox settings, and the banjo when there is one, come from the files.
 LatheSource TypedLathe(CalcFields fields);
 
 // Reads the lathe, as the calculation reads it: the gear set file and the ratio file's count
 // line first, where the source does not give them, then the fields converted in the windows'
-// order (CollectCalcInput), the ratio values and their lever settings last; then a banjo file
+// order (CollectCalcInput), the ratio values and their gearbox settings last; then a banjo file
 // when there is one. A banjo the source requires is read before anything else, since it is what
 // the command is about. Throws Failure; DataFileFailure for a failure in reading a data file or
 // in converting a text that came from one (a --count that is no number is the count's own

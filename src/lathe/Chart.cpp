@@ -267,7 +267,7 @@ void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& inp
 } // namespace
 
 std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const LeverWords* settings,
+                                const BanjoGeometry* banjo, const GearboxSettings* settings,
                                 const std::optional<DriftLength>& driftOver,
                                 const ChartProgress& progress) {
     TCalcInput input = typed;

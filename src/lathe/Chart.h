@@ -141,7 +141,7 @@ struct ChartRow {
 using ChartProgress = std::function<void(int done, int total)>;
 std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
                                 const BanjoGeometry* banjo = nullptr,
-                                const LeverWords* settings = nullptr,
+                                const GearboxSettings* settings = nullptr,
                                 const std::optional<DriftLength>& driftOver = {},
                                 const ChartProgress& progress = {});
 

@@ -135,6 +135,14 @@ std::vector<ChartThread> WormThreads() {
     return threads;
 }
 
+std::span<const NamedSeries> NamedThreadSeries() {
+    static constexpr NamedSeries kSeries[] = {{"all", "Metric and inch", AllThreads},
+                                              {"metric", "Metric", MetricThreads},
+                                              {"inch", "Inch", InchThreads},
+                                              {"worm", "Worm", WormThreads}};
+    return kSeries;
+}
+
 double ThreadTpi(const ChartThread& thread) {
     if (!thread.worm)
         return thread.metric ? MetricToTpi(thread.size) : thread.size;
@@ -144,14 +152,9 @@ double ThreadTpi(const ChartThread& thread) {
 }
 
 std::vector<ChartThread> ParseThreadList(std::string_view list) {
-    if (list == "metric")
-        return MetricThreads();
-    if (list == "inch")
-        return InchThreads();
-    if (list == "all")
-        return AllThreads();
-    if (list == "worm")
-        return WormThreads();
+    for (const NamedSeries& series : NamedThreadSeries())
+        if (list == series.keyword)
+            return series.threads();
 
     std::vector<ChartThread> threads;
     std::string entry;

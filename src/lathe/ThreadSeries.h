@@ -2,6 +2,7 @@
 // list.
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,17 @@ std::vector<ChartThread> AllThreads();
 // diametral pitches from 8 to 64.
 std::vector<ChartThread> WormThreads();
 
+// A series a chart can be asked for by name: the keyword of a thread list (ParseThreadList) and
+// the title a list of choices shows.
+struct NamedSeries {
+    std::string_view keyword; // "all"
+    std::string_view title;   // "Metric and inch"
+    std::vector<ChartThread> (*threads)();
+};
+
+// The named series, in the order a list of choices offers them: all, metric, inch, worm.
+std::span<const NamedSeries> NamedThreadSeries();
+
 // The thread's turns per inch, pi held at extended precision and the result stored as 64-bit:
 // 25.4 / pitch for a metric pitch, 25.4 / (pi x module) for a module, DP / pi for a diametral
 // pitch. Throws Failure (a pitch so small that its TPI overflows).
@@ -47,13 +59,14 @@ public:
     explicit ThreadListError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Reads the thread list of a chart: "metric", "inch", "all", "worm", or comma-separated entries,
-// each a number read by the field rules (ParseReal, the locale's separator) followed by its unit,
-// "mm", "tpi", "mod" (a module) or "dp" (a diametral pitch) in either case: "1.25mm,11tpi,1.5mod".
-// An entry ends with its unit, so a comma that does not follow a unit belongs to the number: under
-// a locale writing decimal commas "1,25mm,11tpi" is 1.25 mm and 11 TPI. Throws ThreadListError for
-// an entry without a unit, a number that cannot be read, a size of 0 or less, and an empty entry
-// (kEmptyThreadEntry: "1.25mm,,11tpi", a comma first or last, an empty list).
+// Reads the thread list of a chart: a series' keyword (NamedThreadSeries), or comma-separated
+// entries, each a number read by the field rules (ParseReal, the locale's separator) followed by
+// its unit, "mm", "tpi", "mod" (a module) or "dp" (a diametral pitch) in either case:
+// "1.25mm,11tpi,1.5mod". An entry ends with its unit, so a comma that does not follow a unit
+// belongs to the number: under a locale writing decimal commas "1,25mm,11tpi" is 1.25 mm and 11
+// TPI. Throws ThreadListError for an entry without a unit, a number that cannot be read, a size of
+// 0 or less, and an empty entry (kEmptyThreadEntry: "1.25mm,,11tpi", a comma first or last, an
+// empty list).
 inline constexpr const char* kEmptyThreadEntry =
     "an empty entry in the thread list: nothing between two commas, or before the first or "
     "after the last";

@@ -1,31 +1,11 @@
 #include "TrainLayout.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace morrick {
 
 namespace {
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t start = line.find_first_not_of(' ', at);
-        if (start == std::string_view::npos)
-            break;
-        const std::size_t end = std::min(line.find(' ', start), line.size());
-        words.push_back(line.substr(start, end - start));
-        at = end;
-    }
-    return words;
-}
-
-bool ReadTeeth(std::string_view word, std::int32_t& teeth) {
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), teeth);
-    return error == std::errc() && end == word.data() + word.size() && teeth >= 2;
-}
 
 PlacedGear Gear(std::int32_t teeth, Shaft shaft, int layer, double x, double y, double module) {
     return {teeth,
@@ -89,23 +69,6 @@ bool Concerns(const Clash& clash, const PlacedGear& gear) {
 }
 
 } // namespace
-
-std::optional<Train> ReadTrainLine(std::string_view line) {
-    const std::vector<std::string_view> w = Words(line);
-    Train train;
-    if (w.size() >= 8 && w[0] == "Driven" && w[1] == "gears" && w[4] == "Driver" &&
-        w[5] == "gears") {
-        train.compound = true;
-        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[3], train.driven2) &&
-            ReadTeeth(w[6], train.driver1) && ReadTeeth(w[7], train.driver2))
-            return train;
-    } else if (w.size() >= 6 && w[0] == "Driven" && w[1] == "gear" && w[3] == "Driver" &&
-               w[4] == "gear") {
-        if (ReadTeeth(w[2], train.driven1) && ReadTeeth(w[5], train.driver1))
-            return train;
-    }
-    return std::nullopt;
-}
 
 Mounting InMeshOrder(const Train& train, std::int32_t idler) {
     if (train.compound)

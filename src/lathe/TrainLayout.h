@@ -9,18 +9,11 @@
 #include "GearSearch.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace morrick {
-
-// The gears of the train a result line names: "Driven gears  40  50  Driver gears  20  60 ..."
-// or "Driven gear  127   Driver gear  40 ...". Only the kind and the teeth are filled in; any
-// other line gives nothing.
-std::optional<Train> ReadTrainLine(std::string_view line);
 
 // The train as listed, in mesh order (Mounting, of the fit check): a compound "Driven A B,
 // Driver C D" as C on the driver shaft, A and D on the stud, B on the leadscrew; a simple one

@@ -3,6 +3,8 @@
 #include "ResultsAccessible.h"
 #include "ResultsView.h"
 
+#include <QAccessible>
+
 namespace morrick {
 
 namespace {
@@ -11,10 +13,21 @@ namespace {
 // machine puts in its place: the help text, wrapped, fills them.
 constexpr int kRowsShown = 16;
 
+// The view, with what screen readers see of it: the factory goes in before the first view is
+// made, so that no plain widget's interface is cached for it.
+ResultsView* ReadableView(QWidget* form) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&ResultsAccessible::Factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return new ResultsView(form);
+}
+
 } // namespace
 
 ResultsArea::ResultsArea(QWidget* form, QRect geometry)
-    : view_(new ResultsView(form)), announcement_(new Announcement(form)) {
+    : view_(ReadableView(form)), announcement_(new Announcement(form)) {
     view_->setObjectName("RESULTS");
     view_->setToolTip("Cut & paste results from here for printing ");
     view_->setAccessibleName("Results");

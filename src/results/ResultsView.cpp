@@ -3,8 +3,6 @@
 // own (ResultsViewKeys.cpp, ResultsViewLayout.cpp, ResultsViewSelection.cpp).
 #include "ResultsView.h"
 
-#include "ResultsAccessible.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QCursor>
@@ -18,11 +16,6 @@
 namespace morrick {
 
 ResultsView::ResultsView(QWidget* parent) : QAbstractScrollArea(parent) {
-    static const bool accessible = [] {
-        QAccessible::installFactory(&ResultsAccessible::Factory);
-        return true;
-    }();
-    Q_UNUSED(accessible);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);

@@ -28,7 +28,8 @@ struct ChartPage {
 // Letter where the locale's paper is (the United States and Canada), A4 elsewhere.
 QPageSize::PageSizeId PaperFor(const QLocale& locale);
 
-// A landscape page layout on the locale's paper with margins of 12 mm.
+// A landscape page layout on the locale's paper with margins of 12 mm: the chart's, and the
+// drawing's of a train.
 QPageLayout LandscapePage(const QLocale& locale = QLocale());
 
 // Paints the page into the area.

@@ -33,7 +33,7 @@ std::optional<std::vector<ChartRow>> ChartRun::Run(ChartRequest request) {
         try {
             job->rows =
                 MakeChart(request.input, request.threads, request.banjo ? &*request.banjo : nullptr,
-                          &request.levers, std::nullopt, [&](int done, int total) {
+                          &request.gearboxSettings, std::nullopt, [&](int done, int total) {
                               if (job->cancelled)
                                   throw Cancelled{};
                               // Reaches the window thread as a queued call, dropped once this run

@@ -24,7 +24,7 @@ struct ChartRequest {
     TCalcInput input;
     std::vector<ChartThread> threads;
     std::optional<BanjoGeometry> banjo; // only trains that fit count, when given
-    LeverWords levers;
+    GearboxSettings gearboxSettings;
 };
 
 class ChartRun final : public QObject {

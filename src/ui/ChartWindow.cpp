@@ -41,23 +41,12 @@ namespace morrick {
 
 namespace {
 
-// The thread series offered, in the order of the list; the last takes the typed list.
-enum Series { kMetricAndInch, kMetric, kInch, kTyped };
-
 // The typed thread list's length at most (the line edit's own limit, 32767, cut a longer paste
 // without a word); a list that reaches it is refused rather than read cut.
 constexpr int kThreadListMost = 1 << 20;
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QPushButton* AddButton(QWidget* parent, QLayout* layout, const QString& name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(QString(text).remove("..."));
-    layout->addWidget(button);
-    return button;
 }
 
 // The selected cells as tab-separated lines; whole columns come with their headings.
@@ -97,146 +86,40 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     setWindowTitle("Threading chart");
     resize(1000, 640);
 
-    auto* top = new QHBoxLayout;
-    auto* seriesLabel = new QLabel("Threads:", this);
-    top->addWidget(seriesLabel);
-    series_ = new QComboBox(this);
-    series_->setObjectName("threadSeries");
-    series_->addItems({"Metric and inch", "Metric", "Inch", "Typed list"});
-    seriesLabel->setBuddy(series_);
-    top->addWidget(series_);
-    threadList_ = new QLineEdit(this);
-    threadList_->setObjectName("threadList");
-    threadList_->setPlaceholderText("1.25mm,11tpi");
-    threadList_->setAccessibleName("Typed thread list");
-    threadList_->setToolTip("Threads, each ending with its unit: 1.25mm,11tpi");
-    threadList_->setEnabled(false);
-    threadList_->setMaxLength(kThreadListMost);
-    top->addWidget(threadList_, 1);
-    QPushButton* readAgain = AddButton(this, top, "readAgain", "Read the lathe again (F5)");
-    // While a chart is worked out: how far it is, and a way out.
-    chartProgress_ = new QProgressBar(this);
-    chartProgress_->setObjectName("chartProgress");
-    chartProgress_->setAccessibleName("Threads charted");
-    chartProgress_->hide();
-    top->addWidget(chartProgress_);
-    cancelChart_ = AddButton(this, top, "cancelChart", "Cancel the chart");
-    cancelChart_->hide();
-
+    QLayout* threadsBar = ThreadsBar();
     heading_ = new QLabel(this);
     heading_->setObjectName("chartHeading");
     heading_->setWordWrap(true);
-
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("tabs");
     tabs_->setAccessibleName("Chart and gear to buy");
-
-    // The chart, and beside it the drawing of the chosen row's train.
-    auto* chartTab = new QWidget;
-    table_ = new QTableWidget(chartTab);
-    table_->setObjectName("chartTable");
-    table_->setAccessibleName("Threading chart");
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setAlternatingRowColors(true);
-    drawing_ = new TrainView(chartTab);
-    drawing_->setObjectName("trainDrawing");
-    drawing_->setAccessibleName("Drawing of the train");
-    drawing_->Clear();
-    auto* drawingSide = new QWidget;
-    auto* drawingLayout = new QVBoxLayout(drawingSide);
-    drawingLayout->setContentsMargins(0, 0, 0, 0);
-    drawingLayout->addWidget(drawing_, 1);
-    auto* drawingButtons = new QHBoxLayout;
-    QPushButton* svg = AddButton(drawingSide, drawingButtons, "drawingSvg", "Drawing as SVG...");
-    QPushButton* drawingPdf =
-        AddButton(drawingSide, drawingButtons, "drawingPdf", "Drawing as PDF...");
-    drawingLayout->addLayout(drawingButtons);
-    auto* splitter = new QSplitter(chartTab);
-    splitter->addWidget(table_);
-    splitter->addWidget(drawingSide);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    auto* paperButtons = new QHBoxLayout;
-    QPushButton* print = AddButton(chartTab, paperButtons, "print", "Print...");
-    QPushButton* pdf = AddButton(chartTab, paperButtons, "exportPdf", "Export PDF...");
-    QPushButton* csv = AddButton(chartTab, paperButtons, "exportCsv", "Export CSV...");
-    paperButtons->addStretch();
-    auto* chartLayout = new QVBoxLayout(chartTab);
-    chartLayout->addWidget(splitter, 1);
-    chartLayout->addLayout(paperButtons);
-    tabs_->addTab(chartTab, "Chart");
-
-    // The gear to buy: the ranking runs off the window thread.
-    auto* gearTab = new QWidget;
-    auto* gearControls = new QHBoxLayout;
-    const auto addTeeth = [&](const QString& name, const QString& label, int value) {
-        auto* text = new QLabel(label, gearTab);
-        auto* box = new QSpinBox(gearTab);
-        box->setObjectName(name);
-        box->setRange(2, 999);
-        box->setValue(value);
-        box->setAccessibleName(label == "to" ? "Most teeth tried" : "Fewest teeth tried");
-        text->setBuddy(box);
-        gearControls->addWidget(text);
-        gearControls->addWidget(box);
-        return box;
-    };
-    fewestTeeth_ = addTeeth("fewestTeeth", "Teeth from", 12);
-    mostTeeth_ = addTeeth("mostTeeth", "to", 127);
-    findGear_ = AddButton(gearTab, gearControls, "findGear", "Find the gear to buy");
-    progress_ = new QProgressBar(gearTab);
-    progress_->setObjectName("gearProgress");
-    progress_->setAccessibleName("Gears tried");
-    progress_->setValue(0);
-    gearControls->addWidget(progress_, 1);
-    cancelGear_ = AddButton(gearTab, gearControls, "cancelGear", "Cancel");
-    cancelGear_->setEnabled(false);
-    suggestion_ = new QPlainTextEdit(gearTab);
-    suggestion_->setObjectName("gearToBuy");
-    suggestion_->setAccessibleName("The gear to buy");
-    suggestion_->setReadOnly(true);
-    suggestion_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    suggestion_->setPlainText("Which one extra change gear would cut the most threads of the chart "
-                              "that the gear set cannot cut within the error?");
-    auto* gearLayout = new QVBoxLayout(gearTab);
-    gearLayout->addLayout(gearControls);
-    gearLayout->addWidget(suggestion_, 1);
-    tabs_->addTab(gearTab, "Gear to buy");
+    tabs_->addTab(ChartTab(), "Chart");
+    tabs_->addTab(GearTab(), "Gear to buy");
     tabs_->addTab(BanjoTab(), "Banjo");
-
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(threadsBar);
     layout->addWidget(heading_);
     layout->addWidget(tabs_, 1);
 
     suggestRun_ = new SuggestRun(this);
     chartRun_ = new ChartRun(this);
-
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     auto* copy = new QShortcut(QKeySequence::Copy, table_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(refresh, &QShortcut::activated, this, &ChartWindow::ReadAgain);
     connect(copy, &QShortcut::activated, this,
             [this] { QApplication::clipboard()->setText(SelectedCells(*table_)); });
-    connect(readAgain, &QPushButton::clicked, this, &ChartWindow::ReadAgain);
     connect(series_, &QComboBox::activated, this, &ChartWindow::ThreadsChosen);
     connect(threadList_, &QLineEdit::returnPressed, this, &ChartWindow::ThreadsChosen);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &ChartWindow::RowChosen);
-    connect(print, &QPushButton::clicked, this, &ChartWindow::Print);
-    connect(pdf, &QPushButton::clicked, this, &ChartWindow::ExportPdf);
-    connect(csv, &QPushButton::clicked, this, &ChartWindow::ExportCsv);
-    connect(svg, &QPushButton::clicked, this, &ChartWindow::DrawingAsSvg);
-    connect(drawingPdf, &QPushButton::clicked, this, &ChartWindow::DrawingAsPdf);
-    connect(findGear_, &QPushButton::clicked, this, &ChartWindow::FindGearToBuy);
-    connect(cancelGear_, &QPushButton::clicked, this, &ChartWindow::CancelGearToBuy);
     connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
         progress_->setRange(0, total);
         progress_->setValue(tried);
     });
-    connect(cancelChart_, &QPushButton::clicked, this, &ChartWindow::CancelChart);
+    connect(suggestRun_, &SuggestRun::Finished, this, &ChartWindow::ShowSuggestion);
+    connect(suggestRun_, &SuggestRun::Failed, this, [this](const QString& message) {
+        ShowSuggestion({});
+        ErrorBox::Show(this, message.toStdString());
+    });
     connect(chartRun_, &ChartRun::Started, this, [this] {
         chartProgress_->setRange(0, 0); // busy until the first thread is done
         chartProgress_->show();
@@ -249,11 +132,6 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     connect(chartRun_, &ChartRun::Ended, this, [this] {
         chartProgress_->hide();
         cancelChart_->hide();
-    });
-    connect(suggestRun_, &SuggestRun::Finished, this, &ChartWindow::ShowSuggestion);
-    connect(suggestRun_, &SuggestRun::Failed, this, [this](const QString& message) {
-        ShowSuggestion({});
-        ErrorBox::Show(this, message.toStdString());
     });
     threads_ = AllThreads();
 
@@ -270,6 +148,136 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     CloseByKeyboard(this);
     NameWithValue(series_, "Threads to chart");
     RememberWindow(this, "ChartWindow");
+}
+
+QPushButton* ChartWindow::AddButton(QWidget* parent, QLayout* layout, const QString& name,
+                                    const QString& text, void (ChartWindow::*handler)()) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(QString(text).remove("..."));
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, handler);
+    return button;
+}
+
+// Above the tabs: which threads to chart, reading the lathe again, and while a chart is worked
+// out, how far it is and a way out.
+QLayout* ChartWindow::ThreadsBar() {
+    auto* bar = new QHBoxLayout;
+    auto* seriesLabel = new QLabel("Threads:", this);
+    bar->addWidget(seriesLabel);
+    series_ = new QComboBox(this);
+    series_->setObjectName("threadSeries");
+    // The named series, each with its keyword; the last takes the typed list.
+    for (const NamedSeries& named : NamedThreadSeries())
+        series_->addItem(FromUtf8(std::string(named.title)), FromUtf8(std::string(named.keyword)));
+    series_->addItem("Typed list");
+    seriesLabel->setBuddy(series_);
+    bar->addWidget(series_);
+    threadList_ = new QLineEdit(this);
+    threadList_->setObjectName("threadList");
+    threadList_->setPlaceholderText("1.25mm,11tpi");
+    threadList_->setAccessibleName("Typed thread list");
+    threadList_->setToolTip("Threads, each ending with its unit: 1.25mm,11tpi");
+    threadList_->setEnabled(false);
+    threadList_->setMaxLength(kThreadListMost);
+    bar->addWidget(threadList_, 1);
+    AddButton(this, bar, "readAgain", "Read the lathe again (F5)", &ChartWindow::ReadAgain);
+    chartProgress_ = new QProgressBar(this);
+    chartProgress_->setObjectName("chartProgress");
+    chartProgress_->setAccessibleName("Threads charted");
+    chartProgress_->hide();
+    bar->addWidget(chartProgress_);
+    cancelChart_ =
+        AddButton(this, bar, "cancelChart", "Cancel the chart", &ChartWindow::CancelChart);
+    cancelChart_->hide();
+    return bar;
+}
+
+// The chart, and beside it the drawing of the chosen row's train; the chart on paper below.
+QWidget* ChartWindow::ChartTab() {
+    auto* tab = new QWidget;
+    table_ = new QTableWidget(tab);
+    table_->setObjectName("chartTable");
+    table_->setAccessibleName("Threading chart");
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setAlternatingRowColors(true);
+    QWidget* drawingSide = DrawingSide(tab);
+    auto* splitter = new QSplitter(tab);
+    splitter->addWidget(table_);
+    splitter->addWidget(drawingSide);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    auto* paperButtons = new QHBoxLayout;
+    AddButton(tab, paperButtons, "print", "Print...", &ChartWindow::Print);
+    AddButton(tab, paperButtons, "exportPdf", "Export PDF...", &ChartWindow::ExportPdf);
+    AddButton(tab, paperButtons, "exportCsv", "Export CSV...", &ChartWindow::ExportCsv);
+    paperButtons->addStretch();
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(paperButtons);
+    return tab;
+}
+
+// The drawing of a train, with its way to a file.
+QWidget* ChartWindow::DrawingSide(QWidget* tab) {
+    drawing_ = new TrainView(tab);
+    drawing_->setObjectName("trainDrawing");
+    drawing_->setAccessibleName("Drawing of the train");
+    drawing_->Clear();
+    auto* side = new QWidget;
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(drawing_, 1);
+    auto* buttons = new QHBoxLayout;
+    AddButton(side, buttons, "drawingSvg", "Drawing as SVG...", &ChartWindow::DrawingAsSvg);
+    AddButton(side, buttons, "drawingPdf", "Drawing as PDF...", &ChartWindow::DrawingAsPdf);
+    layout->addLayout(buttons);
+    return side;
+}
+
+// The gear to buy: the span of teeth tried, and the ranking, which runs off the window thread.
+QWidget* ChartWindow::GearTab() {
+    auto* tab = new QWidget;
+    auto* controls = new QHBoxLayout;
+    const auto addTeeth = [&](const QString& name, const QString& label, int value) {
+        auto* text = new QLabel(label, tab);
+        auto* box = new QSpinBox(tab);
+        box->setObjectName(name);
+        box->setRange(2, 999);
+        box->setValue(value);
+        box->setAccessibleName(label == "to" ? "Most teeth tried" : "Fewest teeth tried");
+        text->setBuddy(box);
+        controls->addWidget(text);
+        controls->addWidget(box);
+        return box;
+    };
+    fewestTeeth_ = addTeeth("fewestTeeth", "Teeth from", 12);
+    mostTeeth_ = addTeeth("mostTeeth", "to", 127);
+    findGear_ =
+        AddButton(tab, controls, "findGear", "Find the gear to buy", &ChartWindow::FindGearToBuy);
+    progress_ = new QProgressBar(tab);
+    progress_->setObjectName("gearProgress");
+    progress_->setAccessibleName("Gears tried");
+    progress_->setValue(0);
+    controls->addWidget(progress_, 1);
+    cancelGear_ = AddButton(tab, controls, "cancelGear", "Cancel", &ChartWindow::CancelGearToBuy);
+    cancelGear_->setEnabled(false);
+    suggestion_ = new QPlainTextEdit(tab);
+    suggestion_->setObjectName("gearToBuy");
+    suggestion_->setAccessibleName("The gear to buy");
+    suggestion_->setReadOnly(true);
+    suggestion_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    suggestion_->setPlainText("Which one extra change gear would cut the most threads of the chart "
+                              "that the gear set cannot cut within the error?");
+    auto* layout = new QVBoxLayout(tab);
+    layout->addLayout(controls);
+    layout->addWidget(suggestion_, 1);
+    return tab;
 }
 
 ChartWindow::~ChartWindow() = default;
@@ -313,7 +321,7 @@ void ChartWindow::ReadAgain() {
             throw Failure(banjoFailure_);
         }
         banjo_ = std::move(banjo.geometry);
-        levers_ = std::move(lathe.gearboxSettings);
+        gearboxSettings_ = std::move(lathe.gearboxSettings);
         input_ = lathe.input;
         fields_ = std::move(fields);
         heading_->setText(Heading());
@@ -323,8 +331,8 @@ void ChartWindow::ReadAgain() {
 }
 
 void ChartWindow::ThreadsChosen() {
-    threadList_->setEnabled(series_->currentIndex() == kTyped);
-    if (series_->currentIndex() == kTyped && threadList_->text().trimmed().isEmpty()) {
+    threadList_->setEnabled(TypedListChosen());
+    if (TypedListChosen() && threadList_->text().trimmed().isEmpty()) {
         threadList_->setFocus();
         return;
     }
@@ -509,20 +517,17 @@ void ChartWindow::WriteChartPdf(const QString& fileName) const {
     SaveFileBytes(fileName, buffer.data());
 }
 
+bool ChartWindow::TypedListChosen() const {
+    return !series_->currentData().isValid();
+}
+
 std::vector<ChartThread> ChartWindow::ChosenThreads() const {
-    switch (series_->currentIndex()) {
-    case kMetric:
-        return MetricThreads();
-    case kInch:
-        return InchThreads();
-    case kTyped:
-        if (threadList_->text().size() >= kThreadListMost)
-            throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
-                          " characters");
-        return ParseThreadList(ToNumberText(threadList_->text()));
-    default:
-        return AllThreads();
-    }
+    if (!TypedListChosen())
+        return ParseThreadList(series_->currentData().toString().toStdString());
+    if (threadList_->text().size() >= kThreadListMost)
+        throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
+                      " characters");
+    return ParseThreadList(ToNumberText(threadList_->text()));
 }
 
 void ChartWindow::Chart() {
@@ -532,7 +537,7 @@ void ChartWindow::Chart() {
     // ranking asked for before, which may end while the chart is worked out, is asked again.
     const bool ranking = suggestRun_->Running();
     std::optional<std::vector<ChartRow>> rows =
-        chartRun_->Run({*input_, threads_, banjo_, levers_});
+        chartRun_->Run({*input_, threads_, banjo_, gearboxSettings_});
     if (!rows)
         return;
     rows_ = std::move(*rows);
@@ -662,28 +667,15 @@ QWidget* ChartWindow::BanjoTab() {
     auto* tab = new QWidget;
     auto* form = new QFormLayout;
     const std::array<std::string_view, kBanjoValues> names = BanjoNames();
-    // What each value measures, in the order of the names.
-    static const char* const kMeanings[kBanjoValues] = {
-        "Teeth times module is a gear's pitch diameter.",
-        "From the driver shaft (the tumbler's output) to the leadscrew.",
-        "How near the leadscrew the banjo's slot holds the stud.",
-        "How far from the leadscrew the banjo's slot holds the stud.",
-        "What a gear in the leadscrew's layer must clear at the driver shaft.",
-        "What a gear in the driver's layer must clear at the leadscrew.",
-        "The least gap between parts that must not touch.",
-        "What a gear on the driver shaft or the leadscrew must clear at the stud; empty: as "
-        "leadscrew-shaft.",
-        "How near the driver shaft the stud can sit; empty: 0.",
-        "How much longer the meshes must be than the centres, to set the mesh; empty: 0.",
-        "The teeth the driver shaft takes, as counts and runs: 56, 30..81, 40,56; empty: any.",
-    };
+    const std::array<std::string_view, kBanjoValues> meanings = BanjoMeanings();
     for (std::size_t v = 0; v < kBanjoValues; ++v) {
         const QString name = FromUtf8(std::string(names[v]));
         banjoFields_[v] = new QLineEdit(tab);
         banjoFields_[v]->setObjectName("banjo-" + name);
         banjoFields_[v]->setAccessibleName(name);
-        banjoFields_[v]->setAccessibleDescription(kMeanings[v]);
-        banjoFields_[v]->setToolTip(kMeanings[v]);
+        const QString meaning = FromUtf8(std::string(meanings[v]));
+        banjoFields_[v]->setAccessibleDescription(meaning);
+        banjoFields_[v]->setToolTip(meaning);
         banjoFields_[v]->setMaximumWidth(banjoFields_[v]->fontMetrics().horizontalAdvance('0') *
                                          16);
         form->addRow(name + (v == 0 || name == "driver-gears" ? "" : " (mm)"), banjoFields_[v]);
@@ -692,14 +684,13 @@ QWidget* ChartWindow::BanjoTab() {
     banjoStatus_->setObjectName("banjoStatus");
     banjoStatus_->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
-    QPushButton* save = AddButton(tab, buttons, "saveBanjo", "Save banjo.txt");
+    AddButton(tab, buttons, "saveBanjo", "Save banjo.txt", &ChartWindow::SaveBanjo);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(banjoStatus_);
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->addStretch();
-    connect(save, &QPushButton::clicked, this, &ChartWindow::SaveBanjo);
     return tab;
 }
 

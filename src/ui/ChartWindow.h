@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -76,6 +77,7 @@ public:
     void WriteChartPdf(const QString& fileName) const;
 
 private:
+    bool TypedListChosen() const;
     std::vector<ChartThread> ChosenThreads() const;
     void Chart();
     void ShowRows();
@@ -87,6 +89,13 @@ private:
     void ShowBanjoStatus();
     // The questions a save of banjo.txt asks first; false when the user did not go on.
     bool BanjoSaveAgreed(Links& links);
+    // The window's parts, each built with its handlers.
+    QPushButton* AddButton(QWidget* parent, QLayout* layout, const QString& name,
+                           const QString& text, void (ChartWindow::*handler)());
+    QLayout* ThreadsBar();
+    QWidget* ChartTab();
+    QWidget* DrawingSide(QWidget* tab);
+    QWidget* GearTab();
     QWidget* BanjoTab();
     QString Heading() const;
     ChartPage Page() const;
@@ -98,7 +107,7 @@ private:
     std::optional<BanjoGeometry> banjo_; // banjo.txt, when the folder has one
     BanjoFileStamp banjoStamp_;          // banjo.txt as last read, to see an edit made since
     std::string banjoFailure_;           // why banjo.txt could not be read when last read
-    LeverWords levers_;                  // the lever settings named in quickbox.txt
+    GearboxSettings gearboxSettings_;    // the gearbox settings named in quickbox.txt
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;
 

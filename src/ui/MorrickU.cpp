@@ -11,7 +11,6 @@
 #include "ResultText.h"
 #include "ResultsView.h"
 #include "TandrelU3.h"
-#include "TrainLayout.h"
 #include "WindowLook.h"
 
 #include <QButtonGroup>

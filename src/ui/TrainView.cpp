@@ -1,5 +1,6 @@
 #include "TrainView.h"
 
+#include "ChartPaper.h"
 #include "FileChoice.h"
 
 #include <QBuffer>
@@ -309,8 +310,7 @@ void TrainView::SavePdf(const QString& fileName) const {
         QPdfWriter pdf(&buffer);
         pdf.setTitle(caption_);
         pdf.setCreator("MorrickP");
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        pdf.setPageLayout(LandscapePage()); // the chart's paper
         QPainter painter(&pdf);
         const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
         PaintTrain(painter, layout_, caption_, QRectF(QPointF(0, 0), page.size()));

@@ -251,7 +251,7 @@ TEST(FindGearTrainsText, BlocksOfWholeLinesSameAsOneLineAtATime) {
     } blocks;
     const std::int32_t matches = FindGearTrains(in, blocks, "\r\n");
     test::LineCollector lines;
-    EXPECT_EQ(FindGearTrains(in, lines), matches);
+    EXPECT_EQ(test::ListTrainLines(in, lines), matches);
 
     std::string expected;
     for (const std::string& line : lines.lines)

@@ -322,7 +322,7 @@ TEST_F(ChartTest, ReadsTheLathesFilesAsTheCalculationDoes) {
     }
 }
 
-TEST_F(ChartTest, ShowsTheLeverSettingsTheRatioFileNames) {
+TEST_F(ChartTest, ShowsTheGearboxSettingsTheRatioFileNames) {
     std::string gears = "40\r\n50\r\n20\r\n60\r\n";
     for (int slot = 5; slot <= kGearSlots; ++slot)
         gears += "0\r\n";
@@ -370,10 +370,10 @@ TEST_F(ChartTest, ShowsTheLeverSettingsTheRatioFileNames) {
                "error 4.761 %, drift +50 thou"}));
 }
 
-// A lever word a spreadsheet would take for a formula gets an apostrophe in the CSV; the text
+// A gearbox setting a spreadsheet would take for a formula gets an apostrophe in the CSV; the text
 // chart aligns its columns by the width a terminal gives each character (an ideograph two, a
 // combining accent none).
-TEST_F(ChartTest, LeverWordsSafeInCsvAndAlignedByDisplayWidth) {
+TEST_F(ChartTest, GearboxSettingsSafeInCsvAndAlignedByDisplayWidth) {
     std::string gears = "40\r\n50\r\n20\r\n60\r\n";
     for (int slot = 5; slot <= kGearSlots; ++slot)
         gears += "0\r\n";

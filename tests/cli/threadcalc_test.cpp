@@ -280,7 +280,7 @@ WindowRun RunAsTheWindow(const fs::path& folder, const std::string& lead,
         fields.lead = lead;
         fields.required = required;
         fields.maxError = maxError;
-        FindGearTrains(CollectCalcInput(fields, [&] { results.lines.clear(); }), results);
+        test::ListTrainLines(CollectCalcInput(fields, [&] { results.lines.clear(); }), results);
     } catch (const Failure& failure) {
         run.failure = failure.what();
     }

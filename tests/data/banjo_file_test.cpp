@@ -24,67 +24,6 @@ using test::OpenDescriptors;
 using test::ReadBytes;
 using test::WriteBytes;
 
-// --- Text lines -----------------------------------------------------------------------------
-
-struct TextCase {
-    std::string bytes;
-    std::vector<std::string> lines; // every line ReadTextLine gives before it says the end
-};
-
-void PrintTo(const TextCase& c, std::ostream* os) {
-    *os << ::testing::PrintToString(c.bytes);
-}
-
-class TextLines : public DataDirTest, public ::testing::WithParamInterface<TextCase> {};
-
-TEST_P(TextLines, ReadAsExpected) {
-    WriteBytes("lines.txt", GetParam().bytes);
-    DataFile file = OpenForReading("lines.txt");
-    std::vector<std::string> read;
-    std::string line = "old";
-    bool cut = true;
-    while (ReadTextLine(file, line, cut)) {
-        read.push_back(line);
-        EXPECT_FALSE(cut);
-    }
-    EXPECT_EQ(line, "");
-    EXPECT_FALSE(ReadTextLine(file, line, cut));
-    Close(file);
-    EXPECT_EQ(read, GetParam().lines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, TextLines,
-    ::testing::Values(TextCase{"", {}}, TextCase{"a\nb", {"a", "b"}},
-                      TextCase{"a\r\nb\r\n", {"a", "b"}}, TextCase{"a\rb\r", {"a", "b"}},
-                      // An LF after a CR belongs to its line end; one before a CR does not.
-                      TextCase{"\n\r\n\r\r\n\n\r", {"", "", "", "", "", ""}},
-                      TextCase{" x = 1 \t\n", {" x = 1 \t"}},
-                      // The data still ends at a Ctrl-Z.
-                      TextCase{"a\nb\x1A\nc\n", {"a", "b"}}));
-
-TEST_F(DataDirTest, TextLineEndsSplitAcrossChunksAndLongLinesCut) {
-    const std::string longLine(kTextLineWidth + 5, 'x');
-    WriteBytes("lines.txt",
-               std::string(kDataFileBuffer - 1, 'a') + "\r\nnext\n" + longLine + "\nend");
-    DataFile file = OpenForReading("lines.txt");
-    std::string line;
-    bool cut = true;
-    ASSERT_TRUE(ReadTextLine(file, line, cut));
-    EXPECT_EQ(line, std::string(kTextLineWidth, 'a'));
-    EXPECT_TRUE(cut);
-    ASSERT_TRUE(ReadTextLine(file, line, cut));
-    EXPECT_EQ(line, "next");
-    EXPECT_FALSE(cut);
-    ASSERT_TRUE(ReadTextLine(file, line, cut));
-    EXPECT_EQ(line, longLine.substr(0, kTextLineWidth));
-    EXPECT_TRUE(cut);
-    ASSERT_TRUE(ReadTextLine(file, line, cut));
-    EXPECT_EQ(line, "end");
-    EXPECT_FALSE(cut);
-    EXPECT_FALSE(ReadTextLine(file, line, cut));
-}
-
 // --- Reading banjo.txt ----------------------------------------------------------------------
 
 const BanjoGeometry kSmallLathe{0.75, 110, 45, 95, 22, 16, 1};

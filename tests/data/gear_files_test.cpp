@@ -288,70 +288,72 @@ TEST_F(DataDirTest, RatioValuesFailures) {
     }
 }
 
-// --- Lever settings after the ratios ---------------------------------------------------------
+// --- Gearbox settings after the ratios -----------------------------------------------------
 
-struct LeverCase {
+struct SettingCase {
     std::string file; // the ratio lines, after a count line
     std::vector<double> ratios;
-    std::vector<std::string> levers; // slots 1.., the rest ""
+    std::vector<std::string> settings; // slots 1.., the rest ""
 };
 
-void PrintTo(const LeverCase& c, std::ostream* os) {
+void PrintTo(const SettingCase& c, std::ostream* os) {
     *os << ::testing::PrintToString(c.file);
 }
 
-class LeverSettings : public DataDirTest, public ::testing::WithParamInterface<LeverCase> {};
+class GearboxSettingsRead : public DataDirTest,
+                            public ::testing::WithParamInterface<SettingCase> {};
 
 // The same ratios as LoadRatioValues, and beside them the words of their lines.
-TEST_P(LeverSettings, Read) {
-    const LeverCase& c = GetParam();
+TEST_P(GearboxSettingsRead, Read) {
+    const SettingCase& c = GetParam();
     WriteBytes("quickbox.txt", "3\r\n" + c.file);
-    LeverWords levers;
-    levers[5] = "left from before";
-    const TRatioSet set = LoadRatioValuesAndLevers("3", levers);
+    GearboxSettings settings;
+    settings[5] = "left from before";
+    const TRatioSet set = LoadRatioValuesAndSettings("3", settings);
     EXPECT_EQ(set.ratio, LoadRatioValues("3").ratio);
     std::array<double, kRatioSlots + 1> ratios{};
-    LeverWords expected{};
+    GearboxSettings expected{};
     for (std::size_t i = 0; i < c.ratios.size(); ++i)
         ratios[i + 1] = c.ratios[i];
-    for (std::size_t i = 0; i < c.levers.size(); ++i)
-        expected[i + 1] = c.levers[i];
+    for (std::size_t i = 0; i < c.settings.size(); ++i)
+        expected[i + 1] = c.settings[i];
     EXPECT_EQ(set.ratio, ratios);
-    EXPECT_EQ(levers, expected);
+    EXPECT_EQ(settings, expected);
 }
 
 const std::string k70Ones(70, '1');
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, LeverSettings,
+    Lines, GearboxSettingsRead,
     ::testing::Values(
-        LeverCase{"0.5\r\n0.6667\r\n1\r\n", {0.5, Stored(0.6667L), 1}, {"", "", ""}},
-        LeverCase{"0.5 A\r\n0.6667 B\r\n1 C\r\n", {0.5, Stored(0.6667L), 1}, {"A", "B", "C"}},
+        SettingCase{"0.5\r\n0.6667\r\n1\r\n", {0.5, Stored(0.6667L), 1}, {"", "", ""}},
+        SettingCase{"0.5 A\r\n0.6667 B\r\n1 C\r\n", {0.5, Stored(0.6667L), 1}, {"A", "B", "C"}},
         // Several words are the rest of the line, one space between them.
-        LeverCase{"0.5 B 3\r\n2   low  A1\r\n1 C\r\n", {0.5, 2, 1}, {"B 3", "low A1", "C"}},
+        SettingCase{"0.5 B 3\r\n2   low  A1\r\n1 C\r\n", {0.5, 2, 1}, {"B 3", "low A1", "C"}},
         // Tabs, blanks and control bytes around and between the words.
-        LeverCase{"0.5\tB3\t\r\n2 \t A \x01\x7F 2   \r\n1\x0B\r\n", {0.5, 2, 1}, {"B3", "A 2", ""}},
+        SettingCase{
+            "0.5\tB3\t\r\n2 \t A \x01\x7F 2   \r\n1\x0B\r\n", {0.5, 2, 1}, {"B3", "A 2", ""}},
         // The last line without its line end; a line of CR alone.
-        LeverCase{"0.5 B3\r0.25 B4\r\n1 C", {0.5, 0.25, 1}, {"B3", "B4", "C"}},
+        SettingCase{"0.5 B3\r0.25 B4\r\n1 C", {0.5, 0.25, 1}, {"B3", "B4", "C"}},
         // LF alone is a character of the line: the word runs on over it.
-        LeverCase{"0.5 A\n0.25 B\r\n2\r\n", {0.5, 2, 0}, {"A 0.25 B", ""}},
+        SettingCase{"0.5 A\n0.25 B\r\n2\r\n", {0.5, 2, 0}, {"A 0.25 B", ""}},
         // A blank line is passed over: the ratio and its word come from the next line.
-        LeverCase{"0.5 A\r\n\r\n2 B\r\n1 C\r\n", {0.5, 2, 1}, {"A", "B", "C"}},
+        SettingCase{"0.5 A\r\n\r\n2 B\r\n1 C\r\n", {0.5, 2, 1}, {"A", "B", "C"}},
         // Ctrl-Z ends the data, the word with it; missing ratios have no word.
-        LeverCase{"0.5 A\x1A"
-                  "B\r\n2 C\r\n",
-                  {0.5, 0, 0},
-                  {"A", "", ""}},
+        SettingCase{"0.5 A\x1A"
+                    "B\r\n2 C\r\n",
+                    {0.5, 0, 0},
+                    {"A", "", ""}},
         // Of a ratio longer than the 64 characters taken, the rest is not a word.
-        LeverCase{k70Ones + " X\r\n" + k70Ones + "\r\n", {k64OnesValue, k64OnesValue}, {"X", ""}},
+        SettingCase{k70Ones + " X\r\n" + k70Ones + "\r\n", {k64OnesValue, k64OnesValue}, {"X", ""}},
         // At most 32 characters, never half a UTF-8 character.
-        LeverCase{"1 " + std::string(31, 'a') + " b\r\n2 " + std::string(40, 'c') + "\r\n3 " +
-                      std::string(31, 'd') + "\xC3\xA4\r\n",
-                  {1, 2, 3},
-                  {std::string(31, 'a'), std::string(32, 'c'), std::string(31, 'd')}},
-        LeverCase{"1 Stufe \xC3\xA4, \"A\"\r\n", {1}, {"Stufe \xC3\xA4, \"A\""}}));
+        SettingCase{"1 " + std::string(31, 'a') + " b\r\n2 " + std::string(40, 'c') + "\r\n3 " +
+                        std::string(31, 'd') + "\xC3\xA4\r\n",
+                    {1, 2, 3},
+                    {std::string(31, 'a'), std::string(32, 'c'), std::string(31, 'd')}},
+        SettingCase{"1 Stufe \xC3\xA4, \"A\"\r\n", {1}, {"Stufe \xC3\xA4, \"A\""}}));
 
-TEST_F(DataDirTest, LeverSettingsFailAsTheRatiosDo) {
+TEST_F(DataDirTest, GearboxSettingsFailAsTheRatiosDo) {
     const struct {
         std::string file;
         const char* message;
@@ -364,15 +366,15 @@ TEST_F(DataDirTest, LeverSettingsFailAsTheRatiosDo) {
         std::remove("quickbox.txt");
         if (!c.file.empty())
             WriteBytes("quickbox.txt", c.file);
-        LeverWords levers;
+        GearboxSettings settings;
         EXPECT_FAILURE(LoadRatioValues("3"), c.message);
-        EXPECT_FAILURE(LoadRatioValuesAndLevers("3", levers), c.message);
+        EXPECT_FAILURE(LoadRatioValuesAndSettings("3", settings), c.message);
     }
 }
 
-// The sample gearbox names its lever settings; the ratios and the window's field texts are
+// The sample gearbox names its gearbox settings; the ratios and the window's field texts are
 // those of the lines, words and all.
-TEST_F(DataDirTest, SampleGearboxReadsItsRatiosAndLevers) {
+TEST_F(DataDirTest, SampleGearboxReadsItsRatiosAndSettings) {
     const std::string sample = ReadBytes(MORRICK_SAMPLES "/quickbox.txt");
     WriteBytes("quickbox.txt", sample);
     TRatioSet expected;
@@ -381,12 +383,12 @@ TEST_F(DataDirTest, SampleGearboxReadsItsRatiosAndLevers) {
     expected.ratio[2] = Stored(0.6667L);
     expected.ratio[3] = 1;
     EXPECT_EQ(LoadRatioValues("3").ratio, expected.ratio);
-    LeverWords levers;
-    EXPECT_EQ(LoadRatioValuesAndLevers("40", levers).ratio[40], 1);
-    EXPECT_EQ(levers[1], "A");
-    EXPECT_EQ(levers[2], "B");
-    EXPECT_EQ(levers[3], "C");
-    EXPECT_EQ(levers[4], "");
+    GearboxSettings settings;
+    EXPECT_EQ(LoadRatioValuesAndSettings("40", settings).ratio[40], 1);
+    EXPECT_EQ(settings[1], "A");
+    EXPECT_EQ(settings[2], "B");
+    EXPECT_EQ(settings[3], "C");
+    EXPECT_EQ(settings[4], "");
 
     RatioFields f;
     LoadRatioFields(f.CountSetter(), f.RatioSetter());

@@ -128,7 +128,7 @@ struct Listing {
     std::optional<std::string> failure;
 };
 
-class Lines final : public morrick::LineSink {
+class Lines final : public morrick::test::LineSink {
 public:
     explicit Lines(Listing& listing) : listing_(listing) {}
     void AppendLine(std::string_view line) override { listing_.lines.emplace_back(line); }
@@ -250,11 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(input.ratios.count <= kMostRatios,
                  "ratio count " + std::to_string(input.ratios.count));
 
-    // The lines one call each, as the results area takes them, or in blocks.
-    const Listing fast = inBlocks ? RunInBlocks(input) : Run([&](morrick::LineSink& sink) {
-        return morrick::FindGearTrains(input, sink);
+    // The lines one call each, or in blocks as the programs take them.
+    const Listing fast = inBlocks ? RunInBlocks(input) : Run([&](morrick::test::LineSink& sink) {
+        return morrick::test::ListTrainLines(input, sink);
     });
-    const Listing reference = Run([&](morrick::LineSink& sink) {
+    const Listing reference = Run([&](morrick::test::LineSink& sink) {
         return morrick::test::ReferenceFindGearTrains(input, sink);
     });
     FUZZ_REQUIRE(!fast.failure || IsSearchMessage(*fast.failure),

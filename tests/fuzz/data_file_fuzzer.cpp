@@ -5,7 +5,7 @@
 // characters, nothing from beyond a Ctrl-Z or the end of the file, ratio numbers as a separate
 // decimal reading gives them, and only the specified messages. The same bytes then go through
 // the gear set and ratio loaders as "spurlist.txt" and "quickbox.txt" (the ratios also with the
-// lever settings after them, against a plain model of the words), and the banjo's geometry
+// gearbox settings after them, against a plain model of the words), and the banjo's geometry
 // reader as "banjo.txt", against a plain model of that file's rules; a geometry read is saved and
 // must read back the same, and saved over the file it came from must give back its bytes.
 #include "BanjoFile.h"
@@ -250,10 +250,10 @@ void CheckPrimitives(const std::vector<int>& script, std::string_view bytes) {
     morrick::Close(file);
 }
 
-// The lever setting in the rest of a ratio's line: its words (runs of bytes above 32 but 127),
+// The gearbox setting in the rest of a ratio's line: its words (runs of bytes above 32 but 127),
 // one space between them, without what is left of an overlong ratio; the first 32 characters,
 // less a UTF-8 character cut in two.
-std::string ModelLever(std::string_view rest) {
+std::string ModelGearboxSetting(std::string_view rest) {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; };
     std::vector<std::string> words(1);
     for (char c : rest) {
@@ -316,18 +316,19 @@ void CheckLoaders(std::string_view bytes) {
     // slot; at the edge of the 64-bit range either outcome is right.
     morrick::TRatioSet set;
     const Outcome real = Run([&](Outcome&) { set = morrick::LoadRatioValues("40"); });
-    // With the lever settings: the same ratios, the same failure.
-    morrick::TRatioSet withLevers;
-    morrick::LeverWords levers;
-    const Outcome leverRun =
-        Run([&](Outcome&) { withLevers = morrick::LoadRatioValuesAndLevers("40", levers); });
-    FUZZ_REQUIRE(leverRun.failure == real.failure,
-                 "ratios with lever settings failed with " + leverRun.failure.value_or("none") +
-                     ", without with " + real.failure.value_or("none"));
-    FUZZ_REQUIRE(real.failure || (set.count == withLevers.count &&
-                                  std::memcmp(set.ratio.data(), withLevers.ratio.data(),
+    // With the gearbox settings: the same ratios, the same failure.
+    morrick::TRatioSet withSettings;
+    morrick::GearboxSettings settings;
+    const Outcome settingsRun =
+        Run([&](Outcome&) { withSettings = morrick::LoadRatioValuesAndSettings("40", settings); });
+    FUZZ_REQUIRE(settingsRun.failure == real.failure, "ratios with gearbox settings failed with " +
+                                                          settingsRun.failure.value_or("none") +
+                                                          ", without with " +
+                                                          real.failure.value_or("none"));
+    FUZZ_REQUIRE(real.failure || (set.count == withSettings.count &&
+                                  std::memcmp(set.ratio.data(), withSettings.ratio.data(),
                                               sizeof set.ratio) == 0),
-                 "ratios with lever settings differ");
+                 "ratios with gearbox settings differ");
     LineModel values(bytes);
     values.SkipLine();
     bool edgeSeen = false;
@@ -337,7 +338,7 @@ void CheckLoaders(std::string_view bytes) {
         const bool edge = std::fabs(expected.number) == DBL_MAX ||
                           (expected.failure && *expected.failure == morrick::kOverflow);
         edgeSeen = edgeSeen || edge;
-        const std::string lever = expected.failure ? "" : ModelLever(values.Rest());
+        const std::string setting = expected.failure ? "" : ModelGearboxSetting(values.Rest());
         if (!expected.failure)
             expected.failure = values.SkipLine().failure;
         if (expected.failure) {
@@ -350,9 +351,9 @@ void CheckLoaders(std::string_view bytes) {
             Outcome got;
             got.number = set.ratio[slot];
             CompareNumber(got, expected, values.Token(), where);
-            FUZZ_REQUIRE(levers[slot] == lever, where + ": lever setting " +
-                                                    Printable(levers[slot]) + ", expected " +
-                                                    Printable(lever));
+            FUZZ_REQUIRE(settings[slot] == setting, where + ": gearbox setting " +
+                                                        Printable(settings[slot]) + ", expected " +
+                                                        Printable(setting));
         }
     }
     FUZZ_REQUIRE(!real.failure || edgeSeen, "ratios failed with " + *real.failure);
@@ -513,8 +514,8 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
 
         const std::string where = "banjo.txt:" + std::to_string(number) + ": ";
         const std::string_view line = whole;
-        const std::size_t hash = line.find('#');
-        const std::string_view text = TrimBlanks(line.substr(0, hash));
+        const std::size_t commentAt = line.find('#');
+        const std::string_view text = TrimBlanks(line.substr(0, commentAt));
         if (text.empty())
             continue;
         const std::size_t equals = text.find('=');

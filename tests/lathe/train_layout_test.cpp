@@ -14,11 +14,6 @@ namespace {
 using test::Compound;
 using test::Simple;
 
-struct LineCase {
-    std::string_view line;
-    std::optional<Train> train;
-};
-
 Mounting CompoundOn(std::int32_t driver, std::int32_t studDriven, std::int32_t studDriver,
                     std::int32_t leadscrew) {
     Mounting m;
@@ -45,34 +40,6 @@ void ExpectSame(const Mounting& a, const Mounting& b) {
     EXPECT_EQ(a.studDriver, b.studDriver);
     EXPECT_EQ(a.leadscrew, b.leadscrew);
     EXPECT_EQ(a.idler, b.idler);
-}
-
-bool SameGears(const std::optional<Train>& a, const std::optional<Train>& b) {
-    if (!a || !b)
-        return a.has_value() == b.has_value();
-    return a->compound == b->compound && a->driven1 == b->driven1 && a->driven2 == b->driven2 &&
-           a->driver1 == b->driver1 && a->driver2 == b->driver2;
-}
-
-TEST(ReadTrainLine, TheGearsOfAResultLine) {
-    const LineCase cases[] = {
-        {"Driven gears  40  50  Driver gears  20  60    TPI   13.33    error %  0.025",
-         Compound(40, 50, 20, 60)},
-        {"Driven gear  127   Driver gear  60    Pitch mm  1.5    error %  0  (Simple)",
-         Simple(127, 60)},
-        // Edited by hand, spaced differently, cut short after the gears.
-        {"  Driven gears 25 127 Driver gears 40 50", Compound(25, 127, 40, 50)},
-        {"Gear ratio 1", std::nullopt},
-        {"RESULTS", std::nullopt},
-        {"", std::nullopt},
-        {"Driven gears  40  50  Driver gears  20", std::nullopt},
-        {"Driven gears  40  x  Driver gears  20  60", std::nullopt},
-        {"Driven gear  1   Driver gear  60", std::nullopt},
-        {"Driven gear  99999999999   Driver gear  60", std::nullopt},
-        {"Driven gear  -40   Driver gear  60", std::nullopt},
-    };
-    for (const LineCase& c : cases)
-        EXPECT_TRUE(SameGears(ReadTrainLine(c.line), c.train)) << c.line;
 }
 
 TEST(InMeshOrder, FirstDriverOnTheDriverShaftFirstDrivenOnTheStud) {

@@ -2,6 +2,7 @@
 
 #include "Extended.h"
 #include "NumberText.h"
+#include "ResultText.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "GearSearch.h"
-#include "ResultText.h"
+#include "LineListing.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "Failure.h"
 #include "GearSearch.h"
+#include "LineListing.h"
 #include "ResultText.h"
 
 #include <gtest/gtest.h>

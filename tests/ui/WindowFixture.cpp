@@ -3,6 +3,7 @@
 #include "ResultsArea.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -94,6 +95,21 @@ void WindowFixture::StartWindows() {
 void WindowFixture::StopWindows() {
     qbratios_.reset();
     inpt_.reset();
+}
+
+void ChooseSeries(QWidget* chart, const QString& title) {
+    auto* series = Find<QComboBox>(chart, "threadSeries");
+    const int index = series->findText(title);
+    if (index < 0)
+        qFatal("no series %s in the list", qPrintable(title));
+    series->setCurrentIndex(index);
+    emit series->activated(index);
+}
+
+void EnterThreadList(QWidget* chart, const QString& list) {
+    auto* field = Find<QLineEdit>(chart, "threadList");
+    field->setText(list);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 QLineEdit* WindowFixture::Field(const QString& name) const {

@@ -45,6 +45,12 @@ template <typename T> T* Find(QWidget* window, const QString& name) {
     return control;
 }
 
+// The chart window's thread series chosen as a user chooses it, by its title in the list: the
+// list's activated signal, which a click or the keyboard gives.
+void ChooseSeries(QWidget* chart, const QString& title);
+// A thread list typed into the chart window's field, then Enter pressed in it.
+void EnterThreadList(QWidget* chart, const QString& list);
+
 // Base of the window test classes, next to QObject.
 class WindowFixture {
 protected:

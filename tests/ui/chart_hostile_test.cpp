@@ -367,9 +367,8 @@ void ChartFilesTest::aLongChartLeavesTheWindowsAliveAndCancels() {
 // list's limit, and an empty entry, are said.
 void ChartFilesTest::typedThreadListNeverCutSilently() {
     ChartWindow* chart = OpenChart();
-    auto* series = Find<QComboBox>(chart, "threadSeries");
     auto* list = Find<QLineEdit>(chart, "threadList");
-    series->setCurrentIndex(3);
+    ChooseSeries(chart, "Typed list");
     QString entries;
     while (entries.size() < 40000)
         entries += "1.5mm,";
@@ -388,14 +387,12 @@ void ChartFilesTest::typedThreadListNeverCutSilently() {
                          "before the first or after the last."},
     };
     for (const auto& c : cases) {
-        list->setText(c.text);
         boxes_.clear();
-        chart->ThreadsChosen();
+        EnterThreadList(chart, c.text);
         QCOMPARE(boxes_, QStringList{c.box});
     }
-    list->setText("1.5mm,11tpi");
     boxes_.clear();
-    chart->ThreadsChosen();
+    EnterThreadList(chart, "1.5mm,11tpi");
     QCOMPARE(boxes_, QStringList());
     QCOMPARE(chart->Rows().size(), std::size_t(2));
 }

@@ -5,6 +5,7 @@
 #include "ChartWindow.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
+#include "Fixtures.h"
 #include "MorrickU.h"
 #include "NumberText.h"
 #include "ProgramEnd.h"
@@ -65,16 +66,22 @@ QStringList Cells(const QString& line) {
     return line.split(QRegularExpression("  +"), Qt::SkipEmptyParts);
 }
 
-// The 23-gear, 40-ratio lathe of the ranking's benchmark: each gear takes long to try.
-const QList<QByteArray> kBigGears = {"20", "24", "25", "28", "30", "32", "35", "36",
-                                     "38", "40", "42", "44", "45", "46", "48", "50",
-                                     "52", "54", "55", "56", "57", "60", "63"};
-const QList<QByteArray> kBigRatios = {
-    "2.8",   "2.4889",  "2.24", "2.0364",  "1.9478",  "1.8666",  "1.7231",  "1.6",
-    "1.4",   "1.244",   "1.12", "1.0182",  "0.9739",  "0.9333",  "0.8615",  "0.8",
-    "0.7",   "0.6222",  "0.56", "0.5091",  "0.48696", "0.46667", "0.43077", "0.4",
-    "0.35",  "0.3111",  "0.28", "0.25455", "0.2435",  "0.2333",  "0.2154",  "0.2",
-    "0.175", "0.15556", "0.14", "0.1273",  "0.1217",  "0.11667", "0.1077",  "0.1"};
+// The 23-gear, 40-ratio lathe of the ranking's benchmark: the workshop's gears but 127 and the
+// Boxford gearbox; each gear takes long to try.
+QList<QByteArray> BigGears() {
+    QList<QByteArray> gears;
+    for (const std::int32_t teeth : test::kWorkshopGears)
+        if (teeth != 127)
+            gears << QByteArray::number(teeth);
+    return gears;
+}
+
+QList<QByteArray> BoxfordRatios() {
+    QList<QByteArray> ratios;
+    for (const std::string_view ratio : test::kBoxfordRatioTexts)
+        ratios << QByteArray(ratio.data(), qsizetype(ratio.size()));
+    return ratios;
+}
 
 struct Expected {
     std::int32_t teeth;
@@ -92,7 +99,7 @@ private slots:
 
     void rowsEqualThreadcalcChart_data();
     void rowsEqualThreadcalcChart();
-    void leverSettingsInTheGearboxColumn();
+    void gearboxSettingsInTheGearboxColumn();
     void sampleGearboxLoadsCalculatesAndSavesAsItStands();
     void badFieldGivesTheCalculationsBoxAndKeepsTheChart_data();
     void badFieldGivesTheCalculationsBoxAndKeepsTheChart();
@@ -194,32 +201,43 @@ void ChartWindowTest::rowsEqualThreadcalcChart_data() {
     QTest::addColumn<QString>("lead");
     QTest::addColumn<bool>("metricLead");
     QTest::addColumn<QString>("maxError");
-    QTest::addColumn<int>("series");
+    QTest::addColumn<QString>("series");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("banjo");
 
-    QTest::newRow("sample lathe, metric and inch")
-        << "8" << false << "1" << 0 << "" << QStringList{"chart"} << false;
+    QTest::newRow("sample lathe, metric and inch") << "8" << false << "1"
+                                                   << "Metric and inch"
+                                                   << "" << QStringList{"chart"} << false;
     QTest::newRow("inch at 0.05 %, rows without a train")
-        << "8" << false << "0.05" << 2 << ""
-        << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"} << false;
+        << "8" << false << "0.05"
+        << "Inch"
+        << "" << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"} << false;
     QTest::newRow("metric leadscrew, metric")
-        << "3" << true << "1" << 1 << ""
-        << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"} << false;
-    QTest::newRow("typed list") << "8" << false << "2.5" << 3 << "1.25mm,11tpi,0.7mm,19TPI,113mm"
+        << "3" << true << "1"
+        << "Metric"
+        << "" << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"}
+        << false;
+    QTest::newRow("worm") << "8" << false << "1"
+                          << "Worm"
+                          << "" << QStringList{"chart", "--threads", "worm"} << false;
+    QTest::newRow("typed list") << "8" << false << "2.5"
+                                << "Typed list"
+                                << "1.25mm,11tpi,0.7mm,19TPI,113mm"
                                 << QStringList{"chart", "--max-error", "2.5", "--threads",
                                                "1.25mm,11tpi,0.7mm,19TPI,113mm"}
                                 << false;
     QTest::newRow("on the sample banjo, at 0.05 %")
-        << "8" << false << "0.05" << 0 << "" << QStringList{"chart", "--max-error", "0.05"} << true;
+        << "8" << false << "0.05"
+        << "Metric and inch"
+        << "" << QStringList{"chart", "--max-error", "0.05"} << true;
 }
 
 void ChartWindowTest::rowsEqualThreadcalcChart() {
     QFETCH(QString, lead);
     QFETCH(bool, metricLead);
     QFETCH(QString, maxError);
-    QFETCH(int, series);
+    QFETCH(QString, series);
     QFETCH(QString, typed);
     QFETCH(QStringList, args);
     QFETCH(bool, banjo);
@@ -230,9 +248,9 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     Field("Ldst")->setText(lead);
     Field("errormax")->setText(maxError);
     ChartWindow* chart = OpenChart();
-    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(series);
-    Find<QLineEdit>(chart, "threadList")->setText(typed);
-    chart->ThreadsChosen();
+    ChooseSeries(chart, series);
+    if (!typed.isEmpty())
+        EnterThreadList(chart, typed);
     QVERIFY(chart->isVisible());
 
     std::vector<std::string> argTexts;
@@ -268,17 +286,16 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     QVERIFY(boxes_.isEmpty());
 }
 
-// The lever settings quickbox.txt names after its ratios, in the table and its CSV export as
+// The gearbox settings quickbox.txt names after its ratios, in the table and its CSV export as
 // threadcalc gives them.
-void ChartWindowTest::leverSettingsInTheGearboxColumn() {
+void ChartWindowTest::gearboxSettingsInTheGearboxColumn() {
     WriteFile("spurlist.txt", GearSetFile({"40", "50", "20", "60"}));
     WriteFile("quickbox.txt", "3\r\n1 Low, \"A\"\r\n0.5\tHoch \xC3\xA4  B2 \r\n0.25\r\n");
     StartWindows();
     Field("qbtext")->setText("3");
     ChartWindow* chart = OpenChart();
-    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(3);
-    Find<QLineEdit>(chart, "threadList")->setText("10tpi,13.33tpi,96tpi,7tpi");
-    chart->ThreadsChosen();
+    ChooseSeries(chart, "Typed list");
+    EnterThreadList(chart, "10tpi,13.33tpi,96tpi,7tpi");
     QCOMPARE(Table()->horizontalHeaderItem(3)->text(), QString("Gearbox"));
     QCOMPARE(Row(0),
              (QStringList{"10 TPI", "50", "40", "Low, \"A\"", "1", "10 TPI", "0", "0 thou"}));
@@ -392,6 +409,15 @@ void ChartWindowTest::chartAndDrawingOnPaper() {
     QTest::mouseClick(Find<QPushButton>(chart, "drawingPdf"), Qt::LeftButton);
     QVERIFY2(PdfInfo(drawing).contains(QRegularExpression("\nPages: +1\n")),
              qPrintable(PdfInfo(drawing)));
+    QVERIFY2(PdfInfo(drawing).contains("Page size:       842 x 595 pts (A4)"),
+             qPrintable(PdfInfo(drawing)));
+    // The drawing is on the chart's paper: Letter where the locale's paper is.
+    const QLocale before;
+    QLocale::setDefault(QLocale("en_US"));
+    QTest::mouseClick(Find<QPushButton>(chart, "drawingPdf"), Qt::LeftButton);
+    QLocale::setDefault(before);
+    QVERIFY2(PdfInfo(drawing).contains("Page size:       792 x 612 pts (letter)"),
+             qPrintable(PdfInfo(drawing)));
     const QString svg = SaveTo("train.svg");
     QTest::mouseClick(Find<QPushButton>(chart, "drawingSvg"), Qt::LeftButton);
     const QByteArray svgText = ReadFile(svg);
@@ -498,9 +524,8 @@ void ChartWindowTest::drawingSaysWhatTheBanjoCost() {
     StartSampleLathe();
     Field("errormax")->setText("0.05");
     ChartWindow* chart = OpenChart();
-    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(3);
-    Find<QLineEdit>(chart, "threadList")->setText("4.5mm,1.75mm,1.5mm");
-    chart->ThreadsChosen();
+    ChooseSeries(chart, "Typed list");
+    EnterThreadList(chart, "4.5mm,1.75mm,1.5mm");
     const QString better = "exact with 25 127 / 60 75, which does not fit: the stud would sit "
                            "3.5 mm beyond stud-max";
     QCOMPARE(Table()->item(0, 1)->toolTip(),
@@ -630,16 +655,15 @@ void ChartWindowTest::aNewRequestCancelsTheOld() {
     ChartWindow* chart = inpt_->Chart();
     QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
     // Other threads while the first ranking runs: only the newer one reports.
-    Find<QComboBox>(chart, "threadSeries")->setCurrentIndex(2);
-    chart->ThreadsChosen();
+    ChooseSeries(chart, "Inch");
     QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
     QCOMPARE(Find<QPlainTextEdit>(chart, "gearToBuy")->toPlainText() + '\n',
              Threadcalc({"suggest", "--max-error", "0.1", "--threads", "inch"}));
 }
 
 void ChartWindowTest::cancelStopsTheRanking() {
-    WriteFile("spurlist.txt", GearSetFile(kBigGears));
-    WriteFile("quickbox.txt", RatioFile("40", kBigRatios));
+    WriteFile("spurlist.txt", GearSetFile(BigGears()));
+    WriteFile("quickbox.txt", RatioFile("40", BoxfordRatios()));
     // On a banjo each tooth count is tried in turn, so the ranking runs long enough to cancel.
     QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
     StartWindows();
@@ -652,7 +676,8 @@ void ChartWindowTest::cancelStopsTheRanking() {
     QTest::mouseClick(Find<QPushButton>(chart, "cancelGear"), Qt::LeftButton);
     QVERIFY(!chart->GearToBuyRunning());
     QTRY_VERIFY_WITH_TIMEOUT(chart->GearToBuyIdle(), 60000);
-    QTest::qWait(50); // anything the stopped ranking had queued arrives, and is dropped
+    QCoreApplication::processEvents(); // what the stopped ranking had queued arrives, and is
+                                       // dropped
     QCOMPARE(Find<QPlainTextEdit>(chart, "gearToBuy")->toPlainText(), QString("Cancelled."));
     QCOMPARE(progress->value(), 0);
     QVERIFY(!Find<QPushButton>(chart, "cancelGear")->isEnabled());

@@ -4,6 +4,7 @@
 #include "Calculation.h"
 #include "CalculationRun.h"
 #include "ErrorBox.h"
+#include "Fixtures.h"
 #include "GearFiles.h"
 #include "ListingPattern.h"
 #include "MorrickU.h"
@@ -37,15 +38,14 @@ using namespace morrick;
 
 namespace {
 
-const QStringList kBoxfordGears = {"20", "24", "25", "28", "30", "32", "35", "36",
-                                   "38", "40", "42", "44", "45", "46", "48", "50",
-                                   "52", "54", "55", "56", "57", "60", "63", "127"};
-const QStringList kBoxfordRatios = {
-    "2.8",   "2.4889",  "2.24", "2.0364",  "1.9478",  "1.8666",  "1.7231",  "1.6",
-    "1.4",   "1.244",   "1.12", "1.0182",  "0.9739",  "0.9333",  "0.8615",  "0.8",
-    "0.7",   "0.6222",  "0.56", "0.5091",  "0.48696", "0.46667", "0.43077", "0.4",
-    "0.35",  "0.3111",  "0.28", "0.25455", "0.2435",  "0.2333",  "0.2154",  "0.2",
-    "0.175", "0.15556", "0.14", "0.1273",  "0.1217",  "0.11667", "0.1077",  "0.1"};
+// The Boxford lathe's field texts: the workshop's gears and the Boxford gearbox's ratios.
+std::string BoxfordGear(int slot) {
+    return std::to_string(test::kWorkshopGears[std::size_t(slot - 1)]);
+}
+
+std::string BoxfordRatio(int slot) {
+    return std::string(test::kBoxfordRatioTexts[std::size_t(slot - 1)]);
+}
 
 // The text a calculation lists, made by the search itself: what RESULTS must hold after it.
 class TextCollector final : public TextSink {
@@ -122,9 +122,8 @@ void ResultsViewTest::cleanup() {
 }
 
 void ResultsViewTest::Start() {
-    SaveGearFields([](int slot) { return kBoxfordGears[slot - 1].toStdString(); });
-    SaveRatioFields([] { return std::string("40"); },
-                    [](int slot) { return kBoxfordRatios[slot - 1].toStdString(); });
+    SaveGearFields(BoxfordGear);
+    SaveRatioFields([] { return std::string("40"); }, BoxfordRatio);
     StartWindows();
     if (QTest::currentTestFailed())
         return;
@@ -163,7 +162,7 @@ std::string ResultsViewTest::ExpectedListing(const QString& maxError, const QStr
     fields.maxError = maxError.toStdString();
     fields.ratioCount = count.toStdString();
     for (int slot = 1; slot <= kGearSlots; ++slot)
-        fields.gears[slot] = kBoxfordGears[slot - 1].toStdString();
+        fields.gears[slot] = BoxfordGear(slot);
     TextCollector text;
     try {
         FindGearTrains(CollectCalcInput(fields, [] {}), text, "\n");
