@@ -173,8 +173,7 @@ std::string BetterTrainNote(const ChartRow& row, char separator) {
 
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
     std::string csv;
-    const bool mounts =
-        std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
+    const bool mounts = FitChecked(rows);
     csv += kChartCsvHeader;
     if (mounts) {
         csv += kChartCsvMountHeader;
