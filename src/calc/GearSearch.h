@@ -54,6 +54,15 @@ struct Train {
     // The gear slots (1..24) the train was found in: driven i and j, drivers k and l; a simple
     // train has only i and l (j and k are 0).
     std::array<std::int8_t, 4> gearSlots{};
+    // A train of three reductions, on a banjo with two studs, has a third pair: Driven A B E,
+    // Driver C D F, compound, with the pair's gear slots. 0 in every other train, and in every
+    // train the listing shows.
+    std::int32_t driven3 = 0;
+    std::int32_t driver3 = 0;
+    std::array<std::int8_t, 2> thirdSlots{};
+
+    // 1 (simple), 2 (compound) or 3 (three reductions).
+    int reductions() const { return driven3 != 0 ? 3 : compound ? 2 : 1; }
 };
 
 // Receives a run's output in order: each listed train, then the end notes.

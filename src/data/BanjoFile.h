@@ -62,6 +62,9 @@ struct BanjoGeometry {
     double studDriverMin = 0;                 // nearest the stud can sit to the driver shaft
     double slack = 0; // how much longer the meshes must be than the centres, to set the mesh
     std::vector<ToothRange> driverGears{}; // the teeth the driver shaft takes; empty: any
+    // The studs in the banjo's slot: 1, or 2 for trains of three reductions (a second stud
+    // between the first and the leadscrew) and idlers on either stud.
+    std::int32_t studs = 1;
     // Whether a train is checked against the banjo at all: false where only what the machine is
     // counts (driver-gears), as threadcalc's --no-fit asks. Not a value of the file.
     bool checked = true;
