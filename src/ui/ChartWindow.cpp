@@ -110,6 +110,15 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
             [this] { QApplication::clipboard()->setText(SelectedCells(*table_)); });
     connect(series_, &QComboBox::activated, this, &ChartWindow::ThreadsChosen);
     connect(threadList_, &QLineEdit::returnPressed, this, &ChartWindow::ThreadsChosen);
+    // New starts chart the threads chosen again; an empty typed list waits for its threads.
+    connect(starts_, &QSpinBox::valueChanged, this, [this] {
+        if (TypedListChosen() && threadList_->text().trimmed().isEmpty())
+            return;
+        RunCommand(this, [this] {
+            threads_ = ChosenThreads();
+            Chart();
+        });
+    });
     connect(table_, &QTableWidget::itemSelectionChanged, this, &ChartWindow::RowChosen);
     connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
         progress_->setRange(0, total);
@@ -139,9 +148,10 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     // reading order; Esc and Ctrl+W close the window.
     table_->setTabKeyNavigation(false);
     suggestion_->setTabChangesFocus(true);
-    QStringList order = {"threadSeries", "threadList", "readAgain", "tabs",       "chartTable",
-                         "drawingSvg",   "drawingPdf", "print",     "exportPdf",  "exportCsv",
-                         "fewestTeeth",  "mostTeeth",  "findGear",  "cancelGear", "gearToBuy"};
+    QStringList order = {"threadSeries", "threadList", "threadStarts", "readAgain",
+                         "tabs",         "chartTable", "drawingSvg",   "drawingPdf",
+                         "print",        "exportPdf",  "exportCsv",    "fewestTeeth",
+                         "mostTeeth",    "findGear",   "cancelGear",   "gearToBuy"};
     for (const QLineEdit* field : banjoFields_)
         order << field->objectName();
     SetReadingOrder(this, order << "saveBanjo");
@@ -182,6 +192,15 @@ QLayout* ChartWindow::ThreadsBar() {
     threadList_->setEnabled(false);
     threadList_->setMaxLength(kThreadListMost);
     bar->addWidget(threadList_, 1);
+    auto* startsLabel = new QLabel("Starts:", this);
+    bar->addWidget(startsLabel);
+    starts_ = new QSpinBox(this);
+    starts_->setObjectName("threadStarts");
+    starts_->setRange(1, kMostStarts);
+    starts_->setAccessibleName("Starts");
+    starts_->setToolTip("Starts of each thread: the lead cut is starts x pitch");
+    startsLabel->setBuddy(starts_);
+    bar->addWidget(starts_);
     AddButton(this, bar, "readAgain", "Read the lathe again (F5)", &ChartWindow::ReadAgain);
     chartProgress_ = new QProgressBar(this);
     chartProgress_->setObjectName("chartProgress");
@@ -523,11 +542,12 @@ bool ChartWindow::TypedListChosen() const {
 
 std::vector<ChartThread> ChartWindow::ChosenThreads() const {
     if (!TypedListChosen())
-        return ParseThreadList(series_->currentData().toString().toStdString());
+        return WithStarts(ParseThreadList(series_->currentData().toString().toStdString()),
+                          starts_->value());
     if (threadList_->text().size() >= kThreadListMost)
         throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
                       " characters");
-    return ParseThreadList(ToNumberText(threadList_->text()));
+    return WithStarts(ParseThreadList(ToNumberText(threadList_->text())), starts_->value());
 }
 
 void ChartWindow::Chart() {
@@ -550,7 +570,7 @@ void ChartWindow::ShowRows() {
     const QSignalBlocker quiet(table_);
     table_->clear();
     QStringList headings;
-    for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
+    for (const std::string& heading : ChartHeadings(FitChecked(rows_), false, {}, Indexed(rows_)))
         headings << FromUtf8(heading);
     table_->setColumnCount(int(headings.size()));
     table_->setHorizontalHeaderLabels(headings);
@@ -697,7 +717,7 @@ QWidget* ChartWindow::BanjoTab() {
 ChartPage ChartWindow::Page() const {
     ChartPage page;
     page.heading = Heading();
-    for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
+    for (const std::string& heading : ChartHeadings(FitChecked(rows_), false, {}, Indexed(rows_)))
         page.columns << FromUtf8(heading);
     const char separator = DecimalSeparator();
     for (const ChartRow& row : rows_) {

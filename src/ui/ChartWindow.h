@@ -113,6 +113,7 @@ private:
 
     QComboBox* series_;
     QLineEdit* threadList_;
+    QSpinBox* starts_; // the starts of every thread charted
     QTabWidget* tabs_;
     QLabel* heading_;
     QTableWidget* table_;
