@@ -46,7 +46,7 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                                   {"ratio slot", t.ratioSlot},
                                   {"gearbox", GearboxSetting(row)},
                                   {"gear ratio", t.ratio},
-                                  {"cut", double(CutValue(t, row.thread.metric))},
+                                  {"cut", double(CutPitch(t, row.thread))},
                                   {"error %", t.error}};
             if (row.thread.starts > 1)
                 entry["train"]["index"] = IndexJson(row.indexGear(), row.thread.starts);
