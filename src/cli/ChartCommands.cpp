@@ -26,10 +26,10 @@ constexpr std::string_view kThreadsOptionHelp =
     "                     and 11 TPI)\n";
 
 constexpr std::string_view kStartsOptionHelp =
-    "  --starts N         threads of N starts (1 to 100): each train cuts the lead, N\n"
-    "                     x pitch; of trains of equal error, one whose driver-shaft\n"
-    "                     gear's teeth divide by N comes first, so the starts can be\n"
-    "                     indexed with it (Index column)\n";
+    "  --starts N         threads of N starts (1 to 100): each train cuts the lead,\n"
+    "                     N x pitch; of trains of equal error, one whose driver\n"
+    "                     shaft gear's teeth divide by N comes first, so that the\n"
+    "                     starts can be indexed with it (Index column)\n";
 
 constexpr std::string_view kFitOptionsHelp =
     "  --banjo FILE       only trains that can be mounted on the banjo of FILE count\n"

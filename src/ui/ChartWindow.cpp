@@ -98,7 +98,7 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     tabs_->addTab(BanjoTab(), "Banjo");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(threadsBar);
-    layout->addWidget(heading_);
+    layout->addLayout(HeadingRow());
     layout->addWidget(tabs_, 1);
 
     suggestRun_ = new SuggestRun(this);
@@ -148,10 +148,10 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     // reading order; Esc and Ctrl+W close the window.
     table_->setTabKeyNavigation(false);
     suggestion_->setTabChangesFocus(true);
-    QStringList order = {"threadSeries", "threadList", "threadStarts", "readAgain",
-                         "tabs",         "chartTable", "drawingSvg",   "drawingPdf",
-                         "print",        "exportPdf",  "exportCsv",    "fewestTeeth",
-                         "mostTeeth",    "findGear",   "cancelGear",   "gearToBuy"};
+    QStringList order = {"threadSeries", "threadList", "readAgain",  "threadStarts",
+                         "tabs",         "chartTable", "drawingSvg", "drawingPdf",
+                         "print",        "exportPdf",  "exportCsv",  "fewestTeeth",
+                         "mostTeeth",    "findGear",   "cancelGear", "gearToBuy"};
     for (const QLineEdit* field : banjoFields_)
         order << field->objectName();
     SetReadingOrder(this, order << "saveBanjo");
@@ -192,15 +192,6 @@ QLayout* ChartWindow::ThreadsBar() {
     threadList_->setEnabled(false);
     threadList_->setMaxLength(kThreadListMost);
     bar->addWidget(threadList_, 1);
-    auto* startsLabel = new QLabel("Starts:", this);
-    bar->addWidget(startsLabel);
-    starts_ = new QSpinBox(this);
-    starts_->setObjectName("threadStarts");
-    starts_->setRange(1, kMostStarts);
-    starts_->setAccessibleName("Starts");
-    starts_->setToolTip("Starts of each thread: the lead cut is starts x pitch");
-    startsLabel->setBuddy(starts_);
-    bar->addWidget(starts_);
     AddButton(this, bar, "readAgain", "Read the lathe again (F5)", &ChartWindow::ReadAgain);
     chartProgress_ = new QProgressBar(this);
     chartProgress_->setObjectName("chartProgress");
@@ -211,6 +202,23 @@ QLayout* ChartWindow::ThreadsBar() {
         AddButton(this, bar, "cancelChart", "Cancel the chart", &ChartWindow::CancelChart);
     cancelChart_->hide();
     return bar;
+}
+
+// Below the threads: the lathe's heading, and beside it the starts of every thread charted (on
+// a row of their own, so that the threads bar does not widen the window).
+QLayout* ChartWindow::HeadingRow() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(heading_, 1);
+    auto* startsLabel = new QLabel("Starts:", this);
+    row->addWidget(startsLabel);
+    starts_ = new QSpinBox(this);
+    starts_->setObjectName("threadStarts");
+    starts_->setRange(1, kMostStarts);
+    starts_->setAccessibleName("Starts");
+    starts_->setToolTip("Starts of each thread: the lead cut is starts x pitch");
+    startsLabel->setBuddy(starts_);
+    row->addWidget(starts_);
+    return row;
 }
 
 // The chart, and beside it the drawing of the chosen row's train; the chart on paper below.

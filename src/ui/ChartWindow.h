@@ -93,6 +93,7 @@ private:
     QPushButton* AddButton(QWidget* parent, QLayout* layout, const QString& name,
                            const QString& text, void (ChartWindow::*handler)());
     QLayout* ThreadsBar();
+    QLayout* HeadingRow();
     QWidget* ChartTab();
     QWidget* DrawingSide(QWidget* tab);
     QWidget* GearTab();

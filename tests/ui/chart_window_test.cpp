@@ -746,7 +746,7 @@ static QString FocusName(QWidget* window) {
 void ChartWindowTest::tabMovesInReadingOrder_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("order");
-    const QStringList top = {"threadSeries", "threadStarts", "readAgain", "tabs"};
+    const QStringList top = {"threadSeries", "readAgain", "threadStarts", "tabs"};
     QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "drawingSvg", "drawingPdf",
                                                      "print",      "exportPdf",  "exportCsv"};
     QTest::newRow("gear to buy") << 1
