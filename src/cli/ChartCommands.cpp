@@ -25,6 +25,12 @@ constexpr std::string_view kThreadsOptionHelp =
     "                     under a locale with decimal commas 1,25mm,11tpi is 1.25 mm\n"
     "                     and 11 TPI)\n";
 
+constexpr std::string_view kStartsOptionHelp =
+    "  --starts N         threads of N starts (1 to 100): each train cuts the lead,\n"
+    "                     N x pitch; of trains of equal error, one whose driver\n"
+    "                     shaft gear's teeth divide by N comes first, so that the\n"
+    "                     starts can be indexed with it (Index column)\n";
+
 constexpr std::string_view kFitOptionsHelp =
     "  --banjo FILE       only trains that can be mounted on the banjo of FILE count\n"
     "                     (default: banjo.txt, when there is one)\n"
@@ -138,6 +144,7 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
             out.Write(kLeadOptionsHelp);
             out.Write(kLatheOptionsHelp);
             out.Write(kThreadsOptionHelp);
+            out.Write(kStartsOptionHelp);
             out.Write(kFitOptionsHelp);
             out.Write(suggest ? kSuggestOptionsTail : kChartOptionsTail);
             return kExitDone;

@@ -2,11 +2,20 @@
 
 #include "ChartText.h"
 #include "Fit.h"
+#include "Indexing.h"
 #include "MountingJson.h"
 
 #include <vector>
 
 namespace morrick {
+
+nlohmann::ordered_json IndexJson(std::int32_t gear, std::int32_t starts) {
+    using Json = nlohmann::ordered_json;
+    return Json{{"starts", starts},
+                {"gear", gear},
+                {"per start", IndexesStarts(gear, starts) ? Json(gear / starts) : Json(nullptr)},
+                {"text", IndexText(gear, starts)}};
+}
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                       std::string_view maxErrorText) {
@@ -37,8 +46,10 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                                   {"ratio slot", t.ratioSlot},
                                   {"gearbox", GearboxSetting(row)},
                                   {"gear ratio", t.ratio},
-                                  {"cut", double(CutValue(t, row.thread.metric))},
+                                  {"cut", double(CutPitch(t, row.thread))},
                                   {"error %", t.error}};
+            if (row.thread.starts > 1)
+                entry["train"]["index"] = IndexJson(row.indexGear(), row.thread.starts);
             if (lathe.banjo)
                 entry["fit"] =
                     MountingJson(t, FitTrain(t, lathe.input.gears, *lathe.banjo), *lathe.banjo);

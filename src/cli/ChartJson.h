@@ -8,16 +8,23 @@
 //        "fit": {... MountingJson ...}}, ...]}
 //
 // "train" is null for a thread without one, whose "note" says why (as the CSV's note); "fit" is
-// null without a banjo.
+// null without a banjo. For threads of several starts "cut" is the pitch cut and the train has
+// "index" (IndexJson).
 #pragma once
 
 #include "Chart.h"
 #include "LatheFiles.h"
 
+#include <nlohmann/json.hpp>
+
 #include <span>
 #include <string>
 
 namespace morrick {
+
+// How a driver-shaft gear indexes the starts: {"starts": 3, "gear": 60, "per start": 20,
+// "text": "60 teeth, 20 per start"}; "per start" is null when the teeth do not divide.
+nlohmann::ordered_json IndexJson(std::int32_t gear, std::int32_t starts);
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                       std::string_view maxErrorText);

@@ -36,7 +36,7 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
                     OutputBuffer& out, const std::optional<DriftLength>& driftOver) {
     const bool better = AnyBetterTrain(rows);
     const std::vector<std::string> headings =
-        ChartHeadings(FitChecked(rows), better, DriftHeading(driftOver, separator));
+        ChartHeadings(FitChecked(rows), better, DriftHeading(driftOver, separator), Indexed(rows));
     std::vector<std::vector<std::string>> cells;
     std::vector<std::size_t> width;
     for (const std::string& heading : headings)

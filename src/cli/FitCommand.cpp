@@ -1,6 +1,8 @@
 #include "FitCommand.h"
 
+#include "ChartJson.h"
 #include "ExitStatus.h"
+#include "Indexing.h"
 #include "LatheFiles.h"
 #include "MountingJson.h"
 #include "NumberText.h"
@@ -30,6 +32,8 @@ constexpr std::string_view kFitHelp =
     "                     layer and position, each shaft's position and diameter\n"
     "                     (mm; leadscrew at 0,0, driver shaft at 0,centres), and\n"
     "                     the verdict with its reasons\n"
+    "  --starts N         a thread of N starts (1 to 100): say how the driver shaft's\n"
+    "                     gear indexes them, N dividing its teeth\n"
     "  -h, --help         show this help\n"
     "\n"
     "Example: threadcalc fit --driven 40,50 --driver 20,60\n"
@@ -123,11 +127,21 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
             WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitUsage;
         }
+        // The starts are indexed with the gear on the driver shaft: the mounting's when the
+        // train fits, else the first driver given.
+        const std::int32_t indexGear = IndexGear(train, fit.fits() ? &fit.last() : nullptr);
         if (options.json) {
-            out.WriteLine(MountingJson(train, fit, banjo).dump(2));
+            auto json = MountingJson(train, fit, banjo);
+            if (options.starts > 0)
+                json["index"] = IndexJson(indexGear, options.starts);
+            out.WriteLine(json.dump(2));
             return fit.fits() ? kExitDone : kExitFailure;
         }
         WriteTrainFit(train, fit, options.lathe.banjoFile, DecimalSeparator(), out);
+        if (options.starts > 0)
+            out.WriteLine("Index the " + std::to_string(options.starts) +
+                          (options.starts == 1 ? " start" : " starts") +
+                          " on the driver shaft: " + IndexText(indexGear, options.starts));
         return fit.fits() ? kExitDone : kExitFailure;
     });
 }

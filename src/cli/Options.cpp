@@ -233,6 +233,21 @@ std::vector<std::int32_t> ReadTrainGears(std::string_view option, std::string_vi
 
 } // namespace
 
+std::int32_t ReadStarts(std::string_view text) {
+    const std::string bad = "--starts '" + std::string(text) + "': ";
+    std::int32_t starts = 0;
+    try {
+        starts = ParseInteger(text);
+    } catch (const Failure& failure) {
+        throw UsageError(bad + failure.what());
+    }
+    if (starts < 1)
+        throw UsageError(bad + "a thread has at least 1 start");
+    if (starts > kMostStarts)
+        throw UsageError(bad + "a thread has at most " + std::to_string(kMostStarts) + " starts");
+    return starts;
+}
+
 CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
     CalcOptions o;
     std::optional<std::string> count;
@@ -271,6 +286,8 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
                            banjo = file;
                        }});
     options.push_back({"no-fit", false, [&](std::string_view) { noFit = true; }});
+    options.push_back(
+        {"starts", true, [&](std::string_view value) { o.starts = ReadStarts(value); }});
     if (teeth)
         options.push_back({"teeth", true, [&](std::string_view range) {
                                ReadTeethRange(range, o.fewestTeeth, o.mostTeeth);
@@ -285,6 +302,8 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
                            }});
     }
     ParseOptions(args, options);
+    if (o.starts != 1)
+        o.threads = WithStarts(std::move(o.threads), o.starts);
     LatheSource& lathe = o.inputs.lathe;
     SetRatioCount(lathe, count);
     lathe.banjo = noFit   ? BanjoNeed::MachineOnly
@@ -302,6 +321,7 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
         {"banjo", true, [&](std::string_view file) { o.lathe.banjoFile = file; }},
         GearsOption(o.lathe),
         {"json", false, [&](std::string_view) { o.json = true; }},
+        {"starts", true, [&](std::string_view value) { o.starts = ReadStarts(value); }},
         {"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'},
     };
     ParseOptions(args, options);

@@ -85,6 +85,7 @@ struct ChartOptions {
     bool json = false; // chart: the rows as JSON (ChartJson)
     // chart: the length each row's drift is measured over; none: each thread's own
     std::optional<DriftLength> driftOver;
+    std::int32_t starts = 1; // --starts: set on every thread of the list
 };
 
 // The largest gear suggest tries: a range up to it takes a few minutes, not days.
@@ -94,6 +95,7 @@ inline constexpr std::int32_t kMostTeethTried = 1000;
 // after the subcommand). --teeth FROM..TO: two numbers read as gear fields, 2 <= FROM <= TO <=
 // 1000. The banjo trains must fit: --banjo FILE, else banjo.txt when there is one; none with
 // --no-fit, wherever it stands. Without teeth (the chart), --over LENGTH (ParseDriftLength).
+// --starts N (ReadStarts) gives every thread of the list N starts, wherever it stands.
 ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth);
 
 // What "threadcalc fit" reads: one train, the banjo's geometry file, and the gear set a simple
@@ -102,12 +104,17 @@ struct FitOptions {
     Action action = Action::Calculate; // Calculate or Help
     std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
     std::vector<std::int32_t> driver;  // as many as driven
-    LatheSource lathe; // the banjo file (required), and the gear set of a simple train
-    bool json = false; // the mountings as JSON (MountingJson) instead of text
+    LatheSource lathe;       // the banjo file (required), and the gear set of a simple train
+    bool json = false;       // the mountings as JSON (MountingJson) instead of text
+    std::int32_t starts = 0; // --starts: how the train indexes them; 0 when not asked
 };
 
 // Reads the options of "threadcalc fit": --driven LIST and --driver LIST (teeth as gear fields,
-// 2 or more), --banjo FILE, --gears LIST, --json.
+// 2 or more), --banjo FILE, --gears LIST, --json, --starts N.
 FitOptions ParseFitOptions(std::span<const std::string_view> args);
+
+// The value of --starts: a whole number read as a gear field, from 1 to kMostStarts. Throws
+// UsageError naming the value: "--starts '0': a thread has at least 1 start".
+std::int32_t ReadStarts(std::string_view text);
 
 } // namespace morrick

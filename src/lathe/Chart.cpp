@@ -3,6 +3,7 @@
 #include "EveryTrain.h"
 #include "Extended.h"
 #include "Failure.h"
+#include "Indexing.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +22,21 @@ TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
     return input;
 }
 
-bool BetterTrain(const Train& candidate, const Train& best) {
+long double CutPitch(const Train& train, const ChartThread& thread) {
+    const long double lead = CutValue(train, thread.metric);
+    if (thread.starts <= 1)
+        return lead;
+    return thread.metric ? lead / thread.starts : lead * thread.starts;
+}
+
+bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts) {
     if (candidate.error != best.error)
         return candidate.error < best.error;
+    if (starts > 1) {
+        const bool indexes = TrainIndexes(candidate, starts);
+        if (indexes != TrainIndexes(best, starts))
+            return indexes;
+    }
     return !candidate.compound && best.compound;
 }
 
@@ -33,7 +46,7 @@ void BestTrainSink::Listed(const Train& train) {
         CutValue(train, true);
     ++within_;
     // Whether a train fits is asked only of one that would be the best so far.
-    if ((!best_ || BetterTrain(train, *best_)) &&
+    if ((!best_ || BetterTrain(train, *best_, starts_)) &&
         (banjo_ == nullptr || TrainFits(train, gears_, *banjo_)))
         best_ = train;
 }
@@ -48,10 +61,10 @@ std::array<int, 5> VisitKey(const Train& train) {
 
 // Whether the chart takes the candidate rather than the best so far, wherever each was found:
 // the better train, or of two neither better, the first in visit order.
-bool Precedes(const Train& candidate, const Train& best) {
-    if (BetterTrain(candidate, best))
+bool Precedes(const Train& candidate, const Train& best, std::int32_t starts) {
+    if (BetterTrain(candidate, best, starts))
         return true;
-    return !BetterTrain(best, candidate) && VisitKey(candidate) < VisitKey(best);
+    return !BetterTrain(best, candidate, starts) && VisitKey(candidate) < VisitKey(best);
 }
 
 } // namespace
@@ -63,8 +76,9 @@ bool Precedes(const Train& candidate, const Train& best) {
 // tried from the thread's outwards, and the window narrows as better trains are found.
 class BestTrainFinder::Lookup {
 public:
-    Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo)
-        : finder_(finder), input_(input), banjo_(banjo),
+    Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo,
+           std::int32_t starts)
+        : finder_(finder), input_(input), banjo_(banjo), starts_(starts),
           fits_(banjo != nullptr ? kArrangements : 0, kUnknown),
           required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
@@ -137,7 +151,8 @@ private:
                           {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
                            static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
         // Whether it fits is known from its teeth, sooner than whether it is its train's first.
-        if ((!best || Precedes(train, *best)) && Fits(train) && FirstOfItsTrain(input_, train))
+        if ((!best || Precedes(train, *best, starts_)) && Fits(train) &&
+            FirstOfItsTrain(input_, train))
             best = train;
     }
 
@@ -160,6 +175,7 @@ private:
     const BestTrainFinder& finder_;
     const TCalcInput& input_;
     const BanjoGeometry* banjo_;
+    std::int32_t starts_;
     // Whether each arrangement fits, by its gear slots i, j, k, l (0 to 24: a simple train's j
     // and k are 0); with a banjo only.
     static constexpr std::size_t kSlotIndexes = kGearSlots + 1;
@@ -175,22 +191,22 @@ private:
 };
 
 std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
-    return Search(ThreadInput(lathe_, thread), thread.metric, nullptr);
+    return Search(ThreadInput(lathe_, thread), thread, nullptr);
 }
 
 std::optional<Train> BestTrainFinder::Nearest(const ChartThread& thread,
                                               const BanjoGeometry* banjo) {
     TCalcInput input = ThreadInput(lathe_, thread);
     input.maxError = kEveryTrainError;
-    return Search(input, thread.metric, banjo);
+    return Search(input, thread, banjo);
 }
 
-std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, bool metric,
+std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, const ChartThread& thread,
                                              const BanjoGeometry* banjo) {
     const int count = input.ratios.used();
     for (int r = 1; r <= count; ++r)
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
-            BestTrainSink sink(metric, banjo, input.gears);
+            BestTrainSink sink(thread.metric, banjo, input.gears, thread.starts);
             FindEveryTrain(input, sink);
             return sink.best();
         }
@@ -198,7 +214,7 @@ std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, bool metri
         return std::nullopt;
     if (!sorted_)
         SortRatios();
-    Lookup lookup(*this, input, banjo);
+    Lookup lookup(*this, input, banjo, thread.starts);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
     return lookup.best;
@@ -241,13 +257,20 @@ void BestTrainFinder::SortRatios() {
 
 namespace {
 
+// The train as the row shows it: with a driver that indexes the thread's starts first.
+std::optional<Train> Shown(const std::optional<Train>& train, const ChartThread& thread) {
+    if (!train)
+        return train;
+    return IndexingDriverFirst(*train, thread.starts);
+}
+
 // Fills in what a row without a train within the error shows instead, and with a banjo the better
 // train that does not fit. A fault in these wider searches leaves the row as it is.
 void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& input,
                    const BanjoGeometry* banjo) {
     try {
         if (!row.best)
-            row.nearest = finder.Nearest(row.thread, banjo);
+            row.nearest = Shown(finder.Nearest(row.thread, banjo), row.thread);
         if (banjo == nullptr)
             return;
         if (row.nearest)
@@ -256,8 +279,8 @@ void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& inp
         if (!unchecked)
             unchecked = finder.Nearest(row.thread);
         const std::optional<Train>& shown = row.train();
-        if (unchecked && (!shown || BetterTrain(*unchecked, *shown))) {
-            row.unmounted = unchecked;
+        if (unchecked && (!shown || BetterTrain(*unchecked, *shown, row.thread.starts))) {
+            row.unmounted = Shown(unchecked, row.thread);
             row.unmountedFit = FitTrain(*unchecked, input.gears, *banjo);
         }
     } catch (const Failure&) {
@@ -283,11 +306,11 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
         row.driftOver = DriftLengthFor(thread, driftOver);
         try {
             if (banjo == nullptr) {
-                row.best = finder.Best(thread);
+                row.best = Shown(finder.Best(thread), thread);
             } else {
-                BestTrainSink sink(thread.metric, banjo, input.gears);
+                BestTrainSink sink(thread.metric, banjo, input.gears, thread.starts);
                 FindEveryTrain(ThreadInput(input, thread), sink);
-                row.best = sink.best();
+                row.best = Shown(sink.best(), thread);
                 row.within = sink.within();
                 if (row.best)
                     row.mounting = FitTrain(*row.best, input.gears, *banjo).last();

@@ -7,6 +7,7 @@
 #include "Fit.h"
 #include "GearFiles.h"
 #include "GearSearch.h"
+#include "Indexing.h"
 #include "ThreadSeries.h"
 
 #include <cfloat>
@@ -25,6 +26,11 @@ namespace morrick {
 // mm, a diametral pitch in TPI). Throws Failure (a pitch so small that its TPI overflows).
 TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread);
 
+// The pitch a train cuts for the thread, in the thread's unit (mm, else TPI): the lead it cuts
+// (CutValue) shared among the thread's starts. With one start, the value cut itself. Throws
+// Failure as CutValue does.
+long double CutPitch(const Train& train, const ChartThread& thread);
+
 // The max error the chart and the gear to buy search with. A typed 0 asks for the exact trains,
 // those whose error the listing works out as 0; the listing's own test (an error below the max
 // error) lets none of them through at 0, so these look below the least real above 0 instead.
@@ -37,8 +43,10 @@ inline constexpr double kEveryTrainError = DBL_MAX;
 
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer
 // gears to mount (a simple train before a compound one). Neither being better, the one found
-// first (in visit order) is kept.
-bool BetterTrain(const Train& candidate, const Train& best);
+// first (in visit order) is kept. For a thread of several starts, of two trains of the same
+// error one whose driver-shaft gear can index the starts (TrainIndexes) comes first, before the
+// simpler one.
+bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts = 1);
 
 // Keeps the best of the trains a search reports. For a metric thread the pitch of each train is
 // worked out as the listing would, so that a train cutting 0 TPI stops the search with the
@@ -47,8 +55,8 @@ bool BetterTrain(const Train& candidate, const Train& best);
 class BestTrainSink final : public TrainSink {
 public:
     explicit BestTrainSink(bool metricThread, const BanjoGeometry* banjo = nullptr,
-                           std::span<const std::int32_t> gears = {})
-        : metricThread_(metricThread), banjo_(banjo), gears_(gears) {}
+                           std::span<const std::int32_t> gears = {}, std::int32_t starts = 1)
+        : metricThread_(metricThread), banjo_(banjo), gears_(gears), starts_(starts) {}
     void Listed(const Train& train) override;
     void Note(std::string_view) override {}
     const std::optional<Train>& best() const { return best_; }
@@ -58,6 +66,7 @@ private:
     bool metricThread_;
     const BanjoGeometry* banjo_;
     std::span<const std::int32_t> gears_;
+    std::int32_t starts_;
     std::optional<Train> best_;
     std::int32_t within_ = 0;
 };
@@ -94,7 +103,8 @@ private:
     };
     class Lookup;
 
-    std::optional<Train> Search(const TCalcInput& input, bool metric, const BanjoGeometry* banjo);
+    std::optional<Train> Search(const TCalcInput& input, const ChartThread& thread,
+                                const BanjoGeometry* banjo);
     void SortRatios();
 
     TCalcInput lathe_;
@@ -111,7 +121,8 @@ private:
 // fitting or not: within above 0 without a best train means that none of them fits (without the
 // banjo it stays 0). A row without a train within the error (and without a fault) shows the
 // nearest train instead, outside the error, so that it never says only "none" while the lathe
-// has a train.
+// has a train. For a thread of several starts the row's train has a driver-shaft gear that
+// indexes them first among its drivers when it has one (IndexingDriverFirst).
 struct ChartRow {
     ChartThread thread;
     std::optional<Train> best;
@@ -129,6 +140,11 @@ struct ChartRow {
 
     // The train the row shows: the best within the error, else the nearest outside it.
     const std::optional<Train>& train() const { return best ? best : nearest; }
+    // For a thread of several starts, the driver-shaft gear the row's train indexes them with
+    // (IndexGear: the mounting's, else the first driver); 0 without a train.
+    std::int32_t indexGear() const {
+        return train() ? IndexGear(*train(), mounting ? &*mounting : nullptr) : 0;
+    }
 };
 
 // Searches every train for each thread in turn. A floating-point fault stops only that thread's

@@ -22,14 +22,15 @@ enum Column {
     kCuts,
     kError,
     kDrift,
+    kIndex,
     kMount,
     kBetter,
     kColumns
 };
 constexpr std::array<std::string_view, kColumns> kHeadings = {
-    "Thread", "Driven",      "Driver",  "Gearbox",
-    "Ratio",  "Cuts",        "Error %", "", // the drift's heading says over what length
-    "Mount",  "Better train"};
+    "Thread", "Driven", "Driver",      "Gearbox",
+    "Ratio",  "Cuts",   "Error %",     "", // the drift's heading says over what length
+    "Index",  "Mount",  "Better train"};
 
 using Cells = std::array<std::string, kColumns>;
 
@@ -53,10 +54,12 @@ Cells RowCells(const ChartRow& row, char separator) {
     }
     cells[kGearbox] = GearboxSetting(row);
     cells[kRatio] = FormatGeneral(t.ratio, separator);
-    cells[kCuts] = CutTo(FormatGeneral(CutValue(t, row.thread.metric), separator), 5) +
+    cells[kCuts] = CutTo(FormatGeneral(CutPitch(t, row.thread), separator), 5) +
                    (row.thread.metric ? " mm" : " TPI");
     cells[kError] = CutTo(FormatGeneral(t.error, separator), 5);
     cells[kDrift] = DriftText(Drift(t, row.thread, row.driftOver), row.thread.metric, separator);
+    if (row.thread.starts > 1)
+        cells[kIndex] = IndexText(row.indexGear(), row.thread.starts);
     if (row.mounting)
         cells[kMount] = MountText(*row.mounting);
     return cells;
@@ -77,6 +80,7 @@ std::string NearestNote(const ChartRow& row, char separator) {
     const Cells c = RowCells(row, separator);
     return "nearest: " + c[kDriven] + " / " + c[kDriver] + ", gearbox " + c[kGearbox] + ", cuts " +
            c[kCuts] + ", error " + c[kError] + " %, drift " + c[kDrift] +
+           (c[kIndex].empty() ? "" : ", index: " + c[kIndex]) +
            (c[kMount].empty() ? "" : ", mounted " + c[kMount]);
 }
 
@@ -133,11 +137,16 @@ std::string MountText(const Mounting& m) {
            ", " + std::to_string(m.leadscrew);
 }
 
-std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains, std::string_view drift) {
-    const std::size_t count = !mounts ? kMount : betterTrains ? kBetter + 1 : kMount + 1;
-    std::vector<std::string> headings(kHeadings.begin(),
-                                      kHeadings.begin() + static_cast<std::ptrdiff_t>(count));
+std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains, std::string_view drift,
+                                       bool index) {
+    std::vector<std::string> headings(kHeadings.begin(), kHeadings.begin() + kIndex);
     headings[kDrift] = drift.empty() ? DriftHeading({}, '.') : std::string(drift);
+    if (index)
+        headings.emplace_back(kHeadings[kIndex]);
+    if (mounts)
+        headings.emplace_back(kHeadings[kMount]);
+    if (mounts && betterTrains)
+        headings.emplace_back(kHeadings[kBetter]);
     return headings;
 }
 
@@ -152,8 +161,18 @@ std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErr
         return {ThreadText(row.thread, separator), note};
     }
     Cells cells = RowCells(row, separator);
-    const auto end = cells.begin() + (row.fitChecked ? kMount + 1 : kMount);
-    return {std::make_move_iterator(cells.begin()), std::make_move_iterator(end)};
+    std::vector<std::string> shown(std::make_move_iterator(cells.begin()),
+                                   std::make_move_iterator(cells.begin() + kIndex));
+    if (row.thread.starts > 1)
+        shown.push_back(std::move(cells[kIndex]));
+    if (row.fitChecked)
+        shown.push_back(std::move(cells[kMount]));
+    return shown;
+}
+
+bool Indexed(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const ChartRow& r) { return r.thread.starts > 1; });
 }
 
 bool FitChecked(std::span<const ChartRow> rows) {
@@ -174,11 +193,14 @@ std::string BetterTrainNote(const ChartRow& row, char separator) {
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
     std::string csv;
     const bool mounts = FitChecked(rows);
+    const bool indexed = Indexed(rows);
     csv += kChartCsvHeader;
     if (mounts) {
         csv += kChartCsvMountHeader;
         csv += kChartCsvBetterHeader;
     }
+    if (indexed)
+        csv += kChartCsvIndexHeader;
     csv += "\r\n";
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
@@ -197,7 +219,7 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
             fields[7] = std::to_string(t.ratioSlot);
             fields[8] = CsvWord(GearboxSetting(row));
             fields[9] = number(t.ratio);
-            fields[10] = number(CutValue(t, row.thread.metric));
+            fields[10] = number(CutPitch(t, row.thread));
             fields[11] = number(t.error);
         }
         if (!row.best)
@@ -219,6 +241,10 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
         if (row.unmounted && row.unmountedFit) {
             fields[22] = TrainGears(*row.unmounted);
             fields[23] = WhyNotMounted(*row.unmountedFit, '.');
+        }
+        if (indexed) {
+            fields.push_back(std::to_string(row.thread.starts));
+            fields.push_back(row.train() ? IndexText(row.indexGear(), row.thread.starts) : "");
         }
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)

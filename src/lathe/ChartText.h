@@ -17,10 +17,13 @@ namespace morrick {
 
 // The chart's column headings: thread, driven gears, driver gears, the gearbox setting and its
 // ratio, the value cut, its error and its drift (the heading given, else DriftHeading's default),
-// and with mounts how the train is mounted and, with betterTrains as well, the better train that
-// does not fit (BetterTrainNote).
+// with index how the starts are indexed, and with mounts how the train is mounted and, with
+// betterTrains as well, the better train that does not fit (BetterTrainNote).
 std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains = false,
-                                       std::string_view drift = {});
+                                       std::string_view drift = {}, bool index = false);
+
+// Whether the rows are of threads of several starts (then they show the Index).
+bool Indexed(std::span<const ChartRow> rows);
 
 // Whether the rows were chosen among the trains that fit the banjo (then they show the Mount).
 bool FitChecked(std::span<const ChartRow> rows);
@@ -33,11 +36,13 @@ std::string BetterTrainNote(const ChartRow& row, char separator);
 
 // A row's cells: the gears, the gearbox setting (GearboxSetting) and ratio, the value cut and its
 // error as the result lines show them (cut to 5 characters), its drift (DriftText) over the row's
-// length, numbers with the separator given, and the mounting when the banjo is checked. A row
+// length, numbers with the separator given, for a thread of several starts how they are indexed
+// (IndexText with the row's indexGear: "56 teeth, 14 per start"), and the mounting when the banjo
+// is checked. The value cut is the pitch (CutPitch), as the thread is named. A row
 // without a train within the error has two cells: its thread and "none within 1 %" (the max error
 // as typed), NoneFits where none of those listed fits, or the fault's text where the search
 // stopped; then "; nearest: " and the nearest train ("nearest: 20 70 / 30 65, gearbox A, cuts 11.48
-// TPI, error 0.111 %", with the banjo
+// TPI, error 0.111 %", with several starts ", index: 30 teeth, 10 per start", with the banjo
 // ", mounted 70, stud 20/40, 127") and the better train that does not fit (BetterTrainNote).
 std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
                                     char separator);
@@ -58,7 +63,8 @@ std::string NoneWithin(std::string_view maxErrorText);
 // ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
 // holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
 // the mounting's columns follow, and then the better train that does not fit (TrainGears) and
-// why (WhyNotMounted, lengths with ".").
+// why (WhyNotMounted, lengths with "."). For threads of several starts the last two columns give
+// the starts and how they are indexed (IndexText; empty without a train).
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
@@ -73,6 +79,9 @@ inline constexpr std::string_view kChartCsvMountHeader =
 
 // The columns that follow the mounting's: a better train than the row's, which does not fit.
 inline constexpr std::string_view kChartCsvBetterHeader = ",better unmounted train,why";
+
+// The columns that come last for threads of several starts.
+inline constexpr std::string_view kChartCsvIndexHeader = ",starts,index";
 
 // The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
 // trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo".

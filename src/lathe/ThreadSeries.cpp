@@ -143,12 +143,30 @@ std::span<const NamedSeries> NamedThreadSeries() {
     return kSeries;
 }
 
-double ThreadTpi(const ChartThread& thread) {
+namespace {
+
+// The turns per inch of one start's pitch.
+double PitchTpi(const ChartThread& thread) {
     if (!thread.worm)
         return thread.metric ? MetricToTpi(thread.size) : thread.size;
     if (thread.metric)
         return StoreDouble(CheckedDivide(kInchMm, CheckedMultiply(kPi, thread.size)));
     return StoreDouble(CheckedDivide(thread.size, kPi));
+}
+
+} // namespace
+
+double ThreadTpi(const ChartThread& thread) {
+    const double pitch = PitchTpi(thread);
+    if (thread.starts <= 1)
+        return pitch;
+    return StoreDouble(CheckedDivide(Extended(pitch), Extended(thread.starts)));
+}
+
+std::vector<ChartThread> WithStarts(std::vector<ChartThread> threads, std::int32_t starts) {
+    for (ChartThread& thread : threads)
+        thread.starts = starts;
+    return threads;
 }
 
 std::vector<ChartThread> ParseThreadList(std::string_view list) {

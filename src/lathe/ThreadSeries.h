@@ -2,6 +2,7 @@
 // list.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -12,11 +13,13 @@ namespace morrick {
 
 // One thread of a chart: a metric pitch in mm, or turns per inch; or a worm thread, given by its
 // module (metric: a pitch of pi x module mm, cut in mm) or its diametral pitch (a pitch of
-// pi / DP inch, cut in TPI).
+// pi / DP inch, cut in TPI). A thread of several starts has that many grooves side by side: its
+// lead, what the lathe cuts in one turn, is starts x pitch, and it is still named by its pitch.
 struct ChartThread {
     double size = 0; // pitch in mm when metric, else TPI; for a worm the module or the DP
     bool metric = false;
     bool worm = false;
+    std::int32_t starts = 1;
 
     friend bool operator==(const ChartThread&, const ChartThread&) = default;
 };
@@ -47,10 +50,19 @@ struct NamedSeries {
 // The named series, in the order a list of choices offers them: all, metric, inch, worm.
 std::span<const NamedSeries> NamedThreadSeries();
 
-// The thread's turns per inch, pi held at extended precision and the result stored as 64-bit:
-// 25.4 / pitch for a metric pitch, 25.4 / (pi x module) for a module, DP / pi for a diametral
-// pitch. Throws Failure (a pitch so small that its TPI overflows).
+// The most starts a thread can be given: more grooves than that do not fit on a thread a lathe
+// cuts with change gears.
+inline constexpr std::int32_t kMostStarts = 100;
+
+// The turns per inch of the thread's lead, which the lathe must cut, pi held at extended
+// precision and the result stored as 64-bit: 25.4 / pitch for a metric pitch, 25.4 / (pi x
+// module) for a module, DP / pi for a diametral pitch, each divided by the starts (a lead of
+// starts x pitch): 1.5 mm with 3 starts is a lead of 4.5 mm, 25.4 / 4.5 TPI; 16 TPI with 2 starts
+// a lead of 8 TPI. Throws Failure (a pitch so small that its TPI overflows).
 double ThreadTpi(const ChartThread& thread);
+
+// The threads with the given starts each.
+std::vector<ChartThread> WithStarts(std::vector<ChartThread> threads, std::int32_t starts);
 
 // A thread list that cannot be read; the message names the entry: "entry '1.25' needs its unit:
 // mm or tpi, as in 1.25mm or 11tpi".

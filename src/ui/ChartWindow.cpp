@@ -98,7 +98,7 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     tabs_->addTab(BanjoTab(), "Banjo");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(threadsBar);
-    layout->addWidget(heading_);
+    layout->addLayout(HeadingRow());
     layout->addWidget(tabs_, 1);
 
     suggestRun_ = new SuggestRun(this);
@@ -110,6 +110,15 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
             [this] { QApplication::clipboard()->setText(SelectedCells(*table_)); });
     connect(series_, &QComboBox::activated, this, &ChartWindow::ThreadsChosen);
     connect(threadList_, &QLineEdit::returnPressed, this, &ChartWindow::ThreadsChosen);
+    // New starts chart the threads chosen again; an empty typed list waits for its threads.
+    connect(starts_, &QSpinBox::valueChanged, this, [this] {
+        if (TypedListChosen() && threadList_->text().trimmed().isEmpty())
+            return;
+        RunCommand(this, [this] {
+            threads_ = ChosenThreads();
+            Chart();
+        });
+    });
     connect(table_, &QTableWidget::itemSelectionChanged, this, &ChartWindow::RowChosen);
     connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
         progress_->setRange(0, total);
@@ -139,9 +148,10 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     // reading order; Esc and Ctrl+W close the window.
     table_->setTabKeyNavigation(false);
     suggestion_->setTabChangesFocus(true);
-    QStringList order = {"threadSeries", "threadList", "readAgain", "tabs",       "chartTable",
-                         "drawingSvg",   "drawingPdf", "print",     "exportPdf",  "exportCsv",
-                         "fewestTeeth",  "mostTeeth",  "findGear",  "cancelGear", "gearToBuy"};
+    QStringList order = {"threadSeries", "threadList", "readAgain",  "threadStarts",
+                         "tabs",         "chartTable", "drawingSvg", "drawingPdf",
+                         "print",        "exportPdf",  "exportCsv",  "fewestTeeth",
+                         "mostTeeth",    "findGear",   "cancelGear", "gearToBuy"};
     for (const QLineEdit* field : banjoFields_)
         order << field->objectName();
     SetReadingOrder(this, order << "saveBanjo");
@@ -192,6 +202,23 @@ QLayout* ChartWindow::ThreadsBar() {
         AddButton(this, bar, "cancelChart", "Cancel the chart", &ChartWindow::CancelChart);
     cancelChart_->hide();
     return bar;
+}
+
+// Below the threads: the lathe's heading, and beside it the starts of every thread charted (on
+// a row of their own, so that the threads bar does not widen the window).
+QLayout* ChartWindow::HeadingRow() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(heading_, 1);
+    auto* startsLabel = new QLabel("Starts:", this);
+    row->addWidget(startsLabel);
+    starts_ = new QSpinBox(this);
+    starts_->setObjectName("threadStarts");
+    starts_->setRange(1, kMostStarts);
+    starts_->setAccessibleName("Starts");
+    starts_->setToolTip("Starts of each thread: the lead cut is starts x pitch");
+    startsLabel->setBuddy(starts_);
+    row->addWidget(starts_);
+    return row;
 }
 
 // The chart, and beside it the drawing of the chosen row's train; the chart on paper below.
@@ -523,11 +550,12 @@ bool ChartWindow::TypedListChosen() const {
 
 std::vector<ChartThread> ChartWindow::ChosenThreads() const {
     if (!TypedListChosen())
-        return ParseThreadList(series_->currentData().toString().toStdString());
+        return WithStarts(ParseThreadList(series_->currentData().toString().toStdString()),
+                          starts_->value());
     if (threadList_->text().size() >= kThreadListMost)
         throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
                       " characters");
-    return ParseThreadList(ToNumberText(threadList_->text()));
+    return WithStarts(ParseThreadList(ToNumberText(threadList_->text())), starts_->value());
 }
 
 void ChartWindow::Chart() {
@@ -550,7 +578,7 @@ void ChartWindow::ShowRows() {
     const QSignalBlocker quiet(table_);
     table_->clear();
     QStringList headings;
-    for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
+    for (const std::string& heading : ChartHeadings(FitChecked(rows_), false, {}, Indexed(rows_)))
         headings << FromUtf8(heading);
     table_->setColumnCount(int(headings.size()));
     table_->setHorizontalHeaderLabels(headings);
@@ -697,7 +725,7 @@ QWidget* ChartWindow::BanjoTab() {
 ChartPage ChartWindow::Page() const {
     ChartPage page;
     page.heading = Heading();
-    for (const std::string& heading : ChartHeadings(FitChecked(rows_)))
+    for (const std::string& heading : ChartHeadings(FitChecked(rows_), false, {}, Indexed(rows_)))
         page.columns << FromUtf8(heading);
     const char separator = DecimalSeparator();
     for (const ChartRow& row : rows_) {

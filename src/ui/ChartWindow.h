@@ -93,6 +93,7 @@ private:
     QPushButton* AddButton(QWidget* parent, QLayout* layout, const QString& name,
                            const QString& text, void (ChartWindow::*handler)());
     QLayout* ThreadsBar();
+    QLayout* HeadingRow();
     QWidget* ChartTab();
     QWidget* DrawingSide(QWidget* tab);
     QWidget* GearTab();
@@ -113,6 +114,7 @@ private:
 
     QComboBox* series_;
     QLineEdit* threadList_;
+    QSpinBox* starts_; // the starts of every thread charted
     QTabWidget* tabs_;
     QLabel* heading_;
     QTableWidget* table_;

@@ -39,7 +39,7 @@ Pick Looked(BestTrainFinder& finder, const ChartThread& thread) {
 Pick Whole(const TCalcInput& lathe, const ChartThread& thread) {
     Pick pick;
     try {
-        BestTrainSink sink(thread.metric);
+        BestTrainSink sink(thread.metric, nullptr, {}, thread.starts);
         FindEveryTrain(ThreadInput(lathe, thread), sink);
         pick.best = sink.best();
     } catch (const Failure& failure) {
@@ -75,13 +75,15 @@ std::string Difference(const TCalcInput& lathe, const std::vector<ChartThread>& 
 // Each random lathe with its own thread (as TPI), the same thread as a metric one, and a few
 // standard threads.
 void ExpectSameAsWholeSearch(std::uint64_t firstSeed, int cases,
-                             const std::function<TCalcInput(test::CaseMaker&)>& make) {
-    const std::vector<ChartThread> series = AllThreads();
+                             const std::function<TCalcInput(test::CaseMaker&)>& make,
+                             std::int32_t starts = 1) {
+    const std::vector<ChartThread> series = WithStarts(AllThreads(), starts);
     test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         const TCalcInput lathe = make(maker);
-        std::vector<ChartThread> threads = {{lathe.requiredTpi, false}};
+        // The lathe's own thread as the lead of a thread of several starts.
+        std::vector<ChartThread> threads = {{lathe.requiredTpi * starts, false, false, starts}};
         if (std::isfinite(lathe.requiredTpi) && lathe.requiredTpi > 0)
-            threads.push_back({25.4 / lathe.requiredTpi, true});
+            threads.push_back({25.4 / lathe.requiredTpi / starts, true, false, starts});
         for (int t = 0; t < 3; ++t)
             threads.push_back(maker.Pick(series));
         EXPECT_EQ(Difference(lathe, threads), "")
@@ -108,6 +110,24 @@ TEST(BestTrainFinder, SameAsTheWholeSearchOnRandomLathes) {
             in.ratios.ratio[r] = m.Pick(test::BoxfordRatios());
         return in;
     });
+}
+
+TEST(BestTrainFinder, SameAsTheWholeSearchForThreadsOfSeveralStarts) {
+    // Ties at an error of 0 are many on large gear sets: of them, a train with a driver that
+    // indexes the starts comes first, before a simpler one.
+    for (const std::int32_t starts : {2, 3, 5}) {
+        ExpectSameAsWholeSearch(
+            80000 + starts * 1000, kRandomCases / 10,
+            [](test::CaseMaker& m) {
+                TCalcInput in = m.MakeNearThreshold();
+                in.gears = m.GearSet(m.Int(16, 24));
+                in.ratios.count = m.Int(1, 6);
+                for (int r = 1; r <= in.ratios.count; ++r)
+                    in.ratios.ratio[r] = m.Pick(test::BoxfordRatios());
+                return in;
+            },
+            starts);
+    }
 }
 
 TEST(BestTrainFinder, SameAsTheWholeSearchWhenASearchFaults) {

@@ -73,5 +73,23 @@ TEST(ThreadTpi, PiAtExtendedPrecision) {
     EXPECT_FAILURE(ThreadTpi({1e-320, true, true}), kOverflow);
 }
 
+TEST(ThreadTpi, TheLeadOfAThreadOfSeveralStarts) {
+    struct Case {
+        ChartThread thread;
+        const char* tpi; // FormatGeneral of the stored TPI of the lead
+    };
+    const Case cases[] = {
+        {{1.5, true, false, 3}, "5.64444444444444"},  // a lead of 4.5 mm
+        {{16, false, false, 2}, "8"},                 // a lead of 1/8 in
+        {{11, false, false, 1}, "11"},                // one start: the pitch is the lead
+        {{0.35, true, false, 3}, "24.1904761904762"}, // 25.4 / 1.05
+        {{1.5, true, true, 2}, "2.69502370302276"},   // 25.4 / (3 pi)
+        {{20, false, true, 4}, "1.59154943091895"},   // 5 / pi
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatGeneral(ThreadTpi(c.thread), '.'), c.tpi)
+            << ThreadEntry(c.thread) << " x" << c.thread.starts;
+}
+
 } // namespace
 } // namespace morrick

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -205,32 +206,42 @@ void ChartWindowTest::rowsEqualThreadcalcChart_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("banjo");
+    QTest::addColumn<int>("starts");
 
     QTest::newRow("sample lathe, metric and inch") << "8" << false << "1"
                                                    << "Metric and inch"
-                                                   << "" << QStringList{"chart"} << false;
+                                                   << "" << QStringList{"chart"} << false << 1;
     QTest::newRow("inch at 0.05 %, rows without a train")
         << "8" << false << "0.05"
         << "Inch"
-        << "" << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"} << false;
+        << "" << QStringList{"chart", "--max-error", "0.05", "--threads", "inch"} << false << 1;
     QTest::newRow("metric leadscrew, metric")
         << "3" << true << "1"
         << "Metric"
         << "" << QStringList{"chart", "--metric-lead", "--lead", "3", "--threads", "metric"}
-        << false;
+        << false << 1;
     QTest::newRow("worm") << "8" << false << "1"
                           << "Worm"
-                          << "" << QStringList{"chart", "--threads", "worm"} << false;
+                          << "" << QStringList{"chart", "--threads", "worm"} << false << 1;
     QTest::newRow("typed list") << "8" << false << "2.5"
                                 << "Typed list"
                                 << "1.25mm,11tpi,0.7mm,19TPI,113mm"
                                 << QStringList{"chart", "--max-error", "2.5", "--threads",
                                                "1.25mm,11tpi,0.7mm,19TPI,113mm"}
-                                << false;
+                                << false << 1;
     QTest::newRow("on the sample banjo, at 0.05 %")
         << "8" << false << "0.05"
         << "Metric and inch"
-        << "" << QStringList{"chart", "--max-error", "0.05"} << true;
+        << "" << QStringList{"chart", "--max-error", "0.05"} << true << 1;
+    QTest::newRow("3 starts, the Index column")
+        << "8" << false << "1"
+        << "Metric and inch"
+        << "" << QStringList{"chart", "--starts", "3"} << false << 3;
+    QTest::newRow("2 starts on the sample banjo, rows without a train")
+        << "8" << false << "0.05"
+        << "Inch"
+        << "" << QStringList{"chart", "--max-error", "0.05", "--threads", "inch", "--starts", "2"}
+        << true << 2;
 }
 
 void ChartWindowTest::rowsEqualThreadcalcChart() {
@@ -241,6 +252,7 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     QFETCH(QString, typed);
     QFETCH(QStringList, args);
     QFETCH(bool, banjo);
+    QFETCH(int, starts);
     if (banjo)
         QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/banjo.txt"), "banjo.txt"));
     StartSampleLathe();
@@ -251,6 +263,13 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     ChooseSeries(chart, series);
     if (!typed.isEmpty())
         EnterThreadList(chart, typed);
+    if (starts != 1) {
+        // By keyboard, as a user sets it: the box takes the typed number.
+        auto* box = Find<QSpinBox>(chart, "threadStarts");
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(starts));
+        QCOMPARE(box->value(), starts);
+    }
     QVERIFY(chart->isVisible());
 
     std::vector<std::string> argTexts;
@@ -727,7 +746,7 @@ static QString FocusName(QWidget* window) {
 void ChartWindowTest::tabMovesInReadingOrder_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("order");
-    const QStringList top = {"threadSeries", "readAgain", "tabs"};
+    const QStringList top = {"threadSeries", "readAgain", "threadStarts", "tabs"};
     QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "drawingSvg", "drawingPdf",
                                                      "print",      "exportPdf",  "exportCsv"};
     QTest::newRow("gear to buy") << 1
