@@ -174,11 +174,15 @@ std::string BetterTrainNote(const ChartRow& row, char separator) {
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
     std::string csv;
     const bool mounts = FitChecked(rows);
+    const bool named = std::any_of(rows.begin(), rows.end(),
+                                   [](const ChartRow& r) { return !r.thread.name.empty(); });
     csv += kChartCsvHeader;
     if (mounts) {
         csv += kChartCsvMountHeader;
         csv += kChartCsvBetterHeader;
     }
+    if (named)
+        csv += kChartCsvNameHeader;
     csv += "\r\n";
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
@@ -220,6 +224,8 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
             fields[22] = TrainGears(*row.unmounted);
             fields[23] = WhyNotMounted(*row.unmountedFit, '.');
         }
+        if (named)
+            fields.push_back(row.thread.name);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)
                 csv += ',';

@@ -58,7 +58,7 @@ std::string NoneWithin(std::string_view maxErrorText);
 // ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
 // holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
 // the mounting's columns follow, and then the better train that does not fit (TrainGears) and
-// why (WhyNotMounted, lengths with ".").
+// why (WhyNotMounted, lengths with "."). When any thread has a name, its column comes last.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
@@ -73,6 +73,10 @@ inline constexpr std::string_view kChartCsvMountHeader =
 
 // The columns that follow the mounting's: a better train than the row's, which does not fit.
 inline constexpr std::string_view kChartCsvBetterHeader = ",better unmounted train,why";
+
+// The last column when a row's thread has a name ("M10", "1/4-20 UNC"): the name, empty for a
+// thread given by its pitch or TPI.
+inline constexpr std::string_view kChartCsvNameHeader = ",name";
 
 // The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
 // trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo".
