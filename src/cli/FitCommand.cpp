@@ -41,18 +41,6 @@ constexpr std::string_view kFitUsage =
     "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
     "Try 'threadcalc fit --help' for the options.\n";
 
-Train TrainOf(const FitOptions& options) {
-    Train train;
-    train.compound = options.driven.size() == 2;
-    train.driven1 = options.driven[0];
-    train.driver1 = options.driver[0];
-    if (train.compound) {
-        train.driven2 = options.driven[1];
-        train.driver2 = options.driver[1];
-    }
-    return train;
-}
-
 std::string Teeth(std::int32_t a, std::int32_t b) {
     return std::to_string(a) + (b != 0 ? " " + std::to_string(b) : "");
 }
@@ -72,11 +60,26 @@ std::string MountingLine(const Mounting& m, char separator) {
 
 } // namespace
 
+Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver) {
+    Train train;
+    train.compound = driven.size() == 2;
+    train.driven1 = driven[0];
+    train.driver1 = driver[0];
+    if (train.compound) {
+        train.driven2 = driven[1];
+        train.driver2 = driver[1];
+    }
+    return train;
+}
+
+std::string TrainTitle(const Train& train) {
+    return std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
+           Teeth(train.driven1, train.driven2) + ", driver " + Teeth(train.driver1, train.driver2);
+}
+
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
                    char separator, OutputBuffer& out) {
-    out.WriteLine(std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
-                  Teeth(train.driven1, train.driven2) + ", driver " +
-                  Teeth(train.driver1, train.driver2));
+    out.WriteLine(TrainTitle(train));
     for (const Mounting& m : fit.tried)
         out.WriteLine(MountingLine(m, separator));
     out.WriteLine("");
@@ -112,7 +115,7 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
             out.Write(kFitHelp);
             return kExitDone;
         }
-        const Train train = TrainOf(options);
+        const Train train = TrainOf(options.driven, options.driver);
         TrainFit fit;
         BanjoGeometry banjo;
         try {

@@ -110,4 +110,16 @@ struct FitOptions {
 // 2 or more), --banjo FILE, --gears LIST, --json.
 FitOptions ParseFitOptions(std::span<const std::string_view> args);
 
+// What "threadcalc cuts" reads: one train, and the leadscrew and gearbox it is worked out on.
+struct CutsOptions {
+    Action action = Action::Calculate; // Calculate or Help
+    std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
+    std::vector<std::int32_t> driver;  // as many as driven
+    LatheSource lathe;                 // the leadscrew, the gearbox's ratios; no gear set read
+};
+
+// Reads the options of "threadcalc cuts": --driven LIST and --driver LIST as for fit, --lead,
+// --metric-lead, --count and --ratios as for the calculation.
+CutsOptions ParseCutsOptions(std::span<const std::string_view> args);
+
 } // namespace morrick

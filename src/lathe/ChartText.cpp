@@ -112,7 +112,11 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
 std::string GearboxSetting(const ChartRow& row) {
     if (!row.train())
         return {};
-    return row.gearboxSetting.empty() ? std::to_string(row.train()->ratioSlot) : row.gearboxSetting;
+    return GearboxSettingText(row.gearboxSetting, row.train()->ratioSlot);
+}
+
+std::string GearboxSettingText(std::string_view setting, int ratioSlot) {
+    return setting.empty() ? std::to_string(ratioSlot) : std::string(setting);
 }
 
 std::string NoneWithin(std::string_view maxErrorText) {

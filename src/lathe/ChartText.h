@@ -47,6 +47,10 @@ std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErr
 // train.
 std::string GearboxSetting(const ChartRow& row);
 
+// Where to set the gearbox for a ratio slot: the setting the ratio file names for it, or else the
+// slot's number.
+std::string GearboxSettingText(std::string_view setting, int ratioSlot);
+
 // "none within 1 %": the text of a row without a train, the max error as typed.
 std::string NoneWithin(std::string_view maxErrorText);
 
