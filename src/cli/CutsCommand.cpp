@@ -25,12 +25,11 @@ constexpr std::string_view kCutsHelp =
     "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
     "  --driver LIST      the driver gears' teeth, as many as driven\n";
 
+// The gearbox's lines of the lathe's options: --count and --ratios.
+constexpr std::string_view kGearboxOptionsHelp =
+    kLatheOptionsHelp.substr(kLatheOptionsHelp.find("  --count"));
+
 constexpr std::string_view kCutsHelpTail =
-    "  --count TEXT       how many gearbox ratios to use (default: the first line\n"
-    "                     of quickbox.txt, or how many --ratios lists)\n"
-    "  --ratios LIST      gearbox ratios, comma separated, up to 40, always with\n"
-    "                     \".\" (default: the ratios in quickbox.txt; with this no\n"
-    "                     file is read)\n"
     "  -h, --help         show this help\n"
     "\n"
     "Example: threadcalc cuts --driven 40,50 --driver 20,60\n"
@@ -65,6 +64,7 @@ int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd)
         if (options.action == Action::Help) {
             out.Write(kCutsHelp);
             out.Write(kLeadOptionsHelp);
+            out.Write(kGearboxOptionsHelp);
             out.Write(kCutsHelpTail);
             return kExitDone;
         }

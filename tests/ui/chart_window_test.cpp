@@ -815,6 +815,9 @@ void ChartWindowTest::tabLeavesTheTableAndArrowsMoveWithin() {
     QCOMPARE(table->currentRow(), 1);
     QCOMPARE(table->currentColumn(), 1);
     QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(FocusName(chart), QString("trainCuts"));
+    // The table of what the drawn train cuts is left by Tab as well.
+    QTest::keyClick(chart->focusWidget(), Qt::Key_Tab);
     QCOMPARE(FocusName(chart), QString("drawingSvg"));
     table->setFocus(Qt::TabFocusReason);
     QTest::keyClick(table, Qt::Key_Backtab);
