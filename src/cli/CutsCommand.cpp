@@ -21,9 +21,7 @@ constexpr std::string_view kCutsHelp =
     "thread nearest to it (ISO metric, unified, Whitworth, BSF, BA and pipe\n"
     "threads) with the pitch error against it. The gearbox setting is the word\n"
     "after the ratio on its line of quickbox.txt, else the ratio slot's number.\n"
-    "\n"
-    "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
-    "  --driver LIST      the driver gears' teeth, as many as driven\n";
+    "\n";
 
 // The gearbox's lines of the lathe's options: --count and --ratios.
 constexpr std::string_view kGearboxOptionsHelp =
@@ -63,6 +61,7 @@ int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd)
     return WithResults(outFd, errFd, [&](OutputBuffer& out) {
         if (options.action == Action::Help) {
             out.Write(kCutsHelp);
+            out.Write(kTrainOptionsHelp);
             out.Write(kLeadOptionsHelp);
             out.Write(kGearboxOptionsHelp);
             out.Write(kCutsHelpTail);

@@ -20,9 +20,9 @@ constexpr std::string_view kFitHelp =
     "other two on the stud; the first that fits is shown. A simple train (one of\n"
     "each) gets an idler on the stud: the gear of fewest teeth in the gear set, not\n"
     "used by the train, with which the stud reaches.\n"
-    "\n"
-    "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
-    "  --driver LIST      the driver gears' teeth, as many as driven\n"
+    "\n";
+
+constexpr std::string_view kFitHelpTail =
     "  --banjo FILE       the banjo's geometry (default: banjo.txt)\n"
     "  --gears LIST       teeth of the change gears, for the idler of a simple train\n"
     "                     (default: the gear set in spurlist.txt)\n"
@@ -113,6 +113,8 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
     return WithResults(outFd, errFd, [&](OutputBuffer& out) {
         if (options.action == Action::Help) {
             out.Write(kFitHelp);
+            out.Write(kTrainOptionsHelp);
+            out.Write(kFitHelpTail);
             return kExitDone;
         }
         const Train train = TrainOf(options.driven, options.driver);

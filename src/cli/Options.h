@@ -61,6 +61,11 @@ inline constexpr std::string_view kLatheOptionsHelp =
     "                     \".\" (default: the ratios in quickbox.txt; with this no\n"
     "                     file is read)\n";
 
+// The help lines of the train a command is given (fit, cuts).
+inline constexpr std::string_view kTrainOptionsHelp =
+    "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
+    "  --driver LIST      the driver gears' teeth, as many as driven\n";
+
 enum class Action { Calculate, Help, Version };
 
 // What the calculation of threadcalc reads: the window's field texts, and where the gears, the
