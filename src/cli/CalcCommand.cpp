@@ -35,7 +35,9 @@ constexpr std::string_view kHelpTail =
     "  threadcalc suggest [options]   the one extra change gear that cuts the most\n"
     "                                 threads more\n"
     "  threadcalc fit [options]       whether a train can be mounted on the banjo,\n"
-    "                                 and how; each has its own --help\n"
+    "                                 and how\n"
+    "  threadcalc cuts [options]      what a train cuts at each gearbox setting;\n"
+    "                                 each has its own --help\n"
     "\n"
     "Exit status: 0 done; 1 the calculation stopped on an error, shown on standard\n"
     "error after the lines found so far; 2 the command line was not understood.\n";

@@ -20,10 +20,13 @@ constexpr std::string_view kThreadsOptionHelp =
     "  --threads LIST     metric: the ISO pitches from 0.2 to 6 mm; inch: the\n"
     "                     unified, Whitworth and pipe TPIs from 4 to 80; all: both\n"
     "                     (the default); worm: the modules from 0.5 to 4 and the\n"
-    "                     diametral pitches from 8 to 64; or entries such as\n"
+    "                     diametral pitches from 8 to 64; a family of named\n"
+    "                     threads: metric-coarse, metric-fine, unc, unf, unef, bsw,\n"
+    "                     bsf, ba, bsp, npt; or entries such as\n"
     "                     1.25mm,11tpi,1.5mod,20dp (an entry ends with its unit, so\n"
     "                     under a locale with decimal commas 1,25mm,11tpi is 1.25 mm\n"
-    "                     and 11 TPI)\n";
+    "                     and 11 TPI) and thread names such as M10,M10x1.25,\n"
+    "                     1/4-20 UNC,#10-32 UNF,1/2 BSW,2BA,3/4 BSP,1/2 NPT\n";
 
 constexpr std::string_view kStartsOptionHelp =
     "  --starts N         threads of N starts (1 to 100): each train cuts the lead,\n"

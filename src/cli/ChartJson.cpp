@@ -25,6 +25,7 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
         Json entry{{"thread", row.thread.size},
                    {"unit", row.thread.worm ? (row.thread.metric ? "mod" : "DP")
                                             : (row.thread.metric ? "mm" : "TPI")},
+                   {"name", row.thread.name.empty() ? Json(nullptr) : Json(row.thread.name)},
                    {"note", ""},
                    {"train", nullptr},
                    {"fit", nullptr}};

@@ -2,14 +2,14 @@
 // and, on a banjo, every mounting tried for it as MountingJson places it.
 //
 //     {"threads": [
-//       {"thread": 1.5, "unit": "mm", "note": "",
+//       {"thread": 1.5, "unit": "mm", "name": "M10", "note": "",
 //        "train": {"compound": true, "driven": [127, 20], "driver": [30, 40], "ratio slot": 1,
 //                  "gearbox": "1", "gear ratio": 1, "cut": 1.5, "error %": 0},
 //        "fit": {... MountingJson ...}}, ...]}
 //
 // "train" is null for a thread without one, whose "note" says why (as the CSV's note); "fit" is
-// null without a banjo. For threads of several starts "cut" is the pitch cut and the train has
-// "index" (IndexJson).
+// null without a banjo; "name" is null for a thread given by its pitch or TPI. For threads of
+// several starts "cut" is the pitch cut and the train has "index" (IndexJson).
 #pragma once
 
 #include "Chart.h"

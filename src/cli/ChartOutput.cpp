@@ -56,6 +56,19 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
         WriteCells(row, width, out);
 }
 
+void WriteAligned(const std::vector<std::string>& headings,
+                  const std::vector<std::vector<std::string>>& rows, OutputBuffer& out) {
+    std::vector<std::size_t> width;
+    for (const std::string& heading : headings)
+        width.push_back(Columns(heading));
+    for (const std::vector<std::string>& row : rows)
+        for (std::size_t c = 0; c < row.size() && c < width.size(); ++c)
+            width[c] = std::max(width[c], Columns(row[c]));
+    WriteCells(headings, width, out);
+    for (const std::vector<std::string>& row : rows)
+        WriteCells(row, width, out);
+}
+
 void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText,
                    OutputBuffer& out) {
     out.Write(ChartCsv(rows, maxErrorText));

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morrick {
 
@@ -25,5 +26,10 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
 // the banjo is checked the mounting's columns follow.
 void WriteChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText,
                    OutputBuffer& out);
+
+// Rows of cells under their headings, left-aligned in columns as wide as their widest cell (by
+// the columns a terminal gives each character), two spaces apart, no trailing spaces.
+void WriteAligned(const std::vector<std::string>& headings,
+                  const std::vector<std::vector<std::string>>& rows, OutputBuffer& out);
 
 } // namespace morrick

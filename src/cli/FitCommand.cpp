@@ -22,9 +22,9 @@ constexpr std::string_view kFitHelp =
     "other two on the stud; the first that fits is shown. A simple train (one of\n"
     "each) gets an idler on the stud: the gear of fewest teeth in the gear set, not\n"
     "used by the train, with which the stud reaches.\n"
-    "\n"
-    "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
-    "  --driver LIST      the driver gears' teeth, as many as driven\n"
+    "\n";
+
+constexpr std::string_view kFitHelpTail =
     "  --banjo FILE       the banjo's geometry (default: banjo.txt)\n"
     "  --gears LIST       teeth of the change gears, for the idler of a simple train\n"
     "                     (default: the gear set in spurlist.txt)\n"
@@ -45,18 +45,6 @@ constexpr std::string_view kFitUsage =
     "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
     "Try 'threadcalc fit --help' for the options.\n";
 
-Train TrainOf(const FitOptions& options) {
-    Train train;
-    train.compound = options.driven.size() == 2;
-    train.driven1 = options.driven[0];
-    train.driver1 = options.driver[0];
-    if (train.compound) {
-        train.driven2 = options.driven[1];
-        train.driver2 = options.driver[1];
-    }
-    return train;
-}
-
 std::string Teeth(std::int32_t a, std::int32_t b) {
     return std::to_string(a) + (b != 0 ? " " + std::to_string(b) : "");
 }
@@ -76,11 +64,26 @@ std::string MountingLine(const Mounting& m, char separator) {
 
 } // namespace
 
+Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver) {
+    Train train;
+    train.compound = driven.size() == 2;
+    train.driven1 = driven[0];
+    train.driver1 = driver[0];
+    if (train.compound) {
+        train.driven2 = driven[1];
+        train.driver2 = driver[1];
+    }
+    return train;
+}
+
+std::string TrainTitle(const Train& train) {
+    return std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
+           Teeth(train.driven1, train.driven2) + ", driver " + Teeth(train.driver1, train.driver2);
+}
+
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
                    char separator, OutputBuffer& out) {
-    out.WriteLine(std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
-                  Teeth(train.driven1, train.driven2) + ", driver " +
-                  Teeth(train.driver1, train.driver2));
+    out.WriteLine(TrainTitle(train));
     for (const Mounting& m : fit.tried)
         out.WriteLine(MountingLine(m, separator));
     out.WriteLine("");
@@ -114,9 +117,11 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
     return WithResults(outFd, errFd, [&](OutputBuffer& out) {
         if (options.action == Action::Help) {
             out.Write(kFitHelp);
+            out.Write(kTrainOptionsHelp);
+            out.Write(kFitHelpTail);
             return kExitDone;
         }
-        const Train train = TrainOf(options);
+        const Train train = TrainOf(options.driven, options.driver);
         TrainFit fit;
         BanjoGeometry banjo;
         try {

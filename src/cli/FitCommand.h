@@ -5,7 +5,9 @@
 #include "Fit.h"
 #include "ResultOutput.h"
 
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace morrick {
@@ -13,6 +15,12 @@ namespace morrick {
 // Runs "threadcalc fit" with the arguments after "fit". Exit status 0 when the train can be
 // mounted, 1 when it cannot, 2 when the command line or an input file cannot be read.
 int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd);
+
+// The train of one or two driven gears and as many drivers (two of each: compound).
+Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver);
+
+// "Compound train: driven 40 50, driver 20 60", "Simple train: driven 127, driver 60".
+std::string TrainTitle(const Train& train);
 
 // The train and each mounting tried, then how to mount the one that fits or that none does:
 //     Compound train: driven 30 80, driver 50 70

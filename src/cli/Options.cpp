@@ -231,6 +231,16 @@ std::vector<std::int32_t> ReadTrainGears(std::string_view option, std::string_vi
     return teeth;
 }
 
+// A train of one driven and one driver gear, or two of each.
+void CheckTrainGears(const std::vector<std::int32_t>& driven,
+                     const std::vector<std::int32_t>& driver) {
+    if (driven.empty() || driver.empty())
+        throw UsageError("give the train with --driven and --driver");
+    if (driven.size() != driver.size() || driven.size() > 2)
+        throw UsageError("give one driven and one driver gear for a simple train, two of each "
+                         "for a compound one");
+}
+
 } // namespace
 
 std::int32_t ReadStarts(std::string_view text) {
@@ -327,17 +337,41 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
     ParseOptions(args, options);
     if (o.action == Action::Help)
         return o;
-    if (o.driven.empty() || o.driver.empty())
-        throw UsageError("give the train with --driven and --driver");
-    if (o.driven.size() != o.driver.size() || o.driven.size() > 2)
-        throw UsageError("give one driven and one driver gear for a simple train, two of each "
-                         "for a compound one");
+    CheckTrainGears(o.driven, o.driver);
     if (o.lathe.banjoFile.empty())
         throw UsageError("--banjo needs a file name");
     // The banjo is what fit is about; a compound train needs no gear set, a simple one takes its
     // idler from it.
     o.lathe.banjo = BanjoNeed::Required;
     o.lathe.parts = o.driven.size() == 2 ? LatheParts::None : LatheParts::GearSet;
+    return o;
+}
+
+CutsOptions ParseCutsOptions(std::span<const std::string_view> args) {
+    CutsOptions o;
+    CalcOptions inputs;
+    std::optional<std::string> count;
+    // Of the calculation's options, those that say what the leadscrew and the gearbox are.
+    std::vector<OptionSpec> options;
+    for (OptionSpec& option : InputOptions(inputs, count))
+        if (option.name == "lead" || option.name == "metric-lead" || option.name == "count" ||
+            option.name == "ratios")
+            options.push_back(std::move(option));
+    options.push_back({"driven", true,
+                       [&](std::string_view list) { o.driven = ReadTrainGears("driven", list); }});
+    options.push_back({"driver", true,
+                       [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }});
+    options.push_back({"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'});
+    ParseOptions(args, options);
+    if (o.action == Action::Help)
+        return o;
+    CheckTrainGears(o.driven, o.driver);
+    o.lathe = std::move(inputs.lathe);
+    SetRatioCount(o.lathe, count);
+    // The train is given: no gear set file is read, and the search's gear fields stay empty.
+    o.lathe.gearsGiven = true;
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        o.lathe.fields.gears[slot] = "0";
     return o;
 }
 

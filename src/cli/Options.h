@@ -61,6 +61,11 @@ inline constexpr std::string_view kLatheOptionsHelp =
     "                     \".\" (default: the ratios in quickbox.txt; with this no\n"
     "                     file is read)\n";
 
+// The help lines of the train a command is given (fit, cuts).
+inline constexpr std::string_view kTrainOptionsHelp =
+    "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
+    "  --driver LIST      the driver gears' teeth, as many as driven\n";
+
 enum class Action { Calculate, Help, Version };
 
 // What the calculation of threadcalc reads: the window's field texts, and where the gears, the
@@ -116,5 +121,17 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args);
 // The value of --starts: a whole number read as a gear field, from 1 to kMostStarts. Throws
 // UsageError naming the value: "--starts '0': a thread has at least 1 start".
 std::int32_t ReadStarts(std::string_view text);
+
+// What "threadcalc cuts" reads: one train, and the leadscrew and gearbox it is worked out on.
+struct CutsOptions {
+    Action action = Action::Calculate; // Calculate or Help
+    std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
+    std::vector<std::int32_t> driver;  // as many as driven
+    LatheSource lathe;                 // the leadscrew, the gearbox's ratios; no gear set read
+};
+
+// Reads the options of "threadcalc cuts": --driven LIST and --driver LIST as for fit, --lead,
+// --metric-lead, --count and --ratios as for the calculation.
+CutsOptions ParseCutsOptions(std::span<const std::string_view> args);
 
 } // namespace morrick

@@ -2,6 +2,7 @@
 
 #include "CalcCommand.h"
 #include "ChartCommands.h"
+#include "CutsCommand.h"
 #include "ExitStatus.h"
 #include "FitCommand.h"
 #include "Options.h"
@@ -14,11 +15,13 @@ namespace morrick {
 namespace {
 
 // The commands after the program's name.
-constexpr std::string_view kCommands[] = {"chart", "suggest", "fit"};
+constexpr std::string_view kCommands[] = {"chart", "suggest", "fit", "cuts"};
 
 } // namespace
 
 int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) {
+    if (!args.empty() && args[0] == "cuts")
+        return RunCutsCommand(args.subspan(1), outFd, errFd);
     if (!args.empty() && args[0] == "fit")
         return RunFitCommand(args.subspan(1), outFd, errFd);
     if (!args.empty() && std::ranges::find(kCommands, args[0]) != std::end(kCommands))

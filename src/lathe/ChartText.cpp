@@ -116,7 +116,11 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
 std::string GearboxSetting(const ChartRow& row) {
     if (!row.train())
         return {};
-    return row.gearboxSetting.empty() ? std::to_string(row.train()->ratioSlot) : row.gearboxSetting;
+    return GearboxSettingText(row.gearboxSetting, row.train()->ratioSlot);
+}
+
+std::string GearboxSettingText(std::string_view setting, int ratioSlot) {
+    return setting.empty() ? std::to_string(ratioSlot) : std::string(setting);
 }
 
 std::string NoneWithin(std::string_view maxErrorText) {
@@ -194,6 +198,8 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
     std::string csv;
     const bool mounts = FitChecked(rows);
     const bool indexed = Indexed(rows);
+    const bool named = std::any_of(rows.begin(), rows.end(),
+                                   [](const ChartRow& r) { return !r.thread.name.empty(); });
     csv += kChartCsvHeader;
     if (mounts) {
         csv += kChartCsvMountHeader;
@@ -201,6 +207,8 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
     }
     if (indexed)
         csv += kChartCsvIndexHeader;
+    if (named)
+        csv += kChartCsvNameHeader;
     csv += "\r\n";
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
@@ -246,6 +254,8 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
             fields.push_back(std::to_string(row.thread.starts));
             fields.push_back(row.train() ? IndexText(row.indexGear(), row.thread.starts) : "");
         }
+        if (named)
+            fields.push_back(row.thread.name);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)
                 csv += ',';

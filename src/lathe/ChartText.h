@@ -52,6 +52,10 @@ std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErr
 // train.
 std::string GearboxSetting(const ChartRow& row);
 
+// Where to set the gearbox for a ratio slot: the setting the ratio file names for it, or else the
+// slot's number.
+std::string GearboxSettingText(std::string_view setting, int ratioSlot);
+
 // "none within 1 %": the text of a row without a train, the max error as typed.
 std::string NoneWithin(std::string_view maxErrorText);
 
@@ -63,8 +67,9 @@ std::string NoneWithin(std::string_view maxErrorText);
 // ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
 // holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
 // the mounting's columns follow, and then the better train that does not fit (TrainGears) and
-// why (WhyNotMounted, lengths with "."). For threads of several starts the last two columns give
-// the starts and how they are indexed (IndexText; empty without a train).
+// why (WhyNotMounted, lengths with "."). For threads of several starts the next two columns give
+// the starts and how they are indexed (IndexText; empty without a train). When any thread has a
+// name, its column comes last.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
@@ -82,6 +87,10 @@ inline constexpr std::string_view kChartCsvBetterHeader = ",better unmounted tra
 
 // The columns that come last for threads of several starts.
 inline constexpr std::string_view kChartCsvIndexHeader = ",starts,index";
+
+// The last column when a row's thread has a name ("M10", "1/4-20 UNC"): the name, empty for a
+// thread given by its pitch or TPI.
+inline constexpr std::string_view kChartCsvNameHeader = ",name";
 
 // The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
 // trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo".

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,9 @@ struct ChartThread {
     bool metric = false;
     bool worm = false;
     std::int32_t starts = 1;
+    // The thread's name in its standard ("M10", "1/4-20 UNC", "1/2 BSW", "2BA") when it was asked
+    // for by name or from a named family's series; "" for a plain pitch or TPI.
+    std::string name{};
 
     friend bool operator==(const ChartThread&, const ChartThread&) = default;
 };
@@ -47,8 +51,41 @@ struct NamedSeries {
     std::vector<ChartThread> (*threads)();
 };
 
-// The named series, in the order a list of choices offers them: all, metric, inch, worm.
+// The named series, in the order a list of choices offers them: all, metric, inch, worm, then
+// each family of named threads (NamedThreadFamilies) by its keyword: metric-coarse,
+// metric-fine, unc, unf, unef, bsw, bsf, ba, bsp, npt.
 std::span<const NamedSeries> NamedThreadSeries();
+
+// A family of named threads as its standard tables it: the keyword of its series, the title a
+// list of choices shows, and its threads, smallest size first, each with its name.
+struct ThreadFamily {
+    std::string_view keyword; // "unc"
+    std::string_view title;   // "Unified coarse (UNC)"
+    std::vector<ChartThread> threads;
+};
+
+// The families, in the order of NamedThreadSeries: ISO metric coarse and fine, unified coarse,
+// fine and extra fine, Whitworth (BSW) and British Standard Fine, British Association, British
+// pipe (BSP) and American taper pipe (NPT).
+std::span<const ThreadFamily> NamedThreadFamilies();
+
+// The named thread a text names, its name as the standard writes it: "M10" (1.5 mm),
+// "m10x1.25", "1/4-20 UNC", "1/4 unc" (the size's UNC pitch), "#10-32 UNF", "1 1/8-7 UNC" (or
+// "1-1/8-7 UNC"), "1/2 BSW", "1/2-12 BSW", "2BA", "3/4 BSP" (or "G3/4"), "1/2 NPT". Letters in
+// either case, blanks anywhere but within a number, "." in a number whatever the locale, "x" or
+// "×" between a metric size and its pitch. None for any other text.
+std::optional<ChartThread> FindNamedThread(std::string_view text);
+
+// Whether an entry of a thread list is meant as a thread's name rather than a number and its
+// unit: it starts with "M" or "G" and a digit, or with "#", holds a "/", or ends with a
+// family's letters (2BA, 1/2 BSW). A name that FindNamedThread does not know is an error, not a
+// number.
+bool LooksLikeThreadName(std::string_view entry);
+
+// Of every named thread, the one whose TPI (ThreadTpi) a cut TPI is nearest to, by the pitch
+// error the chart works out (PercentErrorOf); the first in the families' order when several are
+// as near. Throws Failure as ThreadTpi.
+const ChartThread& NearestNamedThread(double tpi);
 
 // The most starts a thread can be given: more grooves than that do not fit on a thread a lathe
 // cuts with change gears.
@@ -72,23 +109,28 @@ public:
 };
 
 // Reads the thread list of a chart: a series' keyword (NamedThreadSeries), or comma-separated
-// entries, each a number read by the field rules (ParseReal, the locale's separator) followed by
-// its unit, "mm", "tpi", "mod" (a module) or "dp" (a diametral pitch) in either case:
-// "1.25mm,11tpi,1.5mod". An entry ends with its unit, so a comma that does not follow a unit
-// belongs to the number: under a locale writing decimal commas "1,25mm,11tpi" is 1.25 mm and 11
-// TPI. Throws ThreadListError for an entry without a unit, a number that cannot be read, a size of
-// 0 or less, and an empty entry (kEmptyThreadEntry: "1.25mm,,11tpi", a comma first or last, an
-// empty list).
+// entries, each a series' keyword (its threads in their order), a thread's name
+// (FindNamedThread) or a number read by the field rules
+// (ParseReal, the locale's separator) followed by its unit, "mm", "tpi", "mod" (a module) or "dp"
+// (a diametral pitch) in either case: "1.25mm,11tpi,1.5mod,M10,1/4-20 UNC". An entry ends with
+// its unit, so a comma that does not follow a unit belongs to the number: under a locale writing
+// decimal commas "1,25mm,11tpi" is 1.25 mm and 11 TPI; a name ends at the next comma. Throws
+// ThreadListError for an entry without a unit, a number that cannot be read, a size of 0 or
+// less, an entry meant as a name (LooksLikeThreadName) that names no thread ("entry 'M7x3':
+// unknown thread"), and an empty entry (kEmptyThreadEntry: "1.25mm,,11tpi", a comma first or
+// last, an empty list).
 inline constexpr const char* kEmptyThreadEntry =
     "an empty entry in the thread list: nothing between two commas, or before the first or "
     "after the last";
 std::vector<ChartThread> ParseThreadList(std::string_view list);
 
 // The thread as a chart shows it, numbers with the given separator: "1.25 mm", "11 TPI",
-// "1.5 mod", "20 DP".
+// "1.5 mod", "20 DP"; a named thread's name before its pitch: "M10x1.25 (1.25 mm)",
+// "1/4-20 UNC (20 TPI)".
 std::string ThreadText(const ChartThread& thread, char separator);
 
-// The thread as a --threads entry, always with ".": "1.25mm", "11tpi", "1.5mod", "20dp".
+// The thread as a --threads entry, always with ".": "1.25mm", "11tpi", "1.5mod", "20dp"; a
+// named thread's name: "1/4-20 UNC".
 std::string ThreadEntry(const ChartThread& thread);
 
 } // namespace morrick

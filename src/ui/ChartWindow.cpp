@@ -7,6 +7,7 @@
 #include "NumberText.h"
 #include "SuggestRun.h"
 #include "ThreadSeries.h"
+#include "TrainCuts.h"
 #include "TrainView.h"
 #include "WindowHabits.h"
 #include "WindowLook.h"
@@ -148,10 +149,10 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     // reading order; Esc and Ctrl+W close the window.
     table_->setTabKeyNavigation(false);
     suggestion_->setTabChangesFocus(true);
-    QStringList order = {"threadSeries", "threadList", "readAgain",  "threadStarts",
-                         "tabs",         "chartTable", "drawingSvg", "drawingPdf",
-                         "print",        "exportPdf",  "exportCsv",  "fewestTeeth",
-                         "mostTeeth",    "findGear",   "cancelGear", "gearToBuy"};
+    QStringList order = {"threadSeries", "threadList", "readAgain",   "threadStarts", "tabs",
+                         "chartTable",   "trainCuts",  "drawingSvg",  "drawingPdf",   "print",
+                         "exportPdf",    "exportCsv",  "fewestTeeth", "mostTeeth",    "findGear",
+                         "cancelGear",   "gearToBuy"};
     for (const QLineEdit* field : banjoFields_)
         order << field->objectName();
     SetReadingOrder(this, order << "saveBanjo");
@@ -260,6 +261,21 @@ QWidget* ChartWindow::DrawingSide(QWidget* tab) {
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(drawing_, 1);
+    // What the drawn train cuts at each gearbox setting, as threadcalc cuts lists it.
+    cuts_ = new QTableWidget(side);
+    cuts_->setObjectName("trainCuts");
+    cuts_->setAccessibleName("What the drawn train cuts at each gearbox setting");
+    cuts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cuts_->setTabKeyNavigation(false);
+    cuts_->verticalHeader()->hide();
+    cuts_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cuts_->horizontalHeader()->setStretchLastSection(true);
+    QStringList headings;
+    for (const std::string& heading : TrainCutHeadings())
+        headings << FromUtf8(heading);
+    cuts_->setColumnCount(int(headings.size()));
+    cuts_->setHorizontalHeaderLabels(headings);
+    layout->addWidget(cuts_);
     auto* buttons = new QHBoxLayout;
     AddButton(side, buttons, "drawingSvg", "Drawing as SVG...", &ChartWindow::DrawingAsSvg);
     AddButton(side, buttons, "drawingPdf", "Drawing as PDF...", &ChartWindow::DrawingAsPdf);
@@ -600,6 +616,8 @@ void ChartWindow::ShowRows() {
         }
     }
     drawing_->Clear();
+    cuts_->clearSpans();
+    cuts_->setRowCount(0);
 }
 
 // A row whose train lies outside the error stands out in colour, and says so to a screen reader;
@@ -642,6 +660,27 @@ void ChartWindow::ShowTrain(const Train& train, const QString& remark) {
     if (!remark.isEmpty())
         caption += "\n" + remark;
     drawing_->Show(std::move(layout), caption);
+    ShowCuts(train);
+}
+
+void ChartWindow::ShowCuts(const Train& train) {
+    cuts_->setRowCount(0);
+    if (!input_)
+        return;
+    std::vector<std::vector<std::string>> rows;
+    try {
+        for (const TrainCut& cut : TrainCuts(train, *input_, gearboxSettings_))
+            rows.push_back(TrainCutCells(cut, DecimalSeparator()));
+    } catch (const Failure& failure) {
+        // The one row says why there is no figure; the drawing stands.
+        rows = {{failure.message()}};
+    }
+    cuts_->setRowCount(int(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            cuts_->setItem(int(r), int(c), new QTableWidgetItem(FromUtf8(rows[r][c])));
+    if (rows.size() == 1 && rows[0].size() == 1)
+        cuts_->setSpan(0, 0, 1, cuts_->columnCount());
 }
 
 void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {

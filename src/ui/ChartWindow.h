@@ -82,6 +82,7 @@ private:
     void Chart();
     void ShowRows();
     void ShowTrain(const Train& train, const QString& remark = {});
+    void ShowCuts(const Train& train);
     void MarkRow(int row, int cells);
     QString RowRemark(const ChartRow& row) const;
     void ShowSuggestion(const Suggestion& suggestion);
@@ -119,6 +120,7 @@ private:
     QLabel* heading_;
     QTableWidget* table_;
     TrainView* drawing_;
+    QTableWidget* cuts_;
     QSpinBox* fewestTeeth_;
     QSpinBox* mostTeeth_;
     QPushButton* findGear_;

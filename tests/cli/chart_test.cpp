@@ -222,6 +222,38 @@ TEST_F(ChartTest, ListsWormThreadsByModuleAndDiametralPitch) {
     EXPECT_NE(run.out.find("\n64 DP "), std::string::npos);
 }
 
+// A thread asked for by name shows its name beside its pitch: in the Thread column, in a last
+// CSV column (empty for a plain pitch) and as the JSON's name (null for a plain pitch).
+TEST_F(ChartTest, ShowsTheNameOfANamedThread) {
+    const std::vector<std::string> lathe = {"--gears", "40,32", "--ratios", "1,0.5"};
+    std::vector<std::string> text = {"chart", "--threads", "1/4-20 UNC,10tpi,1/2 BSW"};
+    text.insert(text.end(), lathe.begin(), lathe.end());
+    EXPECT_EQ(Threadcalc(text).out,
+              Lines({"Thread               Driven  Driver  Gearbox  Ratio  Cuts    Error %  "
+                     "Drift per 100 mm / 1 in",
+                     "1/4-20 UNC (20 TPI)  40      32      2        0.5    20 TPI  0        0 thou",
+                     "10 TPI               40      32      1        1      10 TPI  0        0 thou",
+                     "1/2 BSW (12 TPI)     none within 1 %; nearest: 32 / 40, gearbox 2, cuts "
+                     "12.8 TPI, error 6.666 %, drift -62.5 thou"}));
+    std::vector<std::string> csv = {"chart", "--csv", "--threads", "1/4-20 unc,10tpi"};
+    csv.insert(csv.end(), lathe.begin(), lathe.end());
+    EXPECT_EQ(Threadcalc(csv).out,
+              Rows({std::string(kChartCsvHeader) + std::string(kChartCsvNameHeader),
+                    "20,TPI,simple,40,,32,,2,2,0.5,20,0,,yes,0,thou per 1 in,1/4-20 UNC",
+                    "10,TPI,simple,40,,32,,1,1,1,10,0,,yes,0,thou per 1 in,"}));
+    std::vector<std::string> json = {"chart", "--json", "--threads", "1/4 UNC,10tpi"};
+    json.insert(json.end(), lathe.begin(), lathe.end());
+    const std::string out = Threadcalc(json).out;
+    EXPECT_NE(out.find(R"("unit": "TPI",
+      "name": "1/4-20 UNC",)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(R"("unit": "TPI",
+      "name": null,)"),
+              std::string::npos)
+        << out;
+}
+
 TEST_F(ChartTest, WritesCsvWithNumbersInFull) {
     const Outcome run =
         Threadcalc({"chart", "--csv", "--gears", "40,50,20,60,30", "--ratios", "1,0.5",
@@ -546,6 +578,8 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
          "threadcalc: --threads entry '1.25in' needs its unit: mm, tpi, mod or dp, as in 1.25mm, "
          "11tpi, "
          "1.5mod or 20dp\n"},
+        {{"chart", "--threads", "M10,M7x3"},
+         "threadcalc: --threads entry 'M7x3': unknown thread\n"},
         {{"chart", "--threads", ""},
          "threadcalc: --threads an empty entry in the thread list: nothing between two commas, or "
          "before the first or after the last\n"},

@@ -110,6 +110,7 @@ private slots:
     void drawingOfAChosenRow_data();
     void drawingOfAChosenRow();
     void drawingOnTheBanjo();
+    void drawnTrainCutsAtEachGearboxSetting();
     void drawingSaysWhatTheBanjoCost();
     void banjoForm();
     void resultsAreaMenuOpensTheWindow();
@@ -229,6 +230,15 @@ void ChartWindowTest::rowsEqualThreadcalcChart_data() {
                                 << QStringList{"chart", "--max-error", "2.5", "--threads",
                                                "1.25mm,11tpi,0.7mm,19TPI,113mm"}
                                 << false << 1;
+    QTest::newRow("a family of named threads")
+        << "8" << false << "1"
+        << "Whitworth (BSW)"
+        << "" << QStringList{"chart", "--threads", "bsw"} << false << 1;
+    QTest::newRow("typed names among pitches")
+        << "8" << false << "1"
+        << "Typed list"
+        << "M10,1/4-20 UNC,2BA,1.25mm"
+        << QStringList{"chart", "--threads", "M10,1/4-20 UNC,2BA,1.25mm"} << false << 1;
     QTest::newRow("on the sample banjo, at 0.05 %")
         << "8" << false << "0.05"
         << "Metric and inch"
@@ -504,6 +514,34 @@ void ChartWindowTest::drawingOfAChosenRow() {
     }
 }
 
+// Beside the drawing, what its train cuts at each gearbox setting, as threadcalc cuts lists it;
+// a new chart clears it with the drawing.
+void ChartWindowTest::drawnTrainCutsAtEachGearboxSetting() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    auto* cuts = Find<QTableWidget>(chart, "trainCuts");
+    QCOMPARE(cuts->accessibleName(), QString("What the drawn train cuts at each gearbox setting"));
+    QCOMPARE(cuts->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(cuts->rowCount(), 0);
+    const auto table = [cuts] {
+        QStringList rows;
+        for (int c = 0; c < cuts->columnCount(); ++c)
+            rows << cuts->horizontalHeaderItem(c)->text();
+        for (int r = 0; r < cuts->rowCount(); ++r)
+            for (int c = 0; c < cuts->columnCount(); ++c)
+                rows << (cuts->item(r, c) != nullptr ? cuts->item(r, c)->text() : "-");
+        return rows;
+    };
+    Table()->selectRow(13); // 1.5 mm: 127 / 60
+    QCOMPARE(table(),
+             (QStringList{"Gearbox", "Ratio",  "Pitch",    "TPI",       "Nearest thread", "Error %",
+                          "A",       "0.5",    "0.75 mm",  "33.86 TPI", "M4.5 (0.75 mm)", "0",
+                          "B",       "0.6667", "1.000 mm", "25.39 TPI", "M6 (1 mm)",      "0.004",
+                          "C",       "1",      "1.5 mm",   "16.93 TPI", "M10 (1.5 mm)",   "0"}));
+    Find<QPushButton>(chart, "readAgain")->click();
+    QCOMPARE(cuts->rowCount(), 0);
+}
+
 void ChartWindowTest::drawingOnTheBanjo() {
     StartSampleLathe();
     WriteFile("banjo.txt", "module = 1\ncentres = 100\nstud-min = 30\nstud-max = 80\n"
@@ -747,8 +785,9 @@ void ChartWindowTest::tabMovesInReadingOrder_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("order");
     const QStringList top = {"threadSeries", "readAgain", "threadStarts", "tabs"};
-    QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "drawingSvg", "drawingPdf",
-                                                     "print",      "exportPdf",  "exportCsv"};
+    QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "trainCuts", "drawingSvg",
+                                                     "drawingPdf", "print",     "exportPdf",
+                                                     "exportCsv"};
     QTest::newRow("gear to buy") << 1
                                  << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
                                                       "gearToBuy"};
@@ -795,6 +834,9 @@ void ChartWindowTest::tabLeavesTheTableAndArrowsMoveWithin() {
     QCOMPARE(table->currentRow(), 1);
     QCOMPARE(table->currentColumn(), 1);
     QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(FocusName(chart), QString("trainCuts"));
+    // The table of what the drawn train cuts is left by Tab as well.
+    QTest::keyClick(chart->focusWidget(), Qt::Key_Tab);
     QCOMPARE(FocusName(chart), QString("drawingSvg"));
     table->setFocus(Qt::TabFocusReason);
     QTest::keyClick(table, Qt::Key_Backtab);

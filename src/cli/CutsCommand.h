@@ -1,0 +1,24 @@
+// "threadcalc cuts": what one change-gear train cuts at each setting of the gearbox, in mm and
+// TPI, with the nearest named thread.
+#pragma once
+
+#include "ResultOutput.h"
+#include "TrainCuts.h"
+
+#include <span>
+#include <string_view>
+
+namespace morrick {
+
+// Runs "threadcalc cuts" with the arguments after "cuts". Exit status 0 done, 1 an input could
+// not be read or a figure overflows, 2 the command line could not be read.
+int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd);
+
+// The train, then one aligned row per gearbox setting (TrainCutHeadings, TrainCutCells):
+//     Compound train: driven 40 50, driver 20 60
+//     Gearbox  Ratio   Pitch     TPI        Nearest thread       Error %
+//     A        0.5     1.905 mm  13.33 TPI  ...
+void WriteTrainCuts(const Train& train, std::span<const TrainCut> cuts, char separator,
+                    OutputBuffer& out);
+
+} // namespace morrick

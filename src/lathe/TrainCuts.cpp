@@ -1,0 +1,58 @@
+#include "TrainCuts.h"
+
+#include "ChartText.h"
+#include "Extended.h"
+#include "Failure.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace morrick {
+
+std::vector<TrainCut> TrainCuts(const Train& train, const TCalcInput& lathe,
+                                const GearboxSettings& settings) {
+    std::vector<TrainCut> cuts;
+    for (int slot = 1; slot <= lathe.ratios.used(); ++slot) {
+        TrainCut cut;
+        cut.ratioSlot = slot;
+        cut.ratio = lathe.ratios.ratio[static_cast<std::size_t>(slot)];
+        cut.setting = GearboxSettingText(settings[static_cast<std::size_t>(slot)], slot);
+        const double ratio = FlooredRatio(cut.ratio);
+        cut.tpi = train.compound ? CompoundTpiOf(lathe.leadTpi, train.driven1, train.driven2,
+                                                 train.driver1, train.driver2, ratio)
+                                 : SimpleTpiOf(lathe.leadTpi, train.driven1, train.driver1, ratio);
+        if (!std::isfinite(cut.tpi))
+            ThrowFloatFault(kOverflow);
+        Train cutting = train;
+        cutting.tpi = cut.tpi;
+        cut.pitchMm = StoreDouble(CutValue(cutting, true));
+        cut.nearest = NearestNamedThread(cut.tpi);
+        cut.error = PercentErrorOf(ThreadTpi(cut.nearest), cut.tpi);
+        cuts.push_back(std::move(cut));
+    }
+    return cuts;
+}
+
+std::vector<std::string> TrainCutHeadings() {
+    return {"Gearbox", "Ratio", "Pitch", "TPI", "Nearest thread", "Error %"};
+}
+
+std::vector<std::string> TrainCutCells(const TrainCut& cut, char separator) {
+    // Cut to 5 characters as the chart cuts, but only where that keeps every digit before the
+    // separator and the exponent (a gearbox ratio of almost nothing makes huge figures).
+    const auto cut5 = [separator](double x) {
+        const std::string text = FormatGeneral(x, separator);
+        const bool whole = text.find_first_of("Ee") != text.npos ||
+                           std::min(text.find(separator), text.size()) > 5;
+        return whole ? text : CutTo(text, 5);
+    };
+    return {cut.setting,
+            FormatGeneral(cut.ratio, separator),
+            cut5(cut.pitchMm) + " mm",
+            cut5(cut.tpi) + " TPI",
+            ThreadText(cut.nearest, separator),
+            cut5(cut.error)};
+}
+
+} // namespace morrick

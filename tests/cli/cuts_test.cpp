@@ -1,0 +1,146 @@
+// "threadcalc cuts" through the command's entry point: what a train cuts at each gearbox setting
+// of the working folder's ratio file (or of --ratios), and how the command stops on what it
+// cannot read.
+#include "CliTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+using test::Lines;
+using test::Outcome;
+using test::WriteBytes;
+
+Outcome Cuts(std::vector<std::string> args) {
+    args.insert(args.begin(), "cuts");
+    return test::Threadcalc(args);
+}
+
+// The sample gearbox: three ratios with their lever settings.
+constexpr const char* kQuickbox = "3\r\n0.5 A\r\n0.6667 B\r\n1 C\r\n";
+
+class CutsCommandTest : public ::testing::Test {
+protected:
+    CutsCommandTest() { WriteBytes("quickbox.txt", kQuickbox); }
+    test::TempWorkDir folder_;
+};
+
+TEST_F(CutsCommandTest, ListsWhatTheTrainCutsAtEachGearboxSetting) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        // 8 x 40 x 50 / (20 x 60) = 13.33 TPI through 1; 26.66 through 0.5, 20.00 through 0.6667.
+        {{"--driven", "40,50", "--driver", "20,60"},
+         Lines({"Compound train: driven 40 50, driver 20 60",
+                "Gearbox  Ratio   Pitch     TPI        Nearest thread       Error %",
+                "A        0.5     0.952 mm  26.66 TPI  1/16 NPT (27 TPI)    1.234",
+                "B        0.6667  1.270 mm  19.99 TPI  1/4-20 UNC (20 TPI)  0.004",
+                "C        1       1.905 mm  13.33 TPI  1/2-13 UNC (13 TPI)  2.564"})},
+        // 127 / 60 on 8 TPI cuts the metric 1.5 mm exactly; the first of the threads of a
+        // pitch is the ISO coarse one.
+        {{"--driven", "127", "--driver", "60"},
+         Lines({"Simple train: driven 127, driver 60",
+                "Gearbox  Ratio   Pitch     TPI        Nearest thread  Error %",
+                "A        0.5     0.75 mm   33.86 TPI  M4.5 (0.75 mm)  0",
+                "B        0.6667  1.000 mm  25.39 TPI  M6 (1 mm)       0.004",
+                "C        1       1.5 mm    16.93 TPI  M10 (1.5 mm)    0"})},
+        // --ratios in place of the file: numbers only, so the slot's number; a metric
+        // leadscrew of 2 mm is 12.7 TPI.
+        {{"--driven", "40", "--driver", "20", "--lead", "2", "--metric-lead", "--ratios", "1,0.5"},
+         Lines({"Simple train: driven 40, driver 20",
+                "Gearbox  Ratio  Pitch   TPI       Nearest thread  Error %",
+                "1        1      1 mm    25.4 TPI  M6 (1 mm)       0",
+                "2        0.5    0.5 mm  50.8 TPI  M3 (0.5 mm)     0"})},
+        // A ratio of almost nothing is floored as the search floors it; figures that cannot be cut
+        // to 5 characters are shown whole.
+        {{"--driven", "40", "--driver", "20", "--ratios", "1E-300"},
+         Lines({"Simple train: driven 40, driver 20",
+                "Gearbox  Ratio   Pitch          TPI                Nearest thread  Error %",
+                "1        1E-300  1.5875E-11 mm  1600000000000 TPI  16BA (0.19 mm)  "
+                "1196850393600.79"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Cuts(c.args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(CutsCommandTest, StopsOnWhatItCannotRead) {
+    const std::string usage = "Usage: threadcalc cuts --driven LIST --driver LIST [options]\n"
+                              "Try 'threadcalc cuts --help' for the options.\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* quickbox; // the ratio file's text; nullptr for none
+        std::string err;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--driven", "40,50"},
+         kQuickbox,
+         "threadcalc: give the train with --driven and --driver\n" + usage,
+         2},
+        {{"--driver", "20"},
+         kQuickbox,
+         "threadcalc: give the train with --driven and --driver\n" + usage,
+         2},
+        {{"--driven", "40,50", "--driver", "20"},
+         kQuickbox,
+         "threadcalc: give one driven and one driver gear for a simple train, two of each for a "
+         "compound one\n" +
+             usage,
+         2},
+        {{"--driven", "40,50,60", "--driver", "20,30,35"},
+         kQuickbox,
+         "threadcalc: give one driven and one driver gear for a simple train, two of each for a "
+         "compound one\n" +
+             usage,
+         2},
+        {{"--driven", "40", "--driver", "1"},
+         kQuickbox,
+         "threadcalc: --driver '1': a gear has at least 2 teeth\n" + usage,
+         2},
+        {{"--driven", "40", "--driver", "20", "--max-error", "1"},
+         kQuickbox,
+         "threadcalc: unknown option '--max-error'\n" + usage,
+         2},
+        {{"--driven", "40", "--driver", "20"},
+         nullptr,
+         "threadcalc: quickbox.txt: File not found.\n",
+         1},
+        {{"--driven", "40", "--driver", "20"},
+         "2\r\n0.5 A\r\nhalf B\r\n",
+         "threadcalc: quickbox.txt: Invalid numeric input.\n",
+         1},
+        {{"--driven", "40", "--driver", "20", "--lead", "x"},
+         kQuickbox,
+         "threadcalc: 'x' is not a valid floating point value.\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::remove("quickbox.txt");
+        if (c.quickbox != nullptr)
+            WriteBytes("quickbox.txt", c.quickbox);
+        const Outcome run = Cuts(c.args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+    }
+    const Outcome help = Cuts({"--help"});
+    EXPECT_TRUE(help.out.starts_with("Usage: threadcalc cuts --driven LIST --driver LIST"))
+        << help.out;
+    EXPECT_EQ(help.status, 0);
+}
+
+} // namespace
+} // namespace morrick
