@@ -301,6 +301,8 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;
+        if (banjo != nullptr && !banjo->checked)
+            row.driverShaftTakes = DriverGearsText(banjo->driverGears);
         row.driftOver = DriftLengthFor(thread, driftOver);
         try {
             if (banjo == nullptr) {

@@ -140,6 +140,9 @@ struct ChartRow {
     bool fitChecked = false;
     std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
     std::int32_t within = 0;
+    // With a banjo whose fit is not checked: the gears its driver shaft takes (DriverGearsText),
+    // all that can refuse a train; else "".
+    std::string driverShaftTakes;
     std::string gearboxSetting; // the setting named for the row's train's ratio slot, or ""
     // With the banjo: the train the chart would take without it, when that one is better than the
     // row's train (and so cannot be mounted), with every mounting tried for it.

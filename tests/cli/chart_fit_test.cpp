@@ -113,6 +113,38 @@ TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
     EXPECT_EQ(run.status, 1);
 }
 
+// Without the fit only the driver shaft's gears can refuse a train, and a row whose trains all
+// start from another gear says so rather than that they do not fit. 16 TPI on 8 TPI is 40 / 20
+// and 80 / 40; the shaft takes only 56.
+TEST_F(ChartFitTest, RowWhoseTrainsAllStartFromAnotherGearWithoutTheFit) {
+    WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 56\n");
+    struct Case {
+        std::string gears;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"40,20,56",
+         "16 TPI  the one train within 1 % does not start from a gear the driver shaft takes: it "
+         "takes only 56; nearest: 40 / 56, gearbox 1, cuts 5.714 TPI, error 64.28 %, drift +1800 "
+         "thou, mounted 56, idler 20, 40; exact with 40 / 20, which does not fit: the driver "
+         "shaft takes only 56"},
+        {"40,20,80,56",
+         "16 TPI  none of the 2 trains within 1 % starts from a gear the driver shaft takes: it "
+         "takes only 56; nearest: 80 / 56, gearbox 1, cuts 11.42 TPI, error 28.57 %, drift +400 "
+         "thou, mounted 56, idler 20, 80; exact with 40 / 20, which does not fit: the driver "
+         "shaft takes only 56"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Threadcalc(
+            {"chart", "--no-fit", "--gears", c.gears, "--ratios", "1", "--threads", "16tpi"});
+        EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift "
+                                  "per 100 mm / 1 in  Mount",
+                                  c.row}))
+            << c.gears;
+        EXPECT_EQ(run.status, 0) << c.gears;
+    }
+}
+
 // --json: each thread's train as the chart picks it, and its mountings on the banjo as fit
 // --json gives them; a thread without a train says why; no banjo, no mountings.
 TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
