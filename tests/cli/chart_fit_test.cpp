@@ -178,8 +178,9 @@ TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
     EXPECT_EQ(json.at("threads").at(0).at("train").at("driven").dump(), "[127]");
 }
 
-// The sample machines, each a folder of its own: the mini-lathe's rows all fit its banjo, and
-// on the lathe with a fixed 56 every row with a train starts from the 56, fit or no fit.
+// The sample machines, each a folder of its own: the mini-lathe's rows all fit its banjo, the
+// 8 TPI lathe cuts metric pitches through its 127, and on the lathe with a fixed 56 every row
+// with a train starts from the 56, fit or no fit.
 TEST_F(ChartFitTest, SampleMachines) {
     const auto copy = [](const std::string& machine) {
         for (const char* file : {"spurlist.txt", "quickbox.txt", "banjo.txt"})
@@ -227,6 +228,23 @@ TEST_F(ChartFitTest, SampleMachines) {
         EXPECT_EQ(std::count(teeth.begin(), teeth.end(), "56"), std::ptrdiff_t(teeth.size()))
             << run.out;
     }
+    // The 8 TPI lathe cuts metric pitches exactly through its 127, simple where the 127 and the
+    // driver gear clear each other, compound where they would not.
+    copy("eight-tpi-127");
+    run = Threadcalc({"chart", "--threads", "0.5mm,1mm,1.5mm"});
+    EXPECT_EQ(run.out,
+              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / "
+                     "1 in  Mount                Better train",
+                     "0.5 mm  127     20      1        1      0.5 mm  0        0 mm               "
+                     "      20, idler 25, 127",
+                     "1 mm    127     40      1        1      1 mm    0        0 mm               "
+                     "      40, idler 20, 127",
+                     "1.5 mm  20 127  30 40   1        1      1.5 mm  0        0 mm               "
+                     "      40, stud 20/30, 127  exact with 127 / 60, which does not fit: driver "
+                     "gear 60 fouls leadscrew gear 127 by 12.285 mm"}));
+    EXPECT_EQ(run.status, 0);
+    copy("fixed-56");
+
     // suggest claims the banjo's check only where it is made.
     for (const bool noFit : {false, true}) {
         std::vector<std::string> args{"suggest",   "--metric-lead", "--lead",  "2",
