@@ -40,6 +40,15 @@ install(FILES ${packaging_source}/threadcalc.bash-completion
 install(FILES ${PROJECT_SOURCE_DIR}/samples/spurlist.txt ${PROJECT_SOURCE_DIR}/samples/quickbox.txt
               ${PROJECT_SOURCE_DIR}/samples/banjo.txt
         DESTINATION ${MORRICK_INSTALL_DATADIR}/samples)
+# Every other sample machine is a folder of the same three files beside the sample lathe's.
+file(GLOB sample_machines LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/samples/*)
+foreach(machine IN LISTS sample_machines)
+    if(IS_DIRECTORY ${machine})
+        get_filename_component(machine_name ${machine} NAME)
+        install(FILES ${machine}/spurlist.txt ${machine}/quickbox.txt ${machine}/banjo.txt
+                DESTINATION ${MORRICK_INSTALL_DATADIR}/samples/${machine_name})
+    endif()
+endforeach()
 configure_file(${packaging_source}/copyright ${packaging_binary}/copyright @ONLY)
 install(FILES ${packaging_binary}/copyright ${packaging_binary}/changelog.gz
         DESTINATION ${MORRICK_INSTALL_DOCDIR})

@@ -76,10 +76,10 @@ bool Precedes(const Train& candidate, const Train& best, std::int32_t starts) {
 // tried from the thread's outwards, and the window narrows as better trains are found.
 class BestTrainFinder::Lookup {
 public:
-    Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo,
-           std::int32_t starts)
+    Lookup(BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo,
+           std::int32_t starts, bool counting)
         : finder_(finder), input_(input), banjo_(banjo), starts_(starts),
-          fits_(banjo != nullptr ? kArrangements : 0, kUnknown),
+          counting_(counting && banjo != nullptr),
           required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
 
@@ -104,6 +104,10 @@ public:
     }
 
     std::optional<Train> best;
+    // While counting and no train fits: the trains within the error that do not fit. A walk
+    // without a best train covers the whole error window, so with none found at the end this
+    // counts every train within the error.
+    std::int32_t unfitting = 0;
 
 private:
     template <class Try> void Walk(const std::vector<GearRatio>& ratios, Try each) {
@@ -150,39 +154,41 @@ private:
                           error,
                           {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
                            static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
+        if (best && !Precedes(train, *best, starts_))
+            return;
         // Whether it fits is known from its teeth, sooner than whether it is its train's first.
-        if ((!best || Precedes(train, *best, starts_)) && Fits(train) &&
-            FirstOfItsTrain(input_, train))
+        const bool fits = Fits(train);
+        if (!fits && (best || !counting_))
+            return;
+        if (!FirstOfItsTrain(input_, train))
+            return;
+        if (fits)
             best = train;
+        else
+            ++unfitting;
     }
 
-    // Whether the train can be mounted; the same gears fit or not whatever the gearbox ratio, so
-    // each arrangement is asked once. Without a banjo every train can.
+    // Whether the train can be mounted, each arrangement asked once for the finder's every
+    // thread. Without a banjo every train can.
     bool Fits(const Train& train) {
         if (banjo_ == nullptr)
             return true;
         const auto& s = train.gearSlots;
         std::int8_t& known =
-            fits_[((std::size_t(s[0]) * kSlotIndexes + std::size_t(s[1])) * kSlotIndexes +
-                   std::size_t(s[2])) *
-                      kSlotIndexes +
-                  std::size_t(s[3])];
+            finder_.fits_[((std::size_t(s[0]) * kSlotIndexes + std::size_t(s[1])) * kSlotIndexes +
+                           std::size_t(s[2])) *
+                              kSlotIndexes +
+                          std::size_t(s[3])];
         if (known == kUnknown)
             known = TrainFits(train, input_.gears, *banjo_) ? kFits : kFouls;
         return known == kFits;
     }
 
-    const BestTrainFinder& finder_;
+    BestTrainFinder& finder_;
     const TCalcInput& input_;
     const BanjoGeometry* banjo_;
     std::int32_t starts_;
-    // Whether each arrangement fits, by its gear slots i, j, k, l (0 to 24: a simple train's j
-    // and k are 0); with a banjo only.
-    static constexpr std::size_t kSlotIndexes = kGearSlots + 1;
-    static constexpr std::size_t kArrangements =
-        kSlotIndexes * kSlotIndexes * kSlotIndexes * kSlotIndexes;
-    static constexpr std::int8_t kUnknown = 0, kFits = 1, kFouls = 2;
-    std::vector<std::int8_t> fits_;
+    bool counting_;
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
@@ -201,23 +207,37 @@ std::optional<Train> BestTrainFinder::Nearest(const ChartThread& thread,
     return Search(input, thread, banjo);
 }
 
+BestTrainFinder::Fitting BestTrainFinder::BestFitting(const ChartThread& thread,
+                                                      const BanjoGeometry& banjo) {
+    return Search(ThreadInput(lathe_, thread), thread, &banjo, true);
+}
+
 std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, const ChartThread& thread,
                                              const BanjoGeometry* banjo) {
+    return Search(input, thread, banjo, false).best;
+}
+
+BestTrainFinder::Fitting BestTrainFinder::Search(const TCalcInput& input, const ChartThread& thread,
+                                                 const BanjoGeometry* banjo, bool counting) {
     const int count = input.ratios.used();
     for (int r = 1; r <= count; ++r)
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
             BestTrainSink sink(thread.metric, banjo, input.gears, thread.starts);
             FindEveryTrain(input, sink);
-            return sink.best();
+            return {sink.best(), counting && !sink.best() ? sink.within() : 0};
         }
     if (count < 1 || !(input.maxError > 0))
-        return std::nullopt;
+        return {};
     if (!sorted_)
         SortRatios();
-    Lookup lookup(*this, input, banjo, thread.starts);
+    if (banjo != nullptr && (fits_.empty() || !(fitsFor_ == *banjo))) {
+        fits_.assign(kArrangements, kUnknown);
+        fitsFor_ = *banjo;
+    }
+    Lookup lookup(*this, input, banjo, thread.starts, counting);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
-    return lookup.best;
+    return {lookup.best, lookup.best ? 0 : lookup.unfitting};
 }
 
 void BestTrainFinder::SortRatios() {
@@ -303,15 +323,16 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;
+        if (banjo != nullptr && !banjo->checked)
+            row.driverShaftTakes = DriverGearsText(banjo->driverGears);
         row.driftOver = DriftLengthFor(thread, driftOver);
         try {
             if (banjo == nullptr) {
                 row.best = Shown(finder.Best(thread), thread);
             } else {
-                BestTrainSink sink(thread.metric, banjo, input.gears, thread.starts);
-                FindEveryTrain(ThreadInput(input, thread), sink);
-                row.best = Shown(sink.best(), thread);
-                row.within = sink.within();
+                const BestTrainFinder::Fitting fitting = finder.BestFitting(thread, *banjo);
+                row.best = Shown(fitting.best, thread);
+                row.within = fitting.within;
                 if (row.best)
                     row.mounting = FitTrain(*row.best, input.gears, *banjo).last();
             }

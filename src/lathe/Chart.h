@@ -88,6 +88,16 @@ public:
     // their idlers from the lathe's gears. None only when the lathe has no train (or none fits).
     // Throws Failure as the thread's search with that error would.
     std::optional<Train> Nearest(const ChartThread& thread, const BanjoGeometry* banjo = nullptr);
+    // The best train within the error that can be mounted on the banjo (its idler from the
+    // lathe's gears): the one a BestTrainSink with the banjo keeps from FindEveryTrain. When none
+    // fits, within counts the trains within the error (as that sink's within() does); else it is
+    // 0. The trains are looked up as Best looks them up, those that do not fit passed over.
+    // Throws Failure as the thread's search would.
+    struct Fitting {
+        std::optional<Train> best;
+        std::int32_t within = 0;
+    };
+    Fitting BestFitting(const ChartThread& thread, const BanjoGeometry& banjo);
 
 private:
     // A gear ratio: the tooth products of a group of driven pairs and of a group of driver pairs
@@ -105,7 +115,19 @@ private:
 
     std::optional<Train> Search(const TCalcInput& input, const ChartThread& thread,
                                 const BanjoGeometry* banjo);
+    Fitting Search(const TCalcInput& input, const ChartThread& thread, const BanjoGeometry* banjo,
+                   bool counting);
     void SortRatios();
+
+    // Whether each arrangement fits the banjo fitsFor_, by its gear slots i, j, k, l (0 to 24: a
+    // simple train's j and k are 0): the same gears fit or not whatever the thread and the
+    // gearbox ratio, so each arrangement is asked once for the whole chart.
+    static constexpr std::size_t kSlotIndexes = kGearSlots + 1;
+    static constexpr std::size_t kArrangements =
+        kSlotIndexes * kSlotIndexes * kSlotIndexes * kSlotIndexes;
+    static constexpr std::int8_t kUnknown = 0, kFits = 1, kFouls = 2;
+    std::vector<std::int8_t> fits_;
+    BanjoGeometry fitsFor_;
 
     TCalcInput lathe_;
     bool sorted_ = false;
@@ -117,12 +139,12 @@ private:
 
 // One row of a chart: the best train within the error, none, or the fault that stopped the
 // thread's search (its error box text). When the banjo is checked, the best is the best train
-// that fits, mounted as FitTrain mounts it, and within counts the trains within the error,
-// fitting or not: within above 0 without a best train means that none of them fits (without the
-// banjo it stays 0). A row without a train within the error (and without a fault) shows the
-// nearest train instead, outside the error, so that it never says only "none" while the lathe
-// has a train. For a thread of several starts the row's train has a driver-shaft gear that
-// indexes them first among its drivers when it has one (IndexingDriverFirst).
+// that fits, mounted as FitTrain mounts it; without one, within counts the trains within the
+// error, none of which fits (it stays 0 with a best train, and without the banjo). A row without a
+// train within the error (and without a fault) shows the nearest train instead, outside the error,
+// so that it never says only "none" while the lathe has a train. For a thread of several starts the
+// row's train has a driver-shaft gear that indexes them first among its drivers when it has one
+// (IndexingDriverFirst).
 struct ChartRow {
     ChartThread thread;
     std::optional<Train> best;
@@ -131,6 +153,9 @@ struct ChartRow {
     bool fitChecked = false;
     std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
     std::int32_t within = 0;
+    // With a banjo whose fit is not checked: the gears its driver shaft takes (DriverGearsText),
+    // all that can refuse a train; else "".
+    std::string driverShaftTakes;
     std::string gearboxSetting; // the setting named for the row's train's ratio slot, or ""
     // With the banjo: the train the chart would take without it, when that one is better than the
     // row's train (and so cannot be mounted), with every mounting tried for it.

@@ -70,7 +70,7 @@ std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
     if (!row.fault.empty())
         return row.fault;
     if (row.fitChecked && row.within > 0)
-        return NoneFits(row.within, maxErrorText);
+        return NoneFits(row.within, maxErrorText, row.driverShaftTakes);
     return NoneWithin(maxErrorText);
 }
 
@@ -127,8 +127,16 @@ std::string NoneWithin(std::string_view maxErrorText) {
     return "none within " + std::string(maxErrorText) + " %";
 }
 
-std::string NoneFits(std::int32_t within, std::string_view maxErrorText) {
+std::string NoneFits(std::int32_t within, std::string_view maxErrorText,
+                     std::string_view driverShaftTakes) {
     const std::string error = std::string(maxErrorText) + " %";
+    if (!driverShaftTakes.empty()) {
+        const std::string why =
+            " a gear the driver shaft takes: it takes only " + std::string(driverShaftTakes);
+        return within == 1 ? "the one train within " + error + " does not start from" + why
+                           : "none of the " + std::to_string(within) + " trains within " + error +
+                                 " starts from" + why;
+    }
     return within == 1 ? "the one train within " + error + " does not fit the banjo"
                        : "none of the " + std::to_string(within) + " trains within " + error +
                              " fits the banjo";

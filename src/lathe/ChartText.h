@@ -93,8 +93,13 @@ inline constexpr std::string_view kChartCsvIndexHeader = ",starts,index";
 inline constexpr std::string_view kChartCsvNameHeader = ",name";
 
 // The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
-// trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo".
-std::string NoneFits(std::int32_t within, std::string_view maxErrorText);
+// trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo". With the
+// fit unchecked only the driver shaft's gears (driverShaftTakes, as DriverGearsText writes them)
+// can refuse a train: "none of the 3 trains within 1 % starts from a gear the driver shaft takes:
+// it takes only 56", "the one train within 1 % does not start from a gear the driver shaft takes:
+// it takes only 56".
+std::string NoneFits(std::int32_t within, std::string_view maxErrorText,
+                     std::string_view driverShaftTakes = {});
 
 // A mounting in the Mount column: driver shaft, stud gears (driver's layer / leadscrew's layer)
 // or the idler, leadscrew: "20, stud 50/40, 127", "60, idler 20, 127".

@@ -113,6 +113,38 @@ TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
     EXPECT_EQ(run.status, 1);
 }
 
+// Without the fit only the driver shaft's gears can refuse a train, and a row whose trains all
+// start from another gear says so rather than that they do not fit. 16 TPI on 8 TPI is 40 / 20
+// and 80 / 40; the shaft takes only 56.
+TEST_F(ChartFitTest, RowWhoseTrainsAllStartFromAnotherGearWithoutTheFit) {
+    WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 56\n");
+    struct Case {
+        std::string gears;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"40,20,56",
+         "16 TPI  the one train within 1 % does not start from a gear the driver shaft takes: it "
+         "takes only 56; nearest: 40 / 56, gearbox 1, cuts 5.714 TPI, error 64.28 %, drift +1800 "
+         "thou, mounted 56, idler 20, 40; exact with 40 / 20, which does not fit: the driver "
+         "shaft takes only 56"},
+        {"40,20,80,56",
+         "16 TPI  none of the 2 trains within 1 % starts from a gear the driver shaft takes: it "
+         "takes only 56; nearest: 80 / 56, gearbox 1, cuts 11.42 TPI, error 28.57 %, drift +400 "
+         "thou, mounted 56, idler 20, 80; exact with 40 / 20, which does not fit: the driver "
+         "shaft takes only 56"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Threadcalc(
+            {"chart", "--no-fit", "--gears", c.gears, "--ratios", "1", "--threads", "16tpi"});
+        EXPECT_EQ(run.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift "
+                                  "per 100 mm / 1 in  Mount",
+                                  c.row}))
+            << c.gears;
+        EXPECT_EQ(run.status, 0) << c.gears;
+    }
+}
+
 // --json: each thread's train as the chart picks it, and its mountings on the banjo as fit
 // --json gives them; a thread without a train says why; no banjo, no mountings.
 TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
@@ -146,8 +178,9 @@ TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
     EXPECT_EQ(json.at("threads").at(0).at("train").at("driven").dump(), "[127]");
 }
 
-// The sample machines, each a folder of its own: the mini-lathe's rows all fit its banjo, and
-// on the lathe with a fixed 56 every row with a train starts from the 56, fit or no fit.
+// The sample machines, each a folder of its own: the mini-lathe's rows all fit its banjo, the
+// 8 TPI lathe cuts metric pitches through its 127, and on the lathe with a fixed 56 every row
+// with a train starts from the 56, fit or no fit.
 TEST_F(ChartFitTest, SampleMachines) {
     const auto copy = [](const std::string& machine) {
         for (const char* file : {"spurlist.txt", "quickbox.txt", "banjo.txt"})
@@ -195,6 +228,23 @@ TEST_F(ChartFitTest, SampleMachines) {
         EXPECT_EQ(std::count(teeth.begin(), teeth.end(), "56"), std::ptrdiff_t(teeth.size()))
             << run.out;
     }
+    // The 8 TPI lathe cuts metric pitches exactly through its 127, simple where the 127 and the
+    // driver gear clear each other, compound where they would not.
+    copy("eight-tpi-127");
+    run = Threadcalc({"chart", "--threads", "0.5mm,1mm,1.5mm"});
+    EXPECT_EQ(run.out,
+              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / "
+                     "1 in  Mount                Better train",
+                     "0.5 mm  127     20      1        1      0.5 mm  0        0 mm               "
+                     "      20, idler 25, 127",
+                     "1 mm    127     40      1        1      1 mm    0        0 mm               "
+                     "      40, idler 20, 127",
+                     "1.5 mm  20 127  30 40   1        1      1.5 mm  0        0 mm               "
+                     "      40, stud 20/30, 127  exact with 127 / 60, which does not fit: driver "
+                     "gear 60 fouls leadscrew gear 127 by 12.285 mm"}));
+    EXPECT_EQ(run.status, 0);
+    copy("fixed-56");
+
     // suggest claims the banjo's check only where it is made.
     for (const bool noFit : {false, true}) {
         std::vector<std::string> args{"suggest",   "--metric-lead", "--lead",  "2",

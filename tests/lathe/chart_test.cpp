@@ -244,6 +244,123 @@ TEST(BestTrainFinder, NearestAsTheWholeSearchWhenASearchFaults) {
         160000, 10, true, [&](test::CaseMaker& m) { return few(m.MakeDividingByZero(), m); });
 }
 
+// The best fitting train and, when none fits, how many trains lie within the error, as the whole
+// search with a BestTrainSink on the banjo gives them, or its fault.
+std::string WholeFitting(const TCalcInput& lathe, const ChartThread& thread,
+                         const BanjoGeometry& banjo) {
+    try {
+        BestTrainSink sink(thread.metric, &banjo, lathe.gears);
+        FindEveryTrain(ThreadInput(lathe, thread), sink);
+        return Show(Pick{sink.best(), {}}) +
+               (sink.best() ? "" : ", within " + std::to_string(sink.within()));
+    } catch (const Failure& failure) {
+        return Show(Pick{{}, failure.what()});
+    }
+}
+
+std::string LookedFitting(BestTrainFinder& finder, const ChartThread& thread,
+                          const BanjoGeometry& banjo) {
+    try {
+        const BestTrainFinder::Fitting fitting = finder.BestFitting(thread, banjo);
+        return Show(Pick{fitting.best, {}}) +
+               (fitting.best ? "" : ", within " + std::to_string(fitting.within));
+    } catch (const Failure& failure) {
+        return Show(Pick{{}, failure.what()});
+    }
+}
+
+// The lathe's threads looked up with one finder at each max error (as the chart takes it), with
+// the banjo, against the whole search; the first difference, or "".
+std::string FittingDifference(TCalcInput lathe, const std::vector<ChartThread>& threads,
+                              const BanjoGeometry& banjo, std::initializer_list<double> errors) {
+    for (double typed : errors) {
+        lathe.maxError = ChartMaxError(typed);
+        BestTrainFinder finder(lathe);
+        for (const ChartThread& thread : threads) {
+            const std::string looked = LookedFitting(finder, thread, banjo);
+            const std::string whole = WholeFitting(lathe, thread, banjo);
+            if (looked != whole)
+                return "max error " + test::Hex(typed) + ", thread " + std::to_string(thread.size) +
+                       (thread.metric ? " mm" : " TPI") + ": looked up " + looked +
+                       ", whole search " + whole;
+        }
+    }
+    return "";
+}
+
+// A random banjo, now and then unchecked (only the driver shaft's gears count) or taking only a
+// few driver gears.
+BanjoGeometry RandomMachine(test::CaseMaker& m) {
+    BanjoGeometry g = RandomBanjo(m);
+    g.checked = !m.Chance(0.2);
+    if (m.Chance(0.3))
+        g.driverGears = {ToothRange{m.Int(20, 40), m.Int(40, 70)}};
+    return g;
+}
+
+void ExpectFittingAsTheWholeSearch(std::uint64_t firstSeed, int cases,
+                                   const std::function<TCalcInput(test::CaseMaker&)>& make,
+                                   std::initializer_list<double> errors) {
+    const std::vector<ChartThread> series = AllThreads();
+    test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
+        const TCalcInput lathe = make(maker);
+        const BanjoGeometry banjo = RandomMachine(maker);
+        std::vector<ChartThread> threads = {{lathe.requiredTpi, false}};
+        for (int t = 0; t < 2; ++t)
+            threads.push_back(maker.Pick(series));
+        EXPECT_EQ(FittingDifference(lathe, threads, banjo, errors), "")
+            << "seed " << seed << "\n  lathe: " << Show(lathe);
+    });
+}
+
+TEST(BestTrainFinder, FittingAsTheWholeSearchOnRandomLathes) {
+    // The exact trains, a workshop's errors, and every train counted on few gears.
+    ExpectFittingAsTheWholeSearch(170000, kRandomCases / 2, FewGears, {0, 1, 100, 1e308, DBL_MAX});
+    ExpectFittingAsTheWholeSearch(180000, kRandomCases / 2,
+                                  [](test::CaseMaker& m) {
+                                      TCalcInput in = m.MakeNearThreshold();
+                                      in.gears = m.GearSet(m.Int(8, 12));
+                                      return in;
+                                  },
+                                  {0, 0.001, 1});
+}
+
+TEST(BestTrainFinder, FittingAsTheWholeSearchWhenASearchFaults) {
+    const auto few = [](TCalcInput in, test::CaseMaker& m) {
+        in.gears = m.GearSet(m.Int(2, 8));
+        return in;
+    };
+    ExpectFittingAsTheWholeSearch(
+        190000, 10, [&](test::CaseMaker& m) { return few(m.MakeOverflowing(), m); }, {1, 1000});
+    ExpectFittingAsTheWholeSearch(
+        200000, 10, [&](test::CaseMaker& m) { return few(m.MakeDividingByZero(), m); }, {1, 1e308});
+}
+
+TEST(BestTrainFinder, FittingAsTheWholeSearchOnTheLargeLathe) {
+    // The large lathe with the sample banjo; with it unchecked and a fixed 56-tooth driver gear;
+    // and with a driver shaft that takes no gear of the set, so that every row counts its trains.
+    BanjoGeometry sample;
+    sample.module = 1;
+    sample.centres = 100;
+    sample.studMin = 40;
+    sample.studMax = 90;
+    sample.spindleShaft = 25;
+    sample.leadscrewShaft = 20;
+    sample.clearance = 1;
+    BanjoGeometry fixed56 = sample;
+    fixed56.checked = false;
+    fixed56.driverGears = {ToothRange{56, 56}};
+    BanjoGeometry noDriver = sample;
+    noDriver.driverGears = {ToothRange{200, 300}};
+    const TCalcInput lathe = test::BoxfordLathe();
+    const std::vector<ChartThread> all = AllThreads();
+    const std::vector<ChartThread> few = {{1.25, true}, {11, false}, {0.2, true}};
+    EXPECT_EQ(FittingDifference(lathe, all, sample, {0, 1}), "");
+    EXPECT_EQ(FittingDifference(lathe, few, sample, {0.01, 100, 1e308}), "");
+    EXPECT_EQ(FittingDifference(lathe, all, fixed56, {1}), "");
+    EXPECT_EQ(FittingDifference(lathe, few, noDriver, {0.01, 2}), "");
+}
+
 TCalcInput Lathe(double required, std::initializer_list<std::int32_t> gears,
                  std::initializer_list<double> ratios, double maxError) {
     TCalcInput in;
