@@ -46,15 +46,13 @@ std::array<int, 5> VisitKey(const Train& train) {
     return {train.ratioSlot, s[0], s[1], s[2], s[3]};
 }
 
-// Whether the chart takes the candidate rather than the best so far, wherever each was found:
-// the better train, or of two neither better, the first in visit order.
+} // namespace
+
 bool Precedes(const Train& candidate, const Train& best) {
     if (BetterTrain(candidate, best))
         return true;
     return !BetterTrain(best, candidate) && VisitKey(candidate) < VisitKey(best);
 }
-
-} // namespace
 
 // The search for one thread. A gear ratio v gives, with a gearbox ratio, |TPI| = |lead| x v /
 // ratio up to a few roundings; a train within the best error so far (or the max error) has its

@@ -40,6 +40,11 @@ inline constexpr double kEveryTrainError = DBL_MAX;
 // first (in visit order) is kept.
 bool BetterTrain(const Train& candidate, const Train& best);
 
+// Whether the chart takes the candidate rather than the best so far, wherever each was found:
+// the better train, or of two neither better, the first in visit order (ratio slot, then gear
+// slots). The chart's order of preference among trains.
+bool Precedes(const Train& candidate, const Train& best);
+
 // Keeps the best of the trains a search reports. For a metric thread the pitch of each train is
 // worked out as the listing would, so that a train cutting 0 TPI stops the search with the
 // calculation's fault. With a banjo, only a train that can be mounted on it (with its idler from
