@@ -8,18 +8,22 @@
 //        "fit": {... MountingJson ...}}, ...]}
 //
 // "train" is null for a thread without one, whose "note" says why (as the CSV's note); "fit" is
-// null without a banjo.
+// null without a banjo. With the count of gear changes down the chart (--fewest-changes), a
+// "gear changes" field comes before "threads".
 #pragma once
 
 #include "Chart.h"
 #include "LatheFiles.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 namespace morrick {
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
-                      std::string_view maxErrorText);
+                      std::string_view maxErrorText,
+                      const std::optional<std::int32_t>& gearChanges = {});
 
 } // namespace morrick
