@@ -61,8 +61,10 @@ bool Precedes(const Train& candidate, const Train& best) {
 // tried from the thread's outwards, and the window narrows as better trains are found.
 class BestTrainFinder::Lookup {
 public:
-    Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo)
-        : finder_(finder), input_(input), banjo_(banjo),
+    // With every given, each train within the error goes to it instead of the best being kept.
+    Lookup(const BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo,
+           EveryTrainSink* every = nullptr)
+        : finder_(finder), input_(input), banjo_(banjo), every_(every),
           fits_(banjo != nullptr ? kArrangements : 0, kUnknown),
           required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
@@ -84,6 +86,8 @@ public:
                         drivers.second != driven.first && drivers.second != driven.second)
                         Consider(true, driven.first, driven.second, drivers.first, drivers.second);
                 }
+            if (every_ != nullptr)
+                ReportGroup();
         });
     }
 
@@ -134,9 +138,38 @@ private:
                           error,
                           {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
                            static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
+        if (every_ != nullptr) {
+            if (compound)
+                group_.push_back(train);
+            else if (every_->Wants(train) && FirstOfItsTrain(input_, train))
+                every_->Listed(train);
+            return;
+        }
         // Whether it fits is known from its teeth, sooner than whether it is its train's first.
         if ((!best || Precedes(train, *best)) && Fits(train) && FirstOfItsTrain(input_, train))
             best = train;
+    }
+
+    // Every arrangement of a compound train has the same driven and driver tooth products, and
+    // so comes in one group, whose arrangements within the error are gathered in group_: of each
+    // train's, the first in visit order is the one FindEveryTrain reports (FirstOfItsTrain
+    // without its search of the gear set).
+    void ReportGroup() {
+        const auto pairOf = [](std::int32_t a, std::int32_t b) {
+            return std::pair(std::min(a, b), std::max(a, b));
+        };
+        for (const Train& train : group_) {
+            const auto driven = pairOf(train.driven1, train.driven2);
+            const auto drivers = pairOf(train.driver1, train.driver2);
+            const bool first = std::none_of(group_.begin(), group_.end(), [&](const Train& other) {
+                return pairOf(other.driven1, other.driven2) == driven &&
+                       pairOf(other.driver1, other.driver2) == drivers &&
+                       VisitKey(other) < VisitKey(train);
+            });
+            if (first && every_->Wants(train))
+                every_->Listed(train);
+        }
+        group_.clear();
     }
 
     // Whether the train can be mounted; the same gears fit or not whatever the gearbox ratio, so
@@ -158,6 +191,8 @@ private:
     const BestTrainFinder& finder_;
     const TCalcInput& input_;
     const BanjoGeometry* banjo_;
+    EveryTrainSink* every_;
+    std::vector<Train> group_; // with every_: a group's compound trains within the error
     // Whether each arrangement fits, by its gear slots i, j, k, l (0 to 24: a simple train's j
     // and k are 0); with a banjo only.
     static constexpr std::size_t kSlotIndexes = kGearSlots + 1;
@@ -181,6 +216,23 @@ std::optional<Train> BestTrainFinder::Nearest(const ChartThread& thread,
     TCalcInput input = ThreadInput(lathe_, thread);
     input.maxError = kEveryTrainError;
     return Search(input, thread.metric, banjo);
+}
+
+void BestTrainFinder::Every(const ChartThread& thread, EveryTrainSink& sink) {
+    const TCalcInput input = ThreadInput(lathe_, thread);
+    const int count = input.ratios.used();
+    for (int r = 1; r <= count; ++r)
+        if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
+            FindEveryTrain(input, sink);
+            return;
+        }
+    if (count < 1 || !(input.maxError > 0))
+        return;
+    if (!sorted_)
+        SortRatios();
+    Lookup lookup(*this, input, nullptr, &sink);
+    for (int r = 1; r <= count; ++r)
+        lookup.SearchRatio(r);
 }
 
 std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, bool metric,

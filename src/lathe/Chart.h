@@ -67,6 +67,15 @@ private:
     std::int32_t within_ = 0;
 };
 
+// What BestTrainFinder::Every reports each train within the error to. Where the gear ratios are
+// looked up, the sink is asked whether it wants an arrangement before the dearer check that it is
+// the one FindEveryTrain reports for its train (FirstOfItsTrain); it gets only those it wants.
+class EveryTrainSink : public TrainSink {
+public:
+    virtual bool Wants(const Train&) { return true; }
+    void Note(std::string_view) override {}
+};
+
 // The chart's train for one thread after another on one lathe (the gears, gearbox and leadscrew
 // of the input it is made with): the train FindEveryTrain and a BestTrainSink without a banjo
 // give, without visiting every train. Where no visit of a thread's search can fault, the lathe's
@@ -84,6 +93,10 @@ public:
     // their idlers from the lathe's gears. None only when the lathe has no train (or none fits).
     // Throws Failure as the thread's search with that error would.
     std::optional<Train> Nearest(const ChartThread& thread, const BanjoGeometry* banjo = nullptr);
+    // Every train within the error, the trains FindEveryTrain reports (of those the sink wants),
+    // though not in its order where the gear ratios are looked up. Throws Failure as the
+    // thread's search would.
+    void Every(const ChartThread& thread, EveryTrainSink& sink);
 
 private:
     // A gear ratio: the tooth products of a group of driven pairs and of a group of driver pairs

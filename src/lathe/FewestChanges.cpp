@@ -1,9 +1,9 @@
 #include "FewestChanges.h"
 
-#include "EveryTrain.h"
 #include "Failure.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -13,20 +13,41 @@
 
 namespace morrick {
 
-std::vector<std::int32_t> GearPositions(const Train& train, const Mounting* mounting) {
-    std::vector<std::int32_t> gears;
+namespace {
+
+// The places of GearPositions without a vector: the most a train has, those past `count` 0.
+constexpr std::size_t kMostPlaces = 6;
+struct Places {
+    std::array<std::int32_t, kMostPlaces> gears{};
+    std::size_t count = 0;
+
+    bool operator==(const Places&) const = default;
+};
+
+Places PlacesOf(const Train& train, const Mounting* mounting) {
+    Places places;
+    auto& g = places.gears;
     if (mounting != nullptr)
-        gears = {mounting->driverShaft, mounting->compound ? mounting->studDriven : mounting->idler,
-                 mounting->studDriver, mounting->leadscrew};
+        g = {mounting->driverShaft, mounting->compound ? mounting->studDriven : mounting->idler,
+             mounting->studDriver, mounting->leadscrew};
     else if (train.compound)
-        gears = {train.driver1, train.driven1, train.driver2, train.driven2};
+        g = {train.driver1, train.driven1, train.driver2, train.driven2};
     else
-        gears = {train.driver1, 0, 0, train.driven1};
+        g = {train.driver1, 0, 0, train.driven1};
+    places.count = 4;
     if (train.reductions() == 3) {
-        gears.push_back(train.driven3);
-        gears.push_back(train.driver3);
+        g[4] = train.driven3;
+        g[5] = train.driver3;
+        places.count = 6;
     }
-    return gears;
+    return places;
+}
+
+} // namespace
+
+std::vector<std::int32_t> GearPositions(const Train& train, const Mounting* mounting) {
+    const Places places = PlacesOf(train, mounting);
+    return {places.gears.begin(), places.gears.begin() + places.count};
 }
 
 std::int32_t GearsChanged(std::span<const std::int32_t> from, std::span<const std::int32_t> to) {
@@ -57,74 +78,74 @@ struct PathOn {
 };
 
 // For each set S of places and each set of gears on S, the best path on among the trains of one
-// row with those gears on S. The gears are numbered 0..values-1; a key is the gears on S in
-// base `values`, after the keys of the sets before S. Held in one array when the keys are few
-// (four places and 24 gears: 26^4 keys), else in a hash map.
+// row with those gears on S. The gears are numbered 0..values-1, and a set's key is its gears in
+// base `values`. A set with few keys holds its entries in an array (24 gears on three places:
+// 25^3 keys), one with more (the whole train: 25^4) in a hash map, which holds no more than a
+// row's trains and so stays small enough to be quick to reach.
 class BestBySet {
 public:
-    BestBySet(std::size_t places, std::uint64_t values) : places_(places), values_(values) {
-        std::uint64_t total = 0;
-        bool dense = places <= 16;
-        for (std::uint32_t set = 0; set < (1u << places) && dense; ++set) {
-            offset_.push_back(total);
+    struct Entry {
+        double error = 0;
+        std::int32_t changes = 0;
+        std::int32_t index = 0;
+        std::uint32_t stamp = 0;
+    };
+
+    BestBySet(std::size_t places, std::uint64_t values)
+        : places_(places), values_(values), sets_(std::size_t(1) << places) {
+        for (std::size_t set = 0; set < sets_.size(); ++set) {
             std::uint64_t keys = 1;
-            for (int n = std::popcount(set); n > 0; --n)
+            for (int n = std::popcount(set); n > 0 && keys <= kDenseMost; --n)
                 keys *= values;
-            total += keys;
-            dense = total <= kDenseMost;
+            if (keys <= kDenseMost)
+                sets_[set].dense.resize(keys);
         }
-        if (dense)
-            dense_.resize(total);
-        else
-            offset_.clear();
+    }
+
+    // The keys of a train's gears (numbered) on every set of places, by set. Unique within a
+    // set while 64 bits hold values^places.
+    void Keys(std::span<const std::uint32_t> gears, std::vector<std::uint64_t>& keys) const {
+        keys.resize(sets_.size());
+        keys[0] = 0;
+        for (std::size_t set = 1; set < keys.size(); ++set)
+            keys[set] = keys[set & (set - 1)] * values_ +
+                        gears[static_cast<std::size_t>(std::countr_zero(set))];
     }
 
     // Forgets every entry: a new row's trains come in.
     void NextRow() {
         ++stamp_;
-        sparse_.clear();
+        for (Set& set : sets_)
+            set.sparse.clear();
     }
 
-    // The key of a train's gears (numbered) on a set of places.
-    std::uint64_t Key(std::uint32_t set, std::span<const std::uint32_t> gears) const {
-        std::uint64_t key = 0;
-        for (std::size_t p = places_; p-- > 0;)
-            if (set & (1u << p))
-                key = key * values_ + gears[p];
-        if (!offset_.empty())
-            return offset_[set] + key;
-        return key * (std::uint64_t(1) << places_) + set;
-    }
-
-    struct Entry {
-        PathOn path;
-        std::int32_t index = 0;
-        std::uint32_t stamp = 0;
-    };
-
-    const Entry* Find(std::uint64_t key) const {
-        if (!offset_.empty()) {
-            const Entry& entry = dense_[key];
+    const Entry* Find(std::size_t set, std::uint64_t key) const {
+        const Set& s = sets_[set];
+        if (!s.dense.empty()) {
+            const Entry& entry = s.dense[key];
             return entry.stamp == stamp_ ? &entry : nullptr;
         }
-        const auto found = sparse_.find(key);
-        return found == sparse_.end() ? nullptr : &found->second;
+        const auto found = s.sparse.find(key);
+        return found == s.sparse.end() ? nullptr : &found->second;
     }
 
     // Keeps the path when it is better than the one kept for the key; of equal ones, the first.
-    void Keep(std::uint64_t key, const PathOn& path, std::int32_t index) {
-        Entry& entry = offset_.empty() ? sparse_[key] : dense_[key];
-        if (entry.stamp != stamp_ || path < entry.path)
-            entry = {path, index, stamp_};
+    void Keep(std::size_t set, std::uint64_t key, const PathOn& path, std::int32_t index) {
+        Set& s = sets_[set];
+        Entry& entry = s.dense.empty() ? s.sparse[key] : s.dense[key];
+        if (entry.stamp != stamp_ || path < PathOn{entry.changes, entry.error, -1})
+            entry = {path.error, path.changes, index, stamp_};
     }
 
 private:
-    static constexpr std::uint64_t kDenseMost = std::uint64_t(1) << 22;
+    static constexpr std::uint64_t kDenseMost = std::uint64_t(1) << 16;
+    struct Set {
+        std::vector<Entry> dense; // empty: the hash map holds the entries
+        std::unordered_map<std::uint64_t, Entry> sparse;
+    };
     std::size_t places_;
     std::uint64_t values_;
-    std::vector<std::uint64_t> offset_; // empty: the hash map holds the entries
-    std::vector<Entry> dense_;
-    std::unordered_map<std::uint64_t, Entry> sparse_;
+    std::vector<Set> sets_;
     std::uint32_t stamp_ = 1;
 };
 
@@ -133,62 +154,61 @@ private:
 ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
     ChangePath path;
     path.chosen.assign(rows.size(), -1);
+    // The gears numbered as first met (0 for an empty place).
     std::size_t places = 0;
-    std::vector<std::int32_t> values{0};
+    std::unordered_map<std::int32_t, std::uint32_t> number{{0, 0}};
     for (const std::vector<ChangeChoice>& row : rows)
         for (const ChangeChoice& choice : row) {
             places = std::max(places, choice.gears.size());
-            values.insert(values.end(), choice.gears.begin(), choice.gears.end());
+            for (const std::int32_t teeth : choice.gears)
+                number.try_emplace(teeth, static_cast<std::uint32_t>(number.size()));
         }
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    if (places > 30)
-        throw std::length_error("a gear train of more than 30 places");
-
-    // Each choice's gears numbered, every place filled.
-    const auto numbered = [&](const ChangeChoice& choice) {
-        std::vector<std::uint32_t> gears(places, 0);
-        for (std::size_t p = 0; p < choice.gears.size(); ++p)
-            gears[p] = static_cast<std::uint32_t>(
-                std::lower_bound(values.begin(), values.end(), choice.gears[p]) - values.begin());
-        return gears;
-    };
+    // A key holds the gears of every place in 64 bits.
+    if (places > 16 || std::pow(double(number.size()), double(places)) >= 0x1p63)
+        throw std::length_error("too many places and gears to choose among");
+    const std::size_t sets = std::size_t(1) << places;
+    std::vector<std::int32_t> missing(sets); // the places a set leaves out: its changes
+    for (std::size_t set = 0; set < sets; ++set)
+        missing[set] = static_cast<std::int32_t>(places) - std::popcount(set);
 
     // From the last row up: each choice's best path on over the rows below.
-    BestBySet best(places, values.size());
+    BestBySet best(places, number.size());
     std::vector<std::vector<PathOn>> on(rows.size());
-    const std::uint32_t sets = 1u << places;
+    std::vector<std::uint32_t> gears(places);
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint64_t> rowKeys;
     bool below = false; // a row below has choices
     for (std::size_t r = rows.size(); r-- > 0;) {
         if (rows[r].empty())
             continue;
-        std::vector<std::vector<std::uint32_t>> gears;
-        for (const ChangeChoice& choice : rows[r])
-            gears.push_back(numbered(choice));
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        rowKeys.clear();
+        for (const ChangeChoice& choice : rows[r]) {
+            std::fill(gears.begin(), gears.end(), 0);
+            for (std::size_t p = 0; p < choice.gears.size(); ++p)
+                gears[p] = number.at(choice.gears[p]);
+            best.Keys(gears, keys);
+            rowKeys.insert(rowKeys.end(), keys.begin(), keys.end());
             PathOn mine{0, 0, -1};
             if (below) {
                 // The empty set matches every train below, so one is always found.
-                std::optional<std::pair<PathOn, std::int32_t>> least;
-                for (std::uint32_t set = 0; set < sets; ++set) {
-                    const auto* entry = best.Find(best.Key(set, gears[c]));
+                PathOn least{std::numeric_limits<std::int32_t>::max(), 0, -1};
+                for (std::size_t set = 0; set < sets; ++set) {
+                    const auto* entry = best.Find(set, keys[set]);
                     if (entry == nullptr)
                         continue;
-                    PathOn via = entry->path;
-                    via.changes += static_cast<std::int32_t>(places) - std::popcount(set);
-                    if (!least || via < least->first ||
-                        (!(least->first < via) && entry->index < least->second))
-                        least = {{via.changes, via.error, entry->index}, entry->index};
+                    const PathOn via{entry->changes + missing[set], entry->error, entry->index};
+                    if (via < least || (!(least < via) && via.next < least.next))
+                        least = via;
                 }
-                mine = least->first;
+                mine = least;
             }
-            mine.error = rows[r][c].error + mine.error;
+            mine.error = choice.error + mine.error;
             on[r].push_back(mine);
         }
         best.NextRow();
         for (std::size_t c = 0; c < rows[r].size(); ++c)
-            for (std::uint32_t set = 0; set < sets; ++set)
-                best.Keep(best.Key(set, gears[c]), on[r][c], static_cast<std::int32_t>(c));
+            for (std::size_t set = 0; set < sets; ++set)
+                best.Keep(set, rowKeys[c * sets + set], on[r][c], static_cast<std::int32_t>(c));
         below = true;
     }
 
@@ -235,17 +255,31 @@ namespace {
 // chart prefers. With a banjo, only those that fit, each set of gear slots mounted once for the
 // whole chart. For a metric thread each train's pitch is worked out as the listing would, so that
 // a train cutting 0 TPI stops the search with the calculation's fault.
-class ChoiceSink final : public TrainSink {
+class ChoiceSink final : public EveryTrainSink {
 public:
     struct Choice {
         Train train;
-        std::vector<std::int32_t> gears;
+        Places places;
         const Mounting* mounting = nullptr;
     };
 
     ChoiceSink(bool metricThread, const BanjoGeometry* banjo, std::span<const std::int32_t> gears,
                std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>>& fits)
         : metricThread_(metricThread), banjo_(banjo), gears_(gears), fits_(fits) {}
+
+    // Whether the train could be taken: it fits, and no train with the same gears on every
+    // place is preferred to it.
+    bool Wants(const Train& train) override {
+        const Mounting* mounting = nullptr;
+        if (banjo_ != nullptr) {
+            const TrainFit& fit = FitOf(train);
+            if (!fit.fits())
+                return false;
+            mounting = &fit.last();
+        }
+        const auto at = byPlaces_.find(PlacesOf(train, mounting));
+        return at == byPlaces_.end() || Precedes(train, choices[at->second].train);
+    }
 
     void Listed(const Train& train) override {
         if (metricThread_ && !(std::fabs(train.tpi) > 1E-300))
@@ -257,22 +291,21 @@ public:
                 return;
             mounting = &fit.last();
         }
-        std::vector<std::int32_t> gears = GearPositions(train, mounting);
-        const auto [at, added] = byGears_.try_emplace(gears, choices.size());
+        const Places places = PlacesOf(train, mounting);
+        const auto [at, added] = byPlaces_.try_emplace(places, choices.size());
         if (added)
-            choices.push_back({train, std::move(gears), mounting});
+            choices.push_back({train, places, mounting});
         else if (Precedes(train, choices[at->second].train))
-            choices[at->second] = {train, std::move(gears), mounting};
+            choices[at->second] = {train, places, mounting};
     }
-    void Note(std::string_view) override {}
 
     std::vector<Choice> choices;
 
 private:
-    struct GearsHash {
-        std::size_t operator()(const std::vector<std::int32_t>& gears) const {
-            std::size_t hash = 0;
-            for (const std::int32_t teeth : gears)
+    struct PlacesHash {
+        std::size_t operator()(const Places& places) const {
+            std::size_t hash = places.count;
+            for (const std::int32_t teeth : places.gears)
                 hash = hash * 1000003u + static_cast<std::uint32_t>(teeth);
             return hash;
         }
@@ -295,7 +328,7 @@ private:
     const BanjoGeometry* banjo_;
     std::span<const std::int32_t> gears_;
     std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>>& fits_;
-    std::unordered_map<std::vector<std::int32_t>, std::size_t, GearsHash> byGears_;
+    std::unordered_map<Places, std::size_t, PlacesHash> byPlaces_;
 };
 
 } // namespace
@@ -308,6 +341,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
     std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>> fits;
     std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
     std::vector<std::vector<ChangeChoice>> choices(rows.size());
+    BestTrainFinder finder(input);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (progress)
             progress(static_cast<int>(r), static_cast<int>(rows.size()));
@@ -316,7 +350,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
             continue;
         ChoiceSink sink(row.thread.metric, banjo, input.gears, fits);
         try {
-            FindEveryTrain(ThreadInput(input, row.thread), sink);
+            finder.Every(row.thread, sink);
         } catch (const Failure&) {
             // The chart's own search of the thread did not fault; should this one, the row
             // keeps the chart's train.
@@ -324,14 +358,15 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
         }
         if (sink.choices.empty()) {
             const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
-            sink.choices.push_back({*row.best, GearPositions(*row.best, mounting), mounting});
+            sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting), mounting});
         }
         std::stable_sort(sink.choices.begin(), sink.choices.end(),
                          [](const ChoiceSink::Choice& a, const ChoiceSink::Choice& b) {
                              return Precedes(a.train, b.train);
                          });
         for (const ChoiceSink::Choice& choice : sink.choices)
-            choices[r].push_back({choice.gears, choice.train.error});
+            choices[r].push_back(
+                {GearPositions(choice.train, choice.mounting), choice.train.error});
         trains[r] = std::move(sink.choices);
     }
     const ChangePath path = FewestChangesPath(choices);

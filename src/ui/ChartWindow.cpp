@@ -3,6 +3,7 @@
 #include "ChartPaper.h"
 #include "ChartSheet.h"
 #include "ErrorBox.h"
+#include "FewestChanges.h"
 #include "FileChoice.h"
 #include "NumberText.h"
 #include "SuggestRun.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -110,6 +112,8 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
             [this] { QApplication::clipboard()->setText(SelectedCells(*table_)); });
     connect(series_, &QComboBox::activated, this, &ChartWindow::ThreadsChosen);
     connect(threadList_, &QLineEdit::returnPressed, this, &ChartWindow::ThreadsChosen);
+    connect(fewestChanges_, &QCheckBox::toggled, this,
+            [this] { RunCommand(this, [this] { Chart(); }); });
     connect(table_, &QTableWidget::itemSelectionChanged, this, &ChartWindow::RowChosen);
     connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
         progress_->setRange(0, total);
@@ -139,9 +143,10 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     // reading order; Esc and Ctrl+W close the window.
     table_->setTabKeyNavigation(false);
     suggestion_->setTabChangesFocus(true);
-    QStringList order = {"threadSeries", "threadList", "readAgain", "tabs",       "chartTable",
-                         "drawingSvg",   "drawingPdf", "print",     "exportPdf",  "exportCsv",
-                         "fewestTeeth",  "mostTeeth",  "findGear",  "cancelGear", "gearToBuy"};
+    QStringList order = {"threadSeries", "threadList", "readAgain",  "fewestChanges",
+                         "tabs",         "chartTable", "drawingSvg", "drawingPdf",
+                         "print",        "exportPdf",  "exportCsv",  "fewestTeeth",
+                         "mostTeeth",    "findGear",   "cancelGear", "gearToBuy"};
     for (const QLineEdit* field : banjoFields_)
         order << field->objectName();
     SetReadingOrder(this, order << "saveBanjo");
@@ -183,6 +188,12 @@ QLayout* ChartWindow::ThreadsBar() {
     threadList_->setMaxLength(kThreadListMost);
     bar->addWidget(threadList_, 1);
     AddButton(this, bar, "readAgain", "Read the lathe again (F5)", &ChartWindow::ReadAgain);
+    fewestChanges_ = new QCheckBox("Fewest gear changes", this);
+    fewestChanges_->setObjectName("fewestChanges");
+    fewestChanges_->setAccessibleName("Fewest gear changes");
+    fewestChanges_->setToolTip("Of the trains within the error, those that walk down the chart "
+                               "with the fewest gear changes");
+    bar->addWidget(fewestChanges_);
     chartProgress_ = new QProgressBar(this);
     chartProgress_->setObjectName("chartProgress");
     chartProgress_->setAccessibleName("Threads charted");
@@ -536,11 +547,14 @@ void ChartWindow::Chart() {
     // Off the window thread; the rows come back only from a chart that was not cancelled. A
     // ranking asked for before, which may end while the chart is worked out, is asked again.
     const bool ranking = suggestRun_->Running();
+    const bool fewest = fewestChanges_->isChecked();
     std::optional<std::vector<ChartRow>> rows =
-        chartRun_->Run({*input_, threads_, banjo_, gearboxSettings_});
+        chartRun_->Run({*input_, threads_, banjo_, gearboxSettings_, fewest});
     if (!rows)
         return;
     rows_ = std::move(*rows);
+    gearChanges_ = fewest ? std::optional(GearChanges(rows_)) : std::nullopt;
+    heading_->setText(Heading());
     ShowRows();
     if (ranking || suggestRun_->Running())
         FindGearToBuy(); // the newer lathe or threads
@@ -632,7 +646,8 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
 }
 
 QString ChartWindow::Heading() const {
-    return FromUtf8(ChartHeading(fields_, input_ ? &*input_ : nullptr, DecimalSeparator()));
+    return FromUtf8(
+        ChartHeading(fields_, input_ ? &*input_ : nullptr, DecimalSeparator(), gearChanges_));
 }
 
 // The banjo's values as banjo.txt gives them, or empty fields without one.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLayout;
@@ -110,9 +111,12 @@ private:
     GearboxSettings gearboxSettings_;    // the gearbox settings named in quickbox.txt
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;
+    // The gear changes down the chart, when its trains were chosen for the fewest.
+    std::optional<std::int32_t> gearChanges_;
 
     QComboBox* series_;
     QLineEdit* threadList_;
+    QCheckBox* fewestChanges_;
     QTabWidget* tabs_;
     QLabel* heading_;
     QTableWidget* table_;
