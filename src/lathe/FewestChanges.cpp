@@ -77,22 +77,14 @@ struct PathOn {
     }
 };
 
-// For each set S of places and each set of gears on S, the best path on among the trains of one
-// row with those gears on S. The gears are numbered 0..values-1, and a set's key is its gears in
-// base `values`. A set with few keys holds its entries in an array (24 gears on three places:
-// 25^3 keys), one with more (the whole train: 25^4) in a hash map, which holds no more than a
-// row's trains and so stays small enough to be quick to reach.
+// For each set S of places and each set of gears on S, the train of one row with those gears on
+// S whose path on is the best (of equal ones, the first). The gears are numbered 0..values-1, and
+// a set's key is its gears in base `values`. A set with up to 2^20 keys (24 gears on four places:
+// 25^4) holds them in an array, one with more in a hash map.
 class BestBySet {
 public:
-    struct Entry {
-        double error = 0;
-        std::int32_t changes = 0;
-        std::int32_t index = 0;
-        std::uint32_t stamp = 0;
-    };
-
     BestBySet(std::size_t places, std::uint64_t values)
-        : places_(places), values_(values), sets_(std::size_t(1) << places) {
+        : values_(values), sets_(std::size_t(1) << places) {
         for (std::size_t set = 0; set < sets_.size(); ++set) {
             std::uint64_t keys = 1;
             for (int n = std::popcount(set); n > 0 && keys <= kDenseMost; --n)
@@ -104,8 +96,7 @@ public:
 
     // The keys of a train's gears (numbered) on every set of places, by set. Unique within a
     // set while 64 bits hold values^places.
-    void Keys(std::span<const std::uint32_t> gears, std::vector<std::uint64_t>& keys) const {
-        keys.resize(sets_.size());
+    void Keys(std::span<const std::uint32_t> gears, std::span<std::uint64_t> keys) const {
         keys[0] = 0;
         for (std::size_t set = 1; set < keys.size(); ++set)
             keys[set] = keys[set & (set - 1)] * values_ +
@@ -119,31 +110,48 @@ public:
             set.sparse.clear();
     }
 
-    const Entry* Find(std::size_t set, std::uint64_t key) const {
+    // The train kept for the key, or -1.
+    std::int32_t Find(std::size_t set, std::uint64_t key) const {
         const Set& s = sets_[set];
         if (!s.dense.empty()) {
             const Entry& entry = s.dense[key];
-            return entry.stamp == stamp_ ? &entry : nullptr;
+            return entry.stamp == stamp_ ? entry.index : -1;
         }
         const auto found = s.sparse.find(key);
-        return found == s.sparse.end() ? nullptr : &found->second;
+        return found == s.sparse.end() ? -1 : found->second;
     }
 
-    // Keeps the path when it is better than the one kept for the key; of equal ones, the first.
-    void Keep(std::size_t set, std::uint64_t key, const PathOn& path, std::int32_t index) {
+    // Keeps the train (of the row's, their paths on given) when its path on is better than that
+    // of the one kept for the key, or as good and before it in the row.
+    void Keep(std::size_t set, std::uint64_t key, std::int32_t index,
+              std::span<const PathOn> paths) {
         Set& s = sets_[set];
-        Entry& entry = s.dense.empty() ? s.sparse[key] : s.dense[key];
-        if (entry.stamp != stamp_ || path < PathOn{entry.changes, entry.error, -1})
-            entry = {path.error, path.changes, index, stamp_};
+        const auto better = [&](std::int32_t kept) {
+            const PathOn& mine = paths[static_cast<std::size_t>(index)];
+            const PathOn& theirs = paths[static_cast<std::size_t>(kept)];
+            return mine < theirs || (!(theirs < mine) && index < kept);
+        };
+        if (!s.dense.empty()) {
+            Entry& entry = s.dense[key];
+            if (entry.stamp != stamp_ || better(entry.index))
+                entry = {stamp_, index};
+            return;
+        }
+        const auto [at, added] = s.sparse.try_emplace(key, index);
+        if (!added && better(at->second))
+            at->second = index;
     }
 
 private:
-    static constexpr std::uint64_t kDenseMost = std::uint64_t(1) << 16;
+    static constexpr std::uint64_t kDenseMost = std::uint64_t(1) << 20;
+    struct Entry {
+        std::uint32_t stamp = 0;
+        std::int32_t index = 0;
+    };
     struct Set {
         std::vector<Entry> dense; // empty: the hash map holds the entries
-        std::unordered_map<std::uint64_t, Entry> sparse;
+        std::unordered_map<std::uint64_t, std::int32_t> sparse;
     };
-    std::size_t places_;
     std::uint64_t values_;
     std::vector<Set> sets_;
     std::uint32_t stamp_ = 1;
@@ -174,42 +182,66 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
     // From the last row up: each choice's best path on over the rows below.
     BestBySet best(places, number.size());
     std::vector<std::vector<PathOn>> on(rows.size());
-    std::vector<std::uint32_t> gears(places);
-    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> gears; // each train's gears numbered, place by place
     std::vector<std::uint64_t> rowKeys;
-    bool below = false; // a row below has choices
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint64_t> whole;           // each train's key on every place
+    const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
     for (std::size_t r = rows.size(); r-- > 0;) {
         if (rows[r].empty())
             continue;
-        rowKeys.clear();
-        for (const ChangeChoice& choice : rows[r]) {
-            std::fill(gears.begin(), gears.end(), 0);
+        const std::size_t count = rows[r].size();
+        gears.assign(count * places, 0);
+        whole.resize(count);
+        for (std::size_t c = 0; c < count; ++c) {
+            const ChangeChoice& choice = rows[r][c];
             for (std::size_t p = 0; p < choice.gears.size(); ++p)
-                gears[p] = number.at(choice.gears[p]);
-            best.Keys(gears, keys);
-            rowKeys.insert(rowKeys.end(), keys.begin(), keys.end());
+                gears[c * places + p] = number.at(choice.gears[p]);
+            whole[c] = 0;
+            for (std::size_t p = places; p-- > 0;)
+                whole[c] = whole[c] * number.size() + gears[c * places + p];
+        }
+        // The trains taken in the order of their gears on every place (their key on the whole
+        // set), so that the largest set's entries are reached in order rather than at random;
+        // the result is the same in any order.
+        order.resize(count);
+        for (std::size_t c = 0; c < count; ++c)
+            order[c] = static_cast<std::uint32_t>(c);
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return whole[a] < whole[b]; });
+        rowKeys.resize(count * sets);
+        for (std::size_t at = 0; at < count; ++at)
+            best.Keys(std::span<const std::uint32_t>(gears.data() + order[at] * places, places),
+                      std::span<std::uint64_t>(rowKeys.data() + at * sets, sets));
+        on[r].resize(count);
+        for (std::size_t at = 0; at < count; ++at) {
+            const std::uint32_t c = order[at];
+            const ChangeChoice& choice = rows[r][c];
+            const std::span<const std::uint64_t> keys(rowKeys.data() + at * sets, sets);
             PathOn mine{0, 0, -1};
-            if (below) {
+            if (below != nullptr) {
                 // The empty set matches every train below, so one is always found.
                 PathOn least{std::numeric_limits<std::int32_t>::max(), 0, -1};
                 for (std::size_t set = 0; set < sets; ++set) {
-                    const auto* entry = best.Find(set, keys[set]);
-                    if (entry == nullptr)
+                    const std::int32_t index = best.Find(set, keys[set]);
+                    if (index < 0)
                         continue;
-                    const PathOn via{entry->changes + missing[set], entry->error, entry->index};
+                    const PathOn& after = (*below)[static_cast<std::size_t>(index)];
+                    const PathOn via{after.changes + missing[set], after.error, index};
                     if (via < least || (!(least < via) && via.next < least.next))
                         least = via;
                 }
                 mine = least;
             }
             mine.error = choice.error + mine.error;
-            on[r].push_back(mine);
+            on[r][c] = mine;
         }
         best.NextRow();
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
+        for (std::size_t at = 0; at < count; ++at)
             for (std::size_t set = 0; set < sets; ++set)
-                best.Keep(set, rowKeys[c * sets + set], on[r][c], static_cast<std::int32_t>(c));
-        below = true;
+                best.Keep(set, rowKeys[at * sets + set], static_cast<std::int32_t>(order[at]),
+                          on[r]);
+        below = &on[r];
     }
 
     std::size_t r = 0;
@@ -251,6 +283,73 @@ std::int32_t GearChanges(std::span<const ChartRow> rows) {
 
 namespace {
 
+// Which of a row's trains has given gears on every place: an open-addressing hash table, kept
+// from row to row (Clear forgets the entries without freeing anything).
+class PlacesIndex {
+public:
+    void Clear() {
+        ++stamp_;
+        used_ = 0;
+    }
+
+    // The index kept for the places, or nullptr.
+    std::size_t* Find(const Places& places) {
+        if (slots_.empty())
+            return nullptr;
+        for (std::size_t at = Hash(places);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.stamp != stamp_)
+                return nullptr;
+            if (slot.places == places)
+                return &slot.index;
+        }
+    }
+
+    // Keeps the index for places not yet kept; false when they were.
+    bool Add(const Places& places, std::size_t index) {
+        if ((used_ + 1) * 2 > slots_.size())
+            Grow();
+        for (std::size_t at = Hash(places);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.stamp != stamp_) {
+                slot = {stamp_, index, places};
+                ++used_;
+                return true;
+            }
+            if (slot.places == places)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t stamp = 0;
+        std::size_t index = 0;
+        Places places;
+    };
+
+    std::size_t Hash(const Places& places) const {
+        std::uint64_t hash = places.count;
+        for (const std::int32_t teeth : places.gears)
+            hash = (hash ^ static_cast<std::uint32_t>(teeth)) * 0x9E3779B97F4A7C15u;
+        return static_cast<std::size_t>(hash >> 20) & (slots_.size() - 1);
+    }
+
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        old.swap(slots_);
+        const std::uint32_t live = stamp_;
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.stamp == live)
+                Add(slot.places, slot.index);
+    }
+
+    std::vector<Slot> slots_;
+    std::uint32_t stamp_ = 1;
+    std::size_t used_ = 0;
+};
+
 // Gathers a thread's trains within the error, of each set of gears by place only the one the
 // chart prefers. With a banjo, only those that fit, each set of gear slots mounted once for the
 // whole chart. For a metric thread each train's pitch is worked out as the listing would, so that
@@ -264,8 +363,12 @@ public:
     };
 
     ChoiceSink(bool metricThread, const BanjoGeometry* banjo, std::span<const std::int32_t> gears,
-               std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>>& fits)
-        : metricThread_(metricThread), banjo_(banjo), gears_(gears), fits_(fits) {}
+               std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>>& fits,
+               PlacesIndex& byPlaces)
+        : metricThread_(metricThread), banjo_(banjo), gears_(gears), fits_(fits),
+          byPlaces_(byPlaces) {
+        byPlaces_.Clear();
+    }
 
     // Whether the train could be taken: it fits, and no train with the same gears on every
     // place is preferred to it.
@@ -277,8 +380,8 @@ public:
                 return false;
             mounting = &fit.last();
         }
-        const auto at = byPlaces_.find(PlacesOf(train, mounting));
-        return at == byPlaces_.end() || Precedes(train, choices[at->second].train);
+        const std::size_t* at = byPlaces_.Find(PlacesOf(train, mounting));
+        return at == nullptr || Precedes(train, choices[*at].train);
     }
 
     void Listed(const Train& train) override {
@@ -292,25 +395,15 @@ public:
             mounting = &fit.last();
         }
         const Places places = PlacesOf(train, mounting);
-        const auto [at, added] = byPlaces_.try_emplace(places, choices.size());
-        if (added)
+        if (byPlaces_.Add(places, choices.size()))
             choices.push_back({train, places, mounting});
-        else if (Precedes(train, choices[at->second].train))
-            choices[at->second] = {train, places, mounting};
+        else if (Choice& kept = choices[*byPlaces_.Find(places)]; Precedes(train, kept.train))
+            kept = {train, places, mounting};
     }
 
     std::vector<Choice> choices;
 
 private:
-    struct PlacesHash {
-        std::size_t operator()(const Places& places) const {
-            std::size_t hash = places.count;
-            for (const std::int32_t teeth : places.gears)
-                hash = hash * 1000003u + static_cast<std::uint32_t>(teeth);
-            return hash;
-        }
-    };
-
     // Whether and how the train's gears fit, whatever the gearbox ratio: by its gear slots.
     const TrainFit& FitOf(const Train& train) {
         std::uint64_t key = 0;
@@ -328,7 +421,7 @@ private:
     const BanjoGeometry* banjo_;
     std::span<const std::int32_t> gears_;
     std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>>& fits_;
-    std::unordered_map<Places, std::size_t, PlacesHash> byPlaces_;
+    PlacesIndex& byPlaces_;
 };
 
 } // namespace
@@ -339,6 +432,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
     TCalcInput input = typed;
     input.maxError = ChartMaxError(typed.maxError);
     std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>> fits;
+    PlacesIndex byPlaces;
     std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
     std::vector<std::vector<ChangeChoice>> choices(rows.size());
     BestTrainFinder finder(input);
@@ -348,7 +442,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
         const ChartRow& row = rows[r];
         if (!row.best)
             continue;
-        ChoiceSink sink(row.thread.metric, banjo, input.gears, fits);
+        ChoiceSink sink(row.thread.metric, banjo, input.gears, fits, byPlaces);
         try {
             finder.Every(row.thread, sink);
         } catch (const Failure&) {
@@ -360,14 +454,22 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
             const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
             sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting), mounting});
         }
-        std::stable_sort(sink.choices.begin(), sink.choices.end(),
-                         [](const ChoiceSink::Choice& a, const ChoiceSink::Choice& b) {
-                             return Precedes(a.train, b.train);
-                         });
-        for (const ChoiceSink::Choice& choice : sink.choices)
+        // In the chart's order of preference, which is total (no two trains share a visit).
+        std::vector<std::uint32_t> order(sink.choices.size());
+        for (std::size_t c = 0; c < order.size(); ++c)
+            order[c] = static_cast<std::uint32_t>(c);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return Precedes(sink.choices[a].train, sink.choices[b].train);
+        });
+        choices[r].reserve(order.size());
+        trains[r].reserve(order.size());
+        for (const std::uint32_t c : order) {
+            const ChoiceSink::Choice& choice = sink.choices[c];
             choices[r].push_back(
-                {GearPositions(choice.train, choice.mounting), choice.train.error});
-        trains[r] = std::move(sink.choices);
+                {{choice.places.gears.begin(), choice.places.gears.begin() + choice.places.count},
+                 choice.train.error});
+            trains[r].push_back(choice);
+        }
     }
     const ChangePath path = FewestChangesPath(choices);
     for (std::size_t r = 0; r < rows.size(); ++r) {
