@@ -4,11 +4,10 @@
 # gearbox (40 ratios) with 23 of its change gears, one slot left for the gear tried, at 1 % and
 # 0.01 %; then "threadcalc chart" on the Boxford lathe at 1 % and 10 %, and with --fewest-changes
 # on all 24 of its gears (127 among them) at 0.1 %, 1 % (the goal: within 1 s) and 10 %. Prints
-# each run's wall
-# and processor time (user + system, to the millisecond), then the medians. Given a second
-# threadcalc (another build, say the one before a change), runs the two in turn, run by run, so
-# that both see the same load, and prints the ratio of their median processor times. Builds
-# nothing:
+# each run's wall and processor time (user + system, to the millisecond), then the medians.
+# Given a second threadcalc (another build, say the one before a change), runs the two in turn,
+# run by run, so that both see the same load, and prints the ratio of their median processor
+# times. Builds nothing:
 #
 #   bench/suggest_time.sh [threadcalc] [runs] [threadcalc-before]
 #                                              (default build-release/src/cli/threadcalc, 5)
