@@ -143,10 +143,10 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     // reading order; Esc and Ctrl+W close the window.
     table_->setTabKeyNavigation(false);
     suggestion_->setTabChangesFocus(true);
-    QStringList order = {"threadSeries", "threadList", "readAgain",  "fewestChanges",
-                         "tabs",         "chartTable", "drawingSvg", "drawingPdf",
-                         "print",        "exportPdf",  "exportCsv",  "fewestTeeth",
-                         "mostTeeth",    "findGear",   "cancelGear", "gearToBuy"};
+    QStringList order = {"threadSeries", "threadList", "readAgain",     "tabs",
+                         "chartTable",   "drawingSvg", "drawingPdf",    "print",
+                         "exportPdf",    "exportCsv",  "fewestChanges", "fewestTeeth",
+                         "mostTeeth",    "findGear",   "cancelGear",    "gearToBuy"};
     for (const QLineEdit* field : banjoFields_)
         order << field->objectName();
     SetReadingOrder(this, order << "saveBanjo");
@@ -188,12 +188,6 @@ QLayout* ChartWindow::ThreadsBar() {
     threadList_->setMaxLength(kThreadListMost);
     bar->addWidget(threadList_, 1);
     AddButton(this, bar, "readAgain", "Read the lathe again (F5)", &ChartWindow::ReadAgain);
-    fewestChanges_ = new QCheckBox("Fewest gear changes", this);
-    fewestChanges_->setObjectName("fewestChanges");
-    fewestChanges_->setAccessibleName("Fewest gear changes");
-    fewestChanges_->setToolTip("Of the trains within the error, those that walk down the chart "
-                               "with the fewest gear changes");
-    bar->addWidget(fewestChanges_);
     chartProgress_ = new QProgressBar(this);
     chartProgress_->setObjectName("chartProgress");
     chartProgress_->setAccessibleName("Threads charted");
@@ -227,6 +221,12 @@ QWidget* ChartWindow::ChartTab() {
     AddButton(tab, paperButtons, "print", "Print...", &ChartWindow::Print);
     AddButton(tab, paperButtons, "exportPdf", "Export PDF...", &ChartWindow::ExportPdf);
     AddButton(tab, paperButtons, "exportCsv", "Export CSV...", &ChartWindow::ExportCsv);
+    fewestChanges_ = new QCheckBox("Fewest gear changes", tab);
+    fewestChanges_->setObjectName("fewestChanges");
+    fewestChanges_->setAccessibleName("Fewest gear changes");
+    fewestChanges_->setToolTip("Of the trains within the error, those that walk down the chart "
+                               "with the fewest gear changes");
+    paperButtons->addWidget(fewestChanges_);
     paperButtons->addStretch();
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(splitter, 1);

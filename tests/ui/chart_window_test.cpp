@@ -758,9 +758,10 @@ static QString FocusName(QWidget* window) {
 void ChartWindowTest::tabMovesInReadingOrder_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("order");
-    const QStringList top = {"threadSeries", "readAgain", "fewestChanges", "tabs"};
-    QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "drawingSvg", "drawingPdf",
-                                                     "print",      "exportPdf",  "exportCsv"};
+    const QStringList top = {"threadSeries", "readAgain", "tabs"};
+    QTest::newRow("chart") << 0
+                           << top + QStringList{"chartTable", "drawingSvg", "drawingPdf",   "print",
+                                                "exportPdf",  "exportCsv",  "fewestChanges"};
     QTest::newRow("gear to buy") << 1
                                  << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
                                                       "gearToBuy"};
