@@ -178,6 +178,13 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
     std::vector<std::int32_t> missing(sets); // the places a set leaves out: its changes
     for (std::size_t set = 0; set < sets; ++set)
         missing[set] = static_cast<std::int32_t>(places) - std::popcount(set);
+    // The sets looked up from the most places down: once the changes a set adds, over the fewest
+    // of the row below, exceed the best found, no later set can match it.
+    std::vector<std::size_t> byPlaces(sets);
+    for (std::size_t set = 0; set < sets; ++set)
+        byPlaces[set] = set;
+    std::stable_sort(byPlaces.begin(), byPlaces.end(),
+                     [&](std::size_t a, std::size_t b) { return missing[a] < missing[b]; });
 
     // From the last row up: each choice's best path on over the rows below.
     BestBySet best(places, number.size());
@@ -187,6 +194,7 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
     std::vector<std::uint32_t> order;
     std::vector<std::uint64_t> whole;           // each train's key on every place
     const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
+    std::int32_t fewestBelow = 0;               // the fewest changes of those paths
     for (std::size_t r = rows.size(); r-- > 0;) {
         if (rows[r].empty())
             continue;
@@ -222,7 +230,9 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
             if (below != nullptr) {
                 // The empty set matches every train below, so one is always found.
                 PathOn least{std::numeric_limits<std::int32_t>::max(), 0, -1};
-                for (std::size_t set = 0; set < sets; ++set) {
+                for (const std::size_t set : byPlaces) {
+                    if (fewestBelow + missing[set] > least.changes)
+                        break;
                     const std::int32_t index = best.Find(set, keys[set]);
                     if (index < 0)
                         continue;
@@ -237,6 +247,9 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
             on[r][c] = mine;
         }
         best.NextRow();
+        fewestBelow = std::numeric_limits<std::int32_t>::max();
+        for (const PathOn& path : on[r])
+            fewestBelow = std::min(fewestBelow, path.changes);
         for (std::size_t at = 0; at < count; ++at)
             for (std::size_t set = 0; set < sets; ++set)
                 best.Keep(set, rowKeys[at * sets + set], static_cast<std::int32_t>(order[at]),
