@@ -2,12 +2,13 @@
 # How long "threadcalc suggest" takes over the default range (12 to 127 teeth) and both thread
 # series (56 threads): on the sample lathe (13 gears, 3 ratios), and on the Boxford Imperial
 # gearbox (40 ratios) with 23 of its change gears, one slot left for the gear tried, at 1 % and
-# 0.01 %; then "threadcalc chart" on the Boxford lathe at 1 % and 10 %, and with the sample
-# banjo (every row's train one that fits) and all 24 gears (a 127 added) at 1 %, 10 %, 100 %
-# and 1e308 %. Prints each run's wall and processor time (user + system, to the millisecond),
-# then the medians. Given a second threadcalc (another build, say the one before a change), runs
-# the two in turn, run by run, so that both see the same load, and prints the ratio of their
-# median processor times. Builds nothing:
+# 0.01 %; then "threadcalc chart" on the Boxford lathe at 1 % and 10 %, with --fewest-changes
+# on all 24 of its gears (127 among them) at 0.1 %, 1 % (the goal: within 1 s) and 10 %, and with
+# the sample banjo (every row's train one that fits) and all 24 gears at 1 %, 10 %, 100 % and
+# 1e308 %. Prints each run's wall and processor time (user + system, to the millisecond), then
+# the medians. Given a second threadcalc (another build, say the one before a change), runs the
+# two in turn, run by run, so that both see the same load, and prints the ratio of their median
+# processor times. Builds nothing:
 #
 #   bench/suggest_time.sh [threadcalc] [runs] [threadcalc-before]
 #                                              (default build-release/src/cli/threadcalc, 5)
@@ -87,6 +88,12 @@ measure suggest "suggest, Boxford, 23 gears, 0.01 %" --gears "$gears" --ratios "
     --max-error 0.01
 measure chart "chart, Boxford, 23 gears, 1 %" --gears "$gears" --ratios "$ratios"
 measure chart "chart, Boxford, 23 gears, 10 %" --gears "$gears" --ratios "$ratios" --max-error 10
+measure chart "chart --fewest-changes, Boxford, 24 gears, 0.1 %" --gears "$gears,127" \
+    --ratios "$ratios" --max-error 0.1 --fewest-changes
+measure chart "chart --fewest-changes, Boxford, 24 gears, 1 %" --gears "$gears,127" \
+    --ratios "$ratios" --fewest-changes
+measure chart "chart --fewest-changes, Boxford, 24 gears, 10 %" --gears "$gears,127" \
+    --ratios "$ratios" --max-error 10 --fewest-changes
 cp "$samples/banjo.txt" "$folder/"
 for error in 1 10 100 1e308; do
     measure chart "chart, Boxford, 24 gears, sample banjo, $error %" --gears "$gears,127" \

@@ -3,6 +3,7 @@
 #include "ChartJson.h"
 #include "ChartOutput.h"
 #include "ExitStatus.h"
+#include "FewestChanges.h"
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
@@ -61,6 +62,10 @@ constexpr std::string_view kChartOptionsTail =
     "                     from the wanted one) over LENGTH: 50mm, 2in (default: 100\n"
     "                     mm for a thread in mm, 1 in for one in TPI); in mm for a\n"
     "                     thread in mm, in thou for one in TPI\n"
+    "  --fewest-changes   of the trains within the error (that fit), the ones that\n"
+    "                     walk down the chart with the fewest gear changes (gearbox\n"
+    "                     lever moves are free; ties go to the smaller total error);\n"
+    "                     the count comes first (\"23 gear changes\")\n"
     "  --csv              CSV rows instead of the text chart, numbers in full with\n"
     "                     \".\"\n"
     "  -h, --help         show this help\n"
@@ -99,16 +104,24 @@ std::string Usage(std::string_view command) {
 
 // The chart's rows on out; returns the first fault's message, or "".
 std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out) {
-    const std::vector<ChartRow> rows =
-        MakeChart(lathe.input, options.threads, lathe.banjo ? &*lathe.banjo : nullptr,
-                  &lathe.gearboxSettings, options.driftOver);
+    const BanjoGeometry* banjo = lathe.banjo ? &*lathe.banjo : nullptr;
+    std::vector<ChartRow> rows =
+        MakeChart(lathe.input, options.threads, banjo, &lathe.gearboxSettings, options.driftOver);
+    std::optional<std::int32_t> changes;
+    if (options.fewestChanges) {
+        ChooseFewestChanges(rows, lathe.input, banjo, &lathe.gearboxSettings);
+        changes = GearChanges(rows);
+    }
     const std::string& maxError = options.inputs.lathe.fields.maxError;
-    if (options.json)
-        out.WriteLine(ChartJson(rows, lathe, maxError));
-    else if (options.inputs.csv)
+    if (options.json) {
+        out.WriteLine(ChartJson(rows, lathe, maxError, changes));
+    } else if (options.inputs.csv) {
         WriteChartCsv(rows, maxError, out);
-    else
+    } else {
+        if (changes)
+            out.WriteLine(GearChangesText(*changes));
         WriteChartText(rows, maxError, DecimalSeparator(), out, options.driftOver);
+    }
     for (const ChartRow& row : rows)
         if (!row.fault.empty())
             return ErrorMessage(row.fault);

@@ -18,7 +18,8 @@ nlohmann::ordered_json IndexJson(std::int32_t gear, std::int32_t starts) {
 }
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
-                      std::string_view maxErrorText) {
+                      std::string_view maxErrorText,
+                      const std::optional<std::int32_t>& gearChanges) {
     using Json = nlohmann::ordered_json;
     Json threads = Json::array();
     for (const ChartRow& row : rows) {
@@ -57,6 +58,8 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
         }
         threads.push_back(entry);
     }
+    if (gearChanges)
+        return Json{{"gear changes", *gearChanges}, {"threads", threads}}.dump(2);
     return Json{{"threads", threads}}.dump(2);
 }
 

@@ -10,12 +10,16 @@
 // "train" is null for a thread without one, whose "note" says why (as the CSV's note); "fit" is
 // null without a banjo; "name" is null for a thread given by its pitch or TPI. For threads of
 // several starts "cut" is the pitch cut and the train has "index" (IndexJson).
+// With the count of gear changes down the chart (--fewest-changes), a "gear changes" field comes
+// before "threads".
 #pragma once
 
 #include "Chart.h"
 #include "LatheFiles.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include <span>
 #include <string>
@@ -27,6 +31,7 @@ namespace morrick {
 nlohmann::ordered_json IndexJson(std::int32_t gear, std::int32_t starts);
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
-                      std::string_view maxErrorText);
+                      std::string_view maxErrorText,
+                      const std::optional<std::int32_t>& gearChanges = {});
 
 } // namespace morrick

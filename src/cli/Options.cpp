@@ -304,6 +304,8 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
                            }});
     else {
         options.push_back({"json", false, [&](std::string_view) { o.json = true; }});
+        options.push_back(
+            {"fewest-changes", false, [&](std::string_view) { o.fewestChanges = true; }});
         options.push_back({"over", true, [&](std::string_view length) {
                                o.driftOver = ParseDriftLength(length);
                                if (!o.driftOver)

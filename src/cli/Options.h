@@ -91,6 +91,9 @@ struct ChartOptions {
     // chart: the length each row's drift is measured over; none: each thread's own
     std::optional<DriftLength> driftOver;
     std::int32_t starts = 1; // --starts: set on every thread of the list
+    // chart: of the trains within the error, those that walk down the chart with the fewest gear
+    // changes (ChooseFewestChanges)
+    bool fewestChanges = false;
 };
 
 // The largest gear suggest tries: a range up to it takes a few minutes, not days.
@@ -99,8 +102,9 @@ inline constexpr std::int32_t kMostTeethTried = 1000;
 // Reads the options of "threadcalc chart", or with teeth of "threadcalc suggest" (the arguments
 // after the subcommand). --teeth FROM..TO: two numbers read as gear fields, 2 <= FROM <= TO <=
 // 1000. The banjo trains must fit: --banjo FILE, else banjo.txt when there is one; none with
-// --no-fit, wherever it stands. Without teeth (the chart), --over LENGTH (ParseDriftLength).
-// --starts N (ReadStarts) gives every thread of the list N starts, wherever it stands.
+// --no-fit, wherever it stands. Without teeth (the chart), --over LENGTH (ParseDriftLength),
+// --json and --fewest-changes. --starts N (ReadStarts) gives every thread of the list N starts,
+// wherever it stands.
 ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth);
 
 // What "threadcalc fit" reads: one train, the banjo's geometry file, and the gear set a simple

@@ -59,15 +59,13 @@ std::array<int, 5> VisitKey(const Train& train) {
     return {train.ratioSlot, s[0], s[1], s[2], s[3]};
 }
 
-// Whether the chart takes the candidate rather than the best so far, wherever each was found:
-// the better train, or of two neither better, the first in visit order.
+} // namespace
+
 bool Precedes(const Train& candidate, const Train& best, std::int32_t starts) {
     if (BetterTrain(candidate, best, starts))
         return true;
     return !BetterTrain(best, candidate, starts) && VisitKey(candidate) < VisitKey(best);
 }
-
-} // namespace
 
 // The search for one thread. A gear ratio v gives, with a gearbox ratio, |TPI| = |lead| x v /
 // ratio up to a few roundings; a train within the best error so far (or the max error) has its
@@ -76,10 +74,11 @@ bool Precedes(const Train& candidate, const Train& best, std::int32_t starts) {
 // tried from the thread's outwards, and the window narrows as better trains are found.
 class BestTrainFinder::Lookup {
 public:
+    // With every given, each train within the error goes to it instead of the best being kept.
     Lookup(BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo,
-           std::int32_t starts, bool counting)
+           std::int32_t starts, bool counting, EveryTrainSink* every = nullptr)
         : finder_(finder), input_(input), banjo_(banjo), starts_(starts),
-          counting_(counting && banjo != nullptr),
+          counting_(counting && banjo != nullptr), every_(every),
           required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
 
@@ -100,6 +99,8 @@ public:
                         drivers.second != driven.first && drivers.second != driven.second)
                         Consider(true, driven.first, driven.second, drivers.first, drivers.second);
                 }
+            if (every_ != nullptr)
+                ReportGroup();
         });
     }
 
@@ -154,6 +155,13 @@ private:
                           error,
                           {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
                            static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
+        if (every_ != nullptr) {
+            if (compound)
+                group_.push_back(train);
+            else if (every_->Wants(train) && FirstOfItsTrain(input_, train))
+                every_->Listed(train);
+            return;
+        }
         if (best && !Precedes(train, *best, starts_))
             return;
         // Whether it fits is known from its teeth, sooner than whether it is its train's first.
@@ -166,6 +174,28 @@ private:
             best = train;
         else
             ++unfitting;
+    }
+
+    // Every arrangement of a compound train has the same driven and driver tooth products, and
+    // so comes in one group, whose arrangements within the error are gathered in group_: of each
+    // train's, the first in visit order is the one FindEveryTrain reports (FirstOfItsTrain
+    // without its search of the gear set).
+    void ReportGroup() {
+        const auto pairOf = [](std::int32_t a, std::int32_t b) {
+            return std::pair(std::min(a, b), std::max(a, b));
+        };
+        for (const Train& train : group_) {
+            const auto driven = pairOf(train.driven1, train.driven2);
+            const auto drivers = pairOf(train.driver1, train.driver2);
+            const bool first = std::none_of(group_.begin(), group_.end(), [&](const Train& other) {
+                return pairOf(other.driven1, other.driven2) == driven &&
+                       pairOf(other.driver1, other.driver2) == drivers &&
+                       VisitKey(other) < VisitKey(train);
+            });
+            if (first && every_->Wants(train))
+                every_->Listed(train);
+        }
+        group_.clear();
     }
 
     // Whether the train can be mounted, each arrangement asked once for the finder's every
@@ -189,6 +219,8 @@ private:
     const BanjoGeometry* banjo_;
     std::int32_t starts_;
     bool counting_;
+    EveryTrainSink* every_;
+    std::vector<Train> group_; // with every_: a group's compound trains within the error
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
@@ -210,6 +242,23 @@ std::optional<Train> BestTrainFinder::Nearest(const ChartThread& thread,
 BestTrainFinder::Fitting BestTrainFinder::BestFitting(const ChartThread& thread,
                                                       const BanjoGeometry& banjo) {
     return Search(ThreadInput(lathe_, thread), thread, &banjo, true);
+}
+
+void BestTrainFinder::Every(const ChartThread& thread, EveryTrainSink& sink) {
+    const TCalcInput input = ThreadInput(lathe_, thread);
+    const int count = input.ratios.used();
+    for (int r = 1; r <= count; ++r)
+        if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
+            FindEveryTrain(input, sink);
+            return;
+        }
+    if (count < 1 || !(input.maxError > 0))
+        return;
+    if (!sorted_)
+        SortRatios();
+    Lookup lookup(*this, input, nullptr, thread.starts, false, &sink);
+    for (int r = 1; r <= count; ++r)
+        lookup.SearchRatio(r);
 }
 
 std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, const ChartThread& thread,

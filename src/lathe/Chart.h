@@ -48,6 +48,11 @@ inline constexpr double kEveryTrainError = DBL_MAX;
 // simpler one.
 bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts = 1);
 
+// Whether the chart takes the candidate rather than the best so far, wherever each was found:
+// the better train, or of two neither better, the first in visit order (ratio slot, then gear
+// slots). The chart's order of preference among trains, for a thread of the given starts.
+bool Precedes(const Train& candidate, const Train& best, std::int32_t starts = 1);
+
 // Keeps the best of the trains a search reports. For a metric thread the pitch of each train is
 // worked out as the listing would, so that a train cutting 0 TPI stops the search with the
 // calculation's fault. With a banjo, only a train that can be mounted on it (with its idler from
@@ -69,6 +74,15 @@ private:
     std::int32_t starts_;
     std::optional<Train> best_;
     std::int32_t within_ = 0;
+};
+
+// What BestTrainFinder::Every reports each train within the error to. Where the gear ratios are
+// looked up, the sink is asked whether it wants an arrangement before the dearer check that it is
+// the one FindEveryTrain reports for its train (FirstOfItsTrain); it gets only those it wants.
+class EveryTrainSink : public TrainSink {
+public:
+    virtual bool Wants(const Train&) { return true; }
+    void Note(std::string_view) override {}
 };
 
 // The chart's train for one thread after another on one lathe (the gears, gearbox and leadscrew
@@ -98,6 +112,10 @@ public:
         std::int32_t within = 0;
     };
     Fitting BestFitting(const ChartThread& thread, const BanjoGeometry& banjo);
+    // Every train within the error, the trains FindEveryTrain reports (of those the sink wants),
+    // though not in its order where the gear ratios are looked up. Throws Failure as the
+    // thread's search would.
+    void Every(const ChartThread& thread, EveryTrainSink& sink);
 
 private:
     // A gear ratio: the tooth products of a group of driven pairs and of a group of driver pairs

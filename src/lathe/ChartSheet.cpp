@@ -1,11 +1,13 @@
 #include "ChartSheet.h"
 
+#include "FewestChanges.h"
 #include "Fit.h"
 #include "NumberText.h"
 
 namespace morrick {
 
-std::string ChartHeading(const CalcFields& fields, const TCalcInput* lathe, char separator) {
+std::string ChartHeading(const CalcFields& fields, const TCalcInput* lathe, char separator,
+                         const std::optional<std::int32_t>& gearChanges) {
     if (lathe == nullptr)
         return "Threading chart.";
     std::string text = "Threading chart.  Leadscrew " + fields.lead +
@@ -16,7 +18,10 @@ std::string ChartHeading(const CalcFields& fields, const TCalcInput* lathe, char
     text += ".  Gearbox";
     for (int r = 1; r <= lathe->ratios.used(); ++r)
         text += ' ' + FormatGeneral(lathe->ratios.ratio[r], separator);
-    return text + ".  Error limit " + fields.maxError + " %.";
+    text += ".  Error limit " + fields.maxError + " %.";
+    if (gearChanges)
+        text += "  " + GearChangesText(*gearChanges) + '.';
+    return text;
 }
 
 TrainLayout TrainDrawing(const Train& train, std::span<const std::int32_t> gears,

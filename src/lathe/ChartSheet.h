@@ -8,6 +8,7 @@
 #include "TrainLayout.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,8 +16,10 @@ namespace morrick {
 
 // "Threading chart.  Leadscrew 8 TPI.  Gears 20 25 127.  Gearbox 0.5 1.  Error limit 1 %.": the
 // leadscrew and the error limit as typed, the gears used (2 teeth or more) and the ratios taken
-// part in, with the separator given; "Threading chart." before a lathe has been read.
-std::string ChartHeading(const CalcFields& fields, const TCalcInput* lathe, char separator);
+// part in, with the separator given; "Threading chart." before a lathe has been read. With the
+// gear changes of a chart chosen for the fewest, "  23 gear changes." after the error limit.
+std::string ChartHeading(const CalcFields& fields, const TCalcInput* lathe, char separator,
+                         const std::optional<std::int32_t>& gearChanges = {});
 
 // The drawing of a train: mounted on the banjo as the fit check mounts it, lengths with the
 // separator given; without a banjo, the gears in mesh order, a simple train's idler the one the

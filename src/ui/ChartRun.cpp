@@ -1,5 +1,7 @@
 #include "ChartRun.h"
 
+#include "FewestChanges.h"
+
 #include <QEventLoop>
 #include <QThread>
 
@@ -30,22 +32,27 @@ std::optional<std::vector<ChartRow>> ChartRun::Run(ChartRequest request) {
     job_ = job;
     const int generation = ++generation_;
     QThread* thread = QThread::create([this, job, generation, request = std::move(request)] {
+        const auto progress = [&](int done, int total) {
+            if (job->cancelled)
+                throw Cancelled{};
+            // Reaches the window thread as a queued call, dropped once this run is over or this
+            // object is gone.
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, done, total] {
+                    if (generation == generation_)
+                        emit Progress(done, total);
+                },
+                Qt::QueuedConnection);
+        };
+        const BanjoGeometry* banjo = request.banjo ? &*request.banjo : nullptr;
         try {
-            job->rows =
-                MakeChart(request.input, request.threads, request.banjo ? &*request.banjo : nullptr,
-                          &request.gearboxSettings, std::nullopt, [&](int done, int total) {
-                              if (job->cancelled)
-                                  throw Cancelled{};
-                              // Reaches the window thread as a queued call, dropped once this run
-                              // is over or this object is gone.
-                              QMetaObject::invokeMethod(
-                                  this,
-                                  [this, generation, done, total] {
-                                      if (generation == generation_)
-                                          emit Progress(done, total);
-                                  },
-                                  Qt::QueuedConnection);
-                          });
+            job->rows = MakeChart(request.input, request.threads, banjo, &request.gearboxSettings,
+                                  std::nullopt, progress);
+            // The fewest changes go over the threads a second time, with the progress anew.
+            if (request.fewestChanges)
+                ChooseFewestChanges(job->rows, request.input, banjo, &request.gearboxSettings,
+                                    progress);
         } catch (const Cancelled&) {
         } catch (const std::bad_alloc&) {
             job->outOfMemory = true;

@@ -25,6 +25,9 @@ struct ChartRequest {
     std::vector<ChartThread> threads;
     std::optional<BanjoGeometry> banjo; // only trains that fit count, when given
     GearboxSettings gearboxSettings;
+    // Of the trains within the error, those with the fewest gear changes down the chart
+    // (ChooseFewestChanges); else the best of each thread.
+    bool fewestChanges = false;
 };
 
 class ChartRun final : public QObject {

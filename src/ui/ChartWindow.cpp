@@ -3,6 +3,7 @@
 #include "ChartPaper.h"
 #include "ChartSheet.h"
 #include "ErrorBox.h"
+#include "FewestChanges.h"
 #include "FileChoice.h"
 #include "NumberText.h"
 #include "SuggestRun.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -120,6 +122,8 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
             Chart();
         });
     });
+    connect(fewestChanges_, &QCheckBox::toggled, this,
+            [this] { RunCommand(this, [this] { Chart(); }); });
     connect(table_, &QTableWidget::itemSelectionChanged, this, &ChartWindow::RowChosen);
     connect(suggestRun_, &SuggestRun::Progress, this, [this](int tried, int total) {
         progress_->setRange(0, total);
@@ -149,10 +153,10 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     // reading order; Esc and Ctrl+W close the window.
     table_->setTabKeyNavigation(false);
     suggestion_->setTabChangesFocus(true);
-    QStringList order = {"threadSeries", "threadList", "readAgain",   "threadStarts", "tabs",
-                         "chartTable",   "trainCuts",  "drawingSvg",  "drawingPdf",   "print",
-                         "exportPdf",    "exportCsv",  "fewestTeeth", "mostTeeth",    "findGear",
-                         "cancelGear",   "gearToBuy"};
+    QStringList order = {"threadSeries", "threadList", "readAgain",     "threadStarts", "tabs",
+                         "chartTable",   "trainCuts",  "drawingSvg",    "drawingPdf",   "print",
+                         "exportPdf",    "exportCsv",  "fewestChanges", "fewestTeeth",  "mostTeeth",
+                         "findGear",     "cancelGear", "gearToBuy"};
     for (const QLineEdit* field : banjoFields_)
         order << field->objectName();
     SetReadingOrder(this, order << "saveBanjo");
@@ -244,6 +248,12 @@ QWidget* ChartWindow::ChartTab() {
     AddButton(tab, paperButtons, "print", "Print...", &ChartWindow::Print);
     AddButton(tab, paperButtons, "exportPdf", "Export PDF...", &ChartWindow::ExportPdf);
     AddButton(tab, paperButtons, "exportCsv", "Export CSV...", &ChartWindow::ExportCsv);
+    fewestChanges_ = new QCheckBox("Fewest gear changes", tab);
+    fewestChanges_->setObjectName("fewestChanges");
+    fewestChanges_->setAccessibleName("Fewest gear changes");
+    fewestChanges_->setToolTip("Of the trains within the error, those that walk down the chart "
+                               "with the fewest gear changes");
+    paperButtons->addWidget(fewestChanges_);
     paperButtons->addStretch();
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(splitter, 1);
@@ -580,11 +590,14 @@ void ChartWindow::Chart() {
     // Off the window thread; the rows come back only from a chart that was not cancelled. A
     // ranking asked for before, which may end while the chart is worked out, is asked again.
     const bool ranking = suggestRun_->Running();
+    const bool fewest = fewestChanges_->isChecked();
     std::optional<std::vector<ChartRow>> rows =
-        chartRun_->Run({*input_, threads_, banjo_, gearboxSettings_});
+        chartRun_->Run({*input_, threads_, banjo_, gearboxSettings_, fewest});
     if (!rows)
         return;
     rows_ = std::move(*rows);
+    gearChanges_ = fewest ? std::optional(GearChanges(rows_)) : std::nullopt;
+    heading_->setText(Heading());
     ShowRows();
     if (ranking || suggestRun_->Running())
         FindGearToBuy(); // the newer lathe or threads
@@ -699,7 +712,8 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
 }
 
 QString ChartWindow::Heading() const {
-    return FromUtf8(ChartHeading(fields_, input_ ? &*input_ : nullptr, DecimalSeparator()));
+    return FromUtf8(
+        ChartHeading(fields_, input_ ? &*input_ : nullptr, DecimalSeparator(), gearChanges_));
 }
 
 // The banjo's values as banjo.txt gives them, or empty fields without one.

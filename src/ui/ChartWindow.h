@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLayout;
@@ -112,10 +113,13 @@ private:
     GearboxSettings gearboxSettings_;    // the gearbox settings named in quickbox.txt
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;
+    // The gear changes down the chart, when its trains were chosen for the fewest.
+    std::optional<std::int32_t> gearChanges_;
 
     QComboBox* series_;
     QLineEdit* threadList_;
     QSpinBox* starts_; // the starts of every thread charted
+    QCheckBox* fewestChanges_;
     QTabWidget* tabs_;
     QLabel* heading_;
     QTableWidget* table_;

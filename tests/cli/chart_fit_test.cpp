@@ -79,6 +79,29 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
     EXPECT_EQ(Threadcalc(Chart(gears)).out, Threadcalc(Chart(noFit)).out);
 }
 
+// The gear changes count the gears where they are mounted: 1.5 mm goes on as 40 | 20/30 | 127 and
+// 1 mm as 40 | idler 20 | 127, the idler on the stud where the 20 was, so that only the 30 comes
+// off (one change); 2 mm, 30 | 60/50 | 40, changes all four. No other trains change fewer.
+TEST_F(ChartFitTest, CountsGearChangesWhereTheGearsAreMounted) {
+    const std::vector<std::string> args{"chart",
+                                        "--ratios",
+                                        "1",
+                                        "--gears",
+                                        "127,60,20,30,40,50",
+                                        "--threads",
+                                        "1.5mm,1mm,2mm,1.25mm"};
+    const Outcome best = Threadcalc(args);
+    std::vector<std::string> fewest = args;
+    fewest.push_back("--fewest-changes");
+    const Outcome run = Threadcalc(fewest);
+    EXPECT_EQ(run.out, "5 gear changes\n" + best.out);
+    EXPECT_NE(best.out.find("1 mm     127     40      1        1      1 mm      0        0 mm    "
+                            "                 40, idler 20, 127"),
+              std::string::npos)
+        << best.out;
+    EXPECT_EQ(run.status, 0);
+}
+
 // A driver shaft that takes only a 30: no train that fits on 90 mm centres starts from it, and
 // without the fit check the compound is chosen for the 30 it can start from, the simple train
 // refused for its 60; fit says why.

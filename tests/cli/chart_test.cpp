@@ -254,6 +254,45 @@ TEST_F(ChartTest, ShowsTheNameOfANamedThread) {
         << out;
 }
 
+// Gears 20, 30, 40 and 60, an 8 TPI leadscrew: the best trains change 20 / 40 at 8 TPI for 30 /
+// 20 at 12 TPI, both gears, six changes down the chart; 60 / 40 cuts 12 TPI as well and keeps the
+// 40, five changes.
+TEST_F(ChartTest, TakesTheTrainsWithTheFewestGearChangesDownTheChart) {
+    const std::vector<std::string> lathe = {"chart",
+                                            "--gears",
+                                            "20,30,40,60",
+                                            "--ratios",
+                                            "1,0.5",
+                                            "--threads",
+                                            "4tpi,6tpi,8tpi,12tpi,16tpi,24tpi"};
+    std::vector<std::string> args = lathe;
+    args.push_back("--fewest-changes");
+    const Outcome run = Threadcalc(args);
+    EXPECT_EQ(run.out, Lines({"5 gear changes",
+                              "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per "
+                              "100 mm / 1 in",
+                              "4 TPI   20      40      1        1      4 TPI   0        0 thou",
+                              "6 TPI   30      40      1        1      6 TPI   0        0 thou",
+                              "8 TPI   20      40      2        0.5    8 TPI   0        0 thou",
+                              "12 TPI  60      40      1        1      12 TPI  0        0 thou",
+                              "16 TPI  60      30      1        1      16 TPI  0        0 thou",
+                              "24 TPI  60      20      1        1      24 TPI  0        0 thou"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+
+    // Shortened as any option may be; the count comes first in the JSON.
+    args.back() = "--fewest";
+    args.push_back("--json");
+    const Outcome json = Threadcalc(args);
+    EXPECT_TRUE(json.out.starts_with("{\n  \"gear changes\": 5,\n  \"threads\": [\n")) << json.out;
+    EXPECT_EQ(json.status, 0);
+
+    // Without the option the chart has no count and the best trains.
+    const Outcome best = Threadcalc(lathe);
+    EXPECT_TRUE(best.out.starts_with("Thread ")) << best.out;
+    EXPECT_NE(best.out.find("12 TPI  30      20"), std::string::npos) << best.out;
+}
+
 TEST_F(ChartTest, WritesCsvWithNumbersInFull) {
     const Outcome run =
         Threadcalc({"chart", "--csv", "--gears", "40,50,20,60,30", "--ratios", "1,0.5",
@@ -567,6 +606,11 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
         {{"chart", "--over", "-2in"},
          "threadcalc: --over '-2in' is not a length such as 50mm or 2in\n"},
         {{"suggest", "--over", "2in"}, "threadcalc: unknown option '--over'\n"},
+        {{"suggest", "--fewest-changes"}, "threadcalc: unknown option '--fewest-changes'\n"},
+        {{"chart", "--fewest-changes=yes"},
+         "threadcalc: option '--fewest-changes' takes no value\n"},
+        {{"chart", "--fewest-chnages"},
+         "threadcalc: unknown option '--fewest-chnages'; did you mean --fewest-changes?\n"},
         {{"chart", "--version"}, "threadcalc: unknown option '--version'\n"},
         {{"chart", "metric"}, "threadcalc: unexpected argument 'metric'\n"},
         {{"chart", "--threads"}, "threadcalc: option '--threads' needs a value\n"},

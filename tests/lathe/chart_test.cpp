@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -128,6 +129,67 @@ TEST(BestTrainFinder, SameAsTheWholeSearchForThreadsOfSeveralStarts) {
             },
             starts);
     }
+}
+
+// Every train within the error, looked up, against those the whole search reports: the same
+// trains (each as the same arrangement), or the same fault.
+class EveryTrainKept final : public EveryTrainSink {
+public:
+    void Listed(const Train& train) override {
+        const auto& s = train.gearSlots;
+        trains.push_back(std::to_string(train.ratioSlot) + " " + std::to_string(s[0]) + " " +
+                         std::to_string(s[1]) + " " + std::to_string(s[2]) + " " +
+                         std::to_string(s[3]) + ": " + Show(train));
+    }
+    std::vector<std::string> trains;
+};
+
+std::string EveryTrainText(const std::function<void(EveryTrainKept&)>& search) {
+    EveryTrainKept sink;
+    try {
+        search(sink);
+    } catch (const Failure& failure) {
+        return std::string("fault ") + failure.what();
+    }
+    std::sort(sink.trains.begin(), sink.trains.end());
+    std::string text;
+    for (const std::string& train : sink.trains)
+        text += train + "\n";
+    return text;
+}
+
+TEST(BestTrainFinder, EveryTrainAsTheWholeSearchReportsThem) {
+    const std::vector<ChartThread> series = AllThreads();
+    const auto check = [&](std::uint64_t firstSeed, int cases,
+                           const std::function<TCalcInput(test::CaseMaker&)>& make) {
+        test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
+            const TCalcInput lathe = make(maker);
+            BestTrainFinder finder(lathe);
+            const std::vector<ChartThread> threads = {{lathe.requiredTpi, false},
+                                                      maker.Pick(series)};
+            for (const ChartThread& thread : threads) {
+                const std::string looked =
+                    EveryTrainText([&](EveryTrainKept& sink) { finder.Every(thread, sink); });
+                const std::string whole = EveryTrainText([&](EveryTrainKept& sink) {
+                    FindEveryTrain(ThreadInput(lathe, thread), sink);
+                });
+                ASSERT_EQ(looked, whole) << "seed " << seed << ", thread " << thread.size
+                                         << "\n  lathe: " << Show(lathe);
+            }
+        });
+    };
+    check(81000, kRandomCases / 3, [](test::CaseMaker& m) { return m.MakeTyped(); });
+    check(82000, kRandomCases / 3, [](test::CaseMaker& m) { return m.MakeNearThreshold(); });
+    // Gears with the same teeth in several slots, where a train has many arrangements.
+    check(83000, kRandomCases / 3, [](test::CaseMaker& m) {
+        TCalcInput in = m.MakeNearThreshold();
+        in.gears = {};
+        for (int s = 1; s <= m.Int(4, 9); ++s)
+            in.gears[static_cast<std::size_t>(s)] = m.Pick<std::int32_t>({20, 20, 40, 40, 60, 127});
+        in.maxError = m.Pick<double>({1, 10, 0.01});
+        return in;
+    });
+    check(84000, 10, [](test::CaseMaker& m) { return m.MakeOverflowing(); });
 }
 
 TEST(BestTrainFinder, SameAsTheWholeSearchWhenASearchFaults) {

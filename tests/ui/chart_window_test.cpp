@@ -119,6 +119,7 @@ private slots:
     void cancelStopsTheRanking();
     void gearToBuyWithEverySlotFull();
     void everyControlHasAName();
+    void fewestGearChangesByCheckBox();
     void tabMovesInReadingOrder_data();
     void tabMovesInReadingOrder();
     void tabLeavesTheTableAndArrowsMoveWithin();
@@ -752,6 +753,36 @@ void ChartWindowTest::gearToBuyWithEverySlotFull() {
                                  "to 0 to try another gear there."});
 }
 
+// The check box charts again with the trains of fewest gear changes, as threadcalc chart
+// --fewest-changes takes them, and the heading gives their count; unchecked, the best trains
+// come back.
+void ChartWindowTest::fewestGearChangesByCheckBox() {
+    StartSampleLathe();
+    ChartWindow* chart = OpenChart();
+    const QLabel* heading = Find<QLabel>(chart, "chartHeading");
+    const QString plain = heading->text();
+    QVERIFY2(plain.endsWith("Error limit 1 %."), qPrintable(plain));
+    const QStringList best = Row(0);
+
+    auto* box = Find<QCheckBox>(chart, "fewestChanges");
+    QCOMPARE(box->accessibleName(), QString("Fewest gear changes"));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    QVERIFY(box->isChecked());
+    QCOMPARE(heading->text(), plain + "  57 gear changes.");
+    const QStringList lines =
+        Threadcalc({"chart", "--fewest-changes"}).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QString("57 gear changes"));
+    QCOMPARE(Table()->rowCount(), lines.size() - 2);
+    for (int r = 0; r < Table()->rowCount(); ++r)
+        QCOMPARE(Row(r), Cells(lines[r + 2]));
+    QVERIFY(Row(0) != best);
+
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(heading->text(), plain);
+    QCOMPARE(Row(0), best);
+}
+
 // What a screen reader says of each control that takes the focus: a name of its own.
 void ChartWindowTest::everyControlHasAName() {
     StartSampleLathe();
@@ -785,9 +816,9 @@ void ChartWindowTest::tabMovesInReadingOrder_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("order");
     const QStringList top = {"threadSeries", "readAgain", "threadStarts", "tabs"};
-    QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "trainCuts", "drawingSvg",
-                                                     "drawingPdf", "print",     "exportPdf",
-                                                     "exportCsv"};
+    QTest::newRow("chart") << 0 << top + QStringList{"chartTable", "trainCuts",    "drawingSvg",
+                                                     "drawingPdf", "print",        "exportPdf",
+                                                     "exportCsv",  "fewestChanges"};
     QTest::newRow("gear to buy") << 1
                                  << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
                                                       "gearToBuy"};
