@@ -58,7 +58,9 @@ std::string NoneWithin(std::string_view maxErrorText);
 // ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
 // holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
 // the mounting's columns follow, and then the better train that does not fit (TrainGears) and
-// why (WhyNotMounted, lengths with ".").
+// why (WhyNotMounted, lengths with "."). When the banjo has two studs (a mounting of any row, its
+// own or its better train's, says so), the second stud's columns (kChartCsvStud2Header) follow
+// the better train's; with one stud they are left out, and the CSV is as it always was.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
@@ -73,6 +75,11 @@ inline constexpr std::string_view kChartCsvMountHeader =
 
 // The columns that follow the mounting's: a better train than the row's, which does not fit.
 inline constexpr std::string_view kChartCsvBetterHeader = ",better unmounted train,why";
+
+// The second stud's columns, last, on a banjo of two studs: its driven and driver gears, its
+// idler and its distance from the leadscrew in mm, empty where the mounting uses one stud.
+inline constexpr std::string_view kChartCsvStud2Header =
+    ",stud 2 driven,stud 2 driver,idler 2,stud 2 distance";
 
 // The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
 // trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo".
