@@ -309,15 +309,15 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
         return o;
     if (o.driven.empty() || o.driver.empty())
         throw UsageError("give the train with --driven and --driver");
-    if (o.driven.size() != o.driver.size() || o.driven.size() > 2)
-        throw UsageError("give one driven and one driver gear for a simple train, two of each "
-                         "for a compound one");
+    if (o.driven.size() != o.driver.size() || o.driven.size() > 3)
+        throw UsageError("give one driven and one driver gear for a simple train, two or three of "
+                         "each for a compound one");
     if (o.lathe.banjoFile.empty())
         throw UsageError("--banjo needs a file name");
     // The banjo is what fit is about; a compound train needs no gear set, a simple one takes its
     // idler from it.
     o.lathe.banjo = BanjoNeed::Required;
-    o.lathe.parts = o.driven.size() == 2 ? LatheParts::None : LatheParts::GearSet;
+    o.lathe.parts = o.driven.size() >= 2 ? LatheParts::None : LatheParts::GearSet;
     return o;
 }
 
