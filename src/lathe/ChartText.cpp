@@ -127,6 +127,10 @@ std::string NoneFits(std::int32_t within, std::string_view maxErrorText) {
 }
 
 std::string MountText(const Mounting& m) {
+    if (m.studs == 2)
+        return std::to_string(m.driverShaft) + ", stud 1 " + std::to_string(m.studDriven) + "/" +
+               std::to_string(m.studDriver) + ", stud 2 " + std::to_string(m.stud2Driven) + "/" +
+               std::to_string(m.stud2Driver) + ", " + std::to_string(m.leadscrew);
     return std::to_string(m.driverShaft) + ", " +
            (m.compound ? "stud " + std::to_string(m.studDriven) + "/" + std::to_string(m.studDriver)
                        : "idler " + std::to_string(m.idler)) +

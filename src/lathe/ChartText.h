@@ -86,7 +86,8 @@ inline constexpr std::string_view kChartCsvStud2Header =
 std::string NoneFits(std::int32_t within, std::string_view maxErrorText);
 
 // A mounting in the Mount column: driver shaft, stud gears (driver's layer / leadscrew's layer)
-// or the idler, leadscrew: "20, stud 50/40, 127", "60, idler 20, 127".
+// or the idler, leadscrew: "20, stud 50/40, 127", "60, idler 20, 127"; on two studs each stud's
+// gears (front layer / back layer, then back / front): "20, stud 1 40/30, stud 2 40/20, 50".
 std::string MountText(const Mounting& mounting);
 
 // The ranking as lines: the set as it is, then the best ten gears: teeth, threads and exact

@@ -2,6 +2,9 @@
 // refusal with its reasons, and where the studs go when one fits.
 #include "Fit.h"
 
+#include "Chart.h"
+#include "ChartText.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +302,48 @@ TEST(TwoStuds, GearsOfDifferentLayersMayOverlap) {
     EXPECT_NEAR(apart(studs[1], 0, 0), 35, 1e-9); // d2 from the leadscrew
     EXPECT_NEAR(double(m.studDistance), apart(studs[0], 0, 0), 1e-9);
     EXPECT_NEAR(double(m.stud2ToDriver), apart(studs[1], 90, 0), 1e-9);
+}
+
+// The chart's CSV of a row mounted on two studs: the second stud's columns follow the better
+// train's, and the Mount cell names both studs; a row mounted on one stud of the same banjo leaves
+// them empty.
+TEST(TwoStuds, ChartCsvAddsTheSecondStudsColumns) {
+    Train three = Three(40, 50, 40, 20, 30, 20);
+    three.tpi = 25.4;
+    three.ratio = 1;
+    ChartRow row;
+    row.thread = {1, true, false};
+    row.best = three;
+    row.fitChecked = true;
+    row.mounting = FitTrain(three, {}, kBanjo).last();
+    row.within = 1;
+    row.driftOver = {100, false};
+    ChartRow one = row;
+    one.best = test::Compound(40, 50, 20, 30);
+    one.best->tpi = 25.4;
+    one.best->ratio = 1;
+    one.mounting = FitTrain(*one.best, {}, kBanjo).last();
+    const std::vector<ChartRow> rows{row, one};
+    const std::string csv = ChartCsv(rows, "1");
+    const std::string header = csv.substr(0, csv.find("\r\n"));
+    EXPECT_EQ(header, std::string(kChartCsvHeader) + std::string(kChartCsvMountHeader) +
+                          std::string(kChartCsvBetterHeader) + std::string(kChartCsvStud2Header));
+    EXPECT_TRUE(header.ends_with(",stud 2 driven,stud 2 driver,idler 2,stud 2 distance"));
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = csv.find("\r\n", at);
+        records.push_back(csv.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(records.size(), 3u);
+    // Driver shaft, stud 1's gears, leadscrew, no idler, stud 1 from the leadscrew (the swing's
+    // farthest point, to far below a micrometre), no better train, then stud 2's gears, no
+    // idler 2, and stud 2 from the leadscrew.
+    EXPECT_NE(records[1].find(",yes,0,mm per 100 mm,20,40,30,50,,62.26494"), std::string::npos)
+        << records[1];
+    EXPECT_TRUE(records[1].ends_with(",,,40,20,,35")) << records[1];
+    EXPECT_TRUE(records[2].ends_with(",,,,")) << records[2];
+    EXPECT_EQ(MountText(*row.mounting), "20, stud 1 40/30, stud 2 40/20, 50");
 }
 
 } // namespace
