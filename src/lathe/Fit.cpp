@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace morrick {
 
@@ -211,9 +212,11 @@ StudsPlaced PlaceStuds(Extended a, int side, Extended c, Extended d1, Extended d
 }
 
 // The placement with a within [lo, hi] that puts stud 2 farthest from the driver shaft: sampled
-// at even steps on both sides, then refined by golden section about the best sample.
+// at even steps on both sides, then refined by golden section about the best sample. The search
+// ends early at a placement at least enough from the driver shaft (where only whether one exists
+// is asked).
 StudsPlaced FarthestPlacement(Extended lo, Extended hi, Extended c, Extended d1, Extended d12,
-                              Extended d2) {
+                              Extended d2, Extended enough) {
     constexpr int kSamples = 64;
     StudsPlaced best = PlaceStuds(lo, 1, c, d1, d12, d2);
     int bestSide = 1;
@@ -227,6 +230,8 @@ StudsPlaced FarthestPlacement(Extended lo, Extended hi, Extended c, Extended d1,
                 bestSide = side;
                 bestAt = i;
             }
+            if (best.toDriver >= enough)
+                return best;
         }
     const Extended step = (hi - lo) / kSamples;
     Extended left = std::max(lo, lo + step * (bestAt - 1));
@@ -327,16 +332,31 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
 
     if (stopAtFirst && !clashes.clear())
         return;
-    // Stud 2 from the driver shaft, as far as it comes with stud 1 so placed.
-    placed = FarthestPlacement(bottom, top, c, d1, d12, d2);
-    const Extended b = placed.toDriver;
-    check(ClashKind::StudTooNearDriver, 0, g.studDriverMin, b, g.studDriverMin, 2);
-    check(ClashKind::DriverGearFoulsStudShaft, k.driverShaft, r(k.driverShaft) + stud + cl, b, 0,
-          2);
-    check(ClashKind::FoulsSpindleShaft, k.stud2Driven, r(k.stud2Driven) + spindle + cl, b, 0, 2);
-    check(ClashKind::FoulsSpindleShaft, k.stud2Driver, r(k.stud2Driver) + spindle + cl, b, 0, 2);
-    check(ClashKind::DriverGearFoulsStudGear, k.driverShaft,
-          r(k.driverShaft) + r(k.stud2Driver) + cl, b, 0, 2);
+    // Stud 2 from the driver shaft, as far as it comes with stud 1 so placed: the rules that ask
+    // it to be at least so far.
+    struct AtLeastB {
+        ClashKind kind;
+        std::int32_t gear;
+        Extended need;
+        Extended limit;
+    };
+    const AtLeastB rulesB[] = {
+        {ClashKind::StudTooNearDriver, 0, g.studDriverMin, g.studDriverMin},
+        {ClashKind::DriverGearFoulsStudShaft, k.driverShaft, r(k.driverShaft) + stud + cl, 0},
+        {ClashKind::FoulsSpindleShaft, k.stud2Driven, r(k.stud2Driven) + spindle + cl, 0},
+        {ClashKind::FoulsSpindleShaft, k.stud2Driver, r(k.stud2Driver) + spindle + cl, 0},
+        {ClashKind::DriverGearFoulsStudGear, k.driverShaft,
+         r(k.driverShaft) + r(k.stud2Driver) + cl, 0},
+    };
+    Extended enough = std::numeric_limits<Extended>::infinity();
+    if (stopAtFirst) {
+        enough = 0;
+        for (const AtLeastB& rule : rulesB)
+            enough = std::max(enough, rule.need);
+    }
+    placed = FarthestPlacement(bottom, top, c, d1, d12, d2, enough);
+    for (const AtLeastB& rule : rulesB)
+        check(rule.kind, rule.gear, rule.need, placed.toDriver, rule.limit, 2);
     CheckDriverGear(k.driverShaft, g, clashes);
 }
 
