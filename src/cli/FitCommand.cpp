@@ -21,10 +21,13 @@ constexpr std::string_view kFitHelp =
     "either driver on the driver shaft, either driven gear on the leadscrew, the\n"
     "other two on the stud; the first that fits is shown. A simple train (one of\n"
     "each) gets an idler on the stud: the gear of fewest teeth in the gear set, not\n"
-    "used by the train, with which the stud reaches.\n"
-    "\n";
-
-constexpr std::string_view kFitHelpTail =
+    "used by the train, with which the stud reaches. A train of three reductions\n"
+    "(three driven, three driver gears) needs a banjo with two studs: one driver\n"
+    "on the driver shaft, a driven and a driver gear on each stud, a driven gear on\n"
+    "the leadscrew, tried in every order.\n"
+    "\n"
+    "  --driven LIST      the driven gears' teeth, one to three, comma separated\n"
+    "  --driver LIST      the driver gears' teeth, as many as driven\n"
     "  --banjo FILE       the banjo's geometry (default: banjo.txt)\n"
     "  --gears LIST       teeth of the change gears, for the idler of a simple train\n"
     "                     (default: the gear set in spurlist.txt)\n"
@@ -45,15 +48,20 @@ constexpr std::string_view kFitUsage =
     "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
     "Try 'threadcalc fit --help' for the options.\n";
 
-std::string Teeth(std::int32_t a, std::int32_t b) {
-    return std::to_string(a) + (b != 0 ? " " + std::to_string(b) : "");
+std::string Teeth(std::int32_t a, std::int32_t b, std::int32_t c = 0) {
+    return std::to_string(a) + (b != 0 ? " " + std::to_string(b) : "") +
+           (c != 0 ? " " + std::to_string(c) : "");
 }
 
 std::string MountingLine(const Mounting& m, char separator) {
     std::string line = "Driver shaft " + std::to_string(m.driverShaft) + ", ";
-    line += m.compound
-                ? "stud " + std::to_string(m.studDriven) + " / " + std::to_string(m.studDriver)
-                : "idler " + (m.idler != 0 ? std::to_string(m.idler) : std::string("none"));
+    if (m.studs == 2)
+        line += "stud 1 " + std::to_string(m.studDriven) + " / " + std::to_string(m.studDriver) +
+                ", stud 2 " + std::to_string(m.stud2Driven) + " / " + std::to_string(m.stud2Driver);
+    else
+        line += m.compound
+                    ? "stud " + std::to_string(m.studDriven) + " / " + std::to_string(m.studDriver)
+                    : "idler " + (m.idler != 0 ? std::to_string(m.idler) : std::string("none"));
     line += ", leadscrew " + std::to_string(m.leadscrew) + ": ";
     if (m.fits())
         return line + "fits";
@@ -66,19 +74,27 @@ std::string MountingLine(const Mounting& m, char separator) {
 
 Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver) {
     Train train;
-    train.compound = driven.size() == 2;
+    train.compound = driven.size() >= 2;
     train.driven1 = driven[0];
     train.driver1 = driver[0];
     if (train.compound) {
         train.driven2 = driven[1];
         train.driver2 = driver[1];
     }
+    if (driven.size() == 3) {
+        train.driven3 = driven[2];
+        train.driver3 = driver[2];
+    }
     return train;
 }
 
 std::string TrainTitle(const Train& train) {
-    return std::string(train.compound ? "Compound" : "Simple") + " train: driven " +
-           Teeth(train.driven1, train.driven2) + ", driver " + Teeth(train.driver1, train.driver2);
+    const char* kind = train.reductions() == 3 ? "Three-reduction"
+                       : train.compound        ? "Compound"
+                                               : "Simple";
+    return std::string(kind) + " train: driven " +
+           Teeth(train.driven1, train.driven2, train.driven3) + ", driver " +
+           Teeth(train.driver1, train.driver2, train.driver3);
 }
 
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
@@ -94,6 +110,23 @@ void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view ban
     const Mounting& m = fit.last();
     const auto mm = [separator](Extended x) { return LengthText(x, separator) + " mm"; };
     out.WriteLine("Mount it so:");
+    if (m.studs == 2) {
+        // The driver's layer holds the driver and leadscrew gears and the outer gear of each
+        // stud; the two gears between the studs mesh behind.
+        out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));
+        out.WriteLine("  stud 1        " + std::to_string(m.studDriven) +
+                      " in the driver's layer / " + std::to_string(m.studDriver) +
+                      " in the back layer");
+        out.WriteLine("  stud 2        " + std::to_string(m.stud2Driven) + " in the back layer / " +
+                      std::to_string(m.stud2Driver) + " in the driver's layer");
+        out.WriteLine("  leadscrew     " + std::to_string(m.leadscrew) + ", in the driver's layer");
+        out.WriteLine("Stud 1 sits " + mm(m.studDistance) + " from the leadscrew and " +
+                      mm(m.driverToStud) + " from the driver shaft;");
+        out.WriteLine("stud 2 sits " + mm(m.stud2Distance) + " from the leadscrew, " +
+                      mm(m.stud2ToDriver) + " from the driver shaft and " + mm(m.studToStud) +
+                      " from stud 1.");
+        return;
+    }
     out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));
     out.WriteLine("  stud          " +
                   (m.compound ? std::to_string(m.studDriven) + " in the driver's layer / " +
@@ -117,8 +150,6 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
     return WithResults(outFd, errFd, [&](OutputBuffer& out) {
         if (options.action == Action::Help) {
             out.Write(kFitHelp);
-            out.Write(kTrainOptionsHelp);
-            out.Write(kFitHelpTail);
             return kExitDone;
         }
         const Train train = TrainOf(options.driven, options.driver);
@@ -127,6 +158,13 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
         try {
             const Lathe lathe = ReadLathe(options.lathe);
             banjo = *lathe.banjo;
+            if (train.reductions() == 3 && banjo.studs < 2) {
+                WriteMessage(errFd, ErrorMessage("three driven and three driver gears need a "
+                                                 "banjo with two studs (studs = 2 in " +
+                                                 options.lathe.banjoFile + ")") +
+                                        "\n");
+                return kExitUsage;
+            }
             fit = FitTrain(train, lathe.input.gears, banjo);
         } catch (const Failure& failure) {
             WriteMessage(errFd, FailureMessage(failure) + "\n");

@@ -232,13 +232,15 @@ std::vector<std::int32_t> ReadTrainGears(std::string_view option, std::string_vi
 }
 
 // A train of one driven and one driver gear, or two of each.
+// Whether the gears make a train: as many driven as driver gears, one (simple) up to most (two
+// for a compound train, three for one of three reductions).
 void CheckTrainGears(const std::vector<std::int32_t>& driven,
-                     const std::vector<std::int32_t>& driver) {
+                     const std::vector<std::int32_t>& driver, std::size_t most) {
     if (driven.empty() || driver.empty())
         throw UsageError("give the train with --driven and --driver");
-    if (driven.size() != driver.size() || driven.size() > 2)
-        throw UsageError("give one driven and one driver gear for a simple train, two of each "
-                         "for a compound one");
+    if (driven.size() != driver.size() || driven.size() > most)
+        throw UsageError(std::string("give one driven and one driver gear for a simple train, ") +
+                         (most > 2 ? "two or three" : "two") + " of each for a compound one");
 }
 
 } // namespace
@@ -339,13 +341,13 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
     ParseOptions(args, options);
     if (o.action == Action::Help)
         return o;
-    CheckTrainGears(o.driven, o.driver);
+    CheckTrainGears(o.driven, o.driver, 3);
     if (o.lathe.banjoFile.empty())
         throw UsageError("--banjo needs a file name");
     // The banjo is what fit is about; a compound train needs no gear set, a simple one takes its
     // idler from it.
     o.lathe.banjo = BanjoNeed::Required;
-    o.lathe.parts = o.driven.size() == 2 ? LatheParts::None : LatheParts::GearSet;
+    o.lathe.parts = o.driven.size() >= 2 ? LatheParts::None : LatheParts::GearSet;
     return o;
 }
 
@@ -367,7 +369,7 @@ CutsOptions ParseCutsOptions(std::span<const std::string_view> args) {
     ParseOptions(args, options);
     if (o.action == Action::Help)
         return o;
-    CheckTrainGears(o.driven, o.driver);
+    CheckTrainGears(o.driven, o.driver, 2);
     o.lathe = std::move(inputs.lathe);
     SetRatioCount(o.lathe, count);
     // The train is given: no gear set file is read, and the search's gear fields stay empty.

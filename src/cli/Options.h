@@ -111,7 +111,7 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
 // train takes its idler from.
 struct FitOptions {
     Action action = Action::Calculate; // Calculate or Help
-    std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
+    std::vector<std::int32_t> driven;  // one gear for a simple train, two or three else
     std::vector<std::int32_t> driver;  // as many as driven
     LatheSource lathe;       // the banjo file (required), and the gear set of a simple train
     bool json = false;       // the mountings as JSON (MountingJson) instead of text

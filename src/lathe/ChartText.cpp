@@ -143,6 +143,10 @@ std::string NoneFits(std::int32_t within, std::string_view maxErrorText,
 }
 
 std::string MountText(const Mounting& m) {
+    if (m.studs == 2)
+        return std::to_string(m.driverShaft) + ", stud 1 " + std::to_string(m.studDriven) + "/" +
+               std::to_string(m.studDriver) + ", stud 2 " + std::to_string(m.stud2Driven) + "/" +
+               std::to_string(m.stud2Driver) + ", " + std::to_string(m.leadscrew);
     return std::to_string(m.driverShaft) + ", " +
            (m.compound ? "stud " + std::to_string(m.studDriven) + "/" + std::to_string(m.studDriver)
                        : "idler " + std::to_string(m.idler)) +
@@ -202,9 +206,23 @@ std::string BetterTrainNote(const ChartRow& row, char separator) {
     return UnmountedNote(*row.unmounted, *row.unmountedFit, separator);
 }
 
+namespace {
+
+// Whether the rows were fitted on a banjo of two studs, as their mountings tell.
+bool BanjoHasTwoStuds(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) {
+        return (r.mounting && r.mounting->banjoStuds == 2) ||
+               (r.unmountedFit && !r.unmountedFit->tried.empty() &&
+                r.unmountedFit->last().banjoStuds == 2);
+    });
+}
+
+} // namespace
+
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
     std::string csv;
     const bool mounts = FitChecked(rows);
+    const bool twoStuds = mounts && BanjoHasTwoStuds(rows);
     const bool indexed = Indexed(rows);
     const bool named = std::any_of(rows.begin(), rows.end(),
                                    [](const ChartRow& r) { return !r.thread.name.empty(); });
@@ -213,6 +231,8 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
         csv += kChartCsvMountHeader;
         csv += kChartCsvBetterHeader;
     }
+    if (twoStuds)
+        csv += kChartCsvStud2Header;
     if (indexed)
         csv += kChartCsvIndexHeader;
     if (named)
@@ -221,7 +241,7 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
     for (const ChartRow& row : rows) {
         const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
         const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
-        std::vector<std::string> fields(mounts ? 24 : 16);
+        std::vector<std::string> fields(twoStuds ? 28 : mounts ? 24 : 16);
         fields[0] = number(row.thread.size);
         fields[1] = row.thread.worm ? (row.thread.metric ? "mod" : "DP")
                                     : (row.thread.metric ? "mm" : "TPI");
@@ -253,6 +273,12 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
             fields[19] = teeth(m.leadscrew);
             fields[20] = teeth(m.idler);
             fields[21] = number(m.studDistance);
+            if (twoStuds && m.studs == 2) {
+                fields[24] = teeth(m.stud2Driven);
+                fields[25] = teeth(m.stud2Driver);
+                fields[26] = teeth(m.idler2);
+                fields[27] = number(m.stud2Distance);
+            }
         }
         if (row.unmounted && row.unmountedFit) {
             fields[22] = TrainGears(*row.unmounted);

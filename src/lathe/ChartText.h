@@ -67,9 +67,11 @@ std::string NoneWithin(std::string_view maxErrorText);
 // ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
 // holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
 // the mounting's columns follow, and then the better train that does not fit (TrainGears) and
-// why (WhyNotMounted, lengths with "."). For threads of several starts the next two columns give
-// the starts and how they are indexed (IndexText; empty without a train). When any thread has a
-// name, its column comes last.
+// why (WhyNotMounted, lengths with "."). When the banjo has two studs (a mounting of any row, its
+// own or its better train's, says so), the second stud's columns (kChartCsvStud2Header) follow
+// the better train's; with one stud they are left out, and the CSV is as it always was. For
+// threads of several starts the next two columns give the starts and how they are indexed
+// (IndexText; empty without a train). When any thread has a name, its column comes last.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
@@ -91,6 +93,10 @@ inline constexpr std::string_view kChartCsvIndexHeader = ",starts,index";
 // The last column when a row's thread has a name ("M10", "1/4-20 UNC"): the name, empty for a
 // thread given by its pitch or TPI.
 inline constexpr std::string_view kChartCsvNameHeader = ",name";
+// The second stud's columns, last, on a banjo of two studs: its driven and driver gears, its
+// idler and its distance from the leadscrew in mm, empty where the mounting uses one stud.
+inline constexpr std::string_view kChartCsvStud2Header =
+    ",stud 2 driven,stud 2 driver,idler 2,stud 2 distance";
 
 // The text of a row whose trains within the error all fail to fit on the banjo: "none of the 3
 // trains within 1 % fits the banjo", "the one train within 1 % does not fit the banjo". With the
@@ -102,7 +108,8 @@ std::string NoneFits(std::int32_t within, std::string_view maxErrorText,
                      std::string_view driverShaftTakes = {});
 
 // A mounting in the Mount column: driver shaft, stud gears (driver's layer / leadscrew's layer)
-// or the idler, leadscrew: "20, stud 50/40, 127", "60, idler 20, 127".
+// or the idler, leadscrew: "20, stud 50/40, 127", "60, idler 20, 127"; on two studs each stud's
+// gears (front layer / back layer, then back / front): "20, stud 1 40/30, stud 2 40/20, 50".
 std::string MountText(const Mounting& mounting);
 
 // The ranking as lines: the set as it is, then the best ten gears: teeth, threads and exact

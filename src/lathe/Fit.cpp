@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace morrick {
 
@@ -156,6 +157,255 @@ void NoteDriverGears(Mounting& m, const BanjoGeometry& g) {
         m.driverShaftTakes = DriverGearsText(g.driverGears);
 }
 
+// A train of three reductions on two studs: D1 | S1 S2 | S3 S4 | L.
+struct Chain {
+    std::int32_t driverShaft, studDriven, studDriver, stud2Driven, stud2Driver, leadscrew;
+
+    friend bool operator==(const Chain&, const Chain&) = default;
+};
+
+// The chain's arrangements in the order FitTrain documents, each once; returns how many.
+int Chains(const Train& t, std::array<Chain, 36>& out) {
+    const std::array<std::int32_t, 3> drivers{t.driver1, t.driver2, t.driver3};
+    const std::array<std::int32_t, 3> driven{t.driven1, t.driven2, t.driven3};
+    constexpr int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    int n = 0;
+    for (const auto& r : orders)
+        for (const auto& n2 : orders) {
+            const Chain c{drivers[r[0]], driven[n2[0]], drivers[r[1]],
+                          driven[n2[1]], drivers[r[2]], driven[n2[2]]};
+            if (std::find(out.begin(), out.begin() + n, c) == out.begin() + n)
+                out[static_cast<std::size_t>(n++)] = c;
+        }
+    return n;
+}
+
+// The studs placed: stud 1 a from the leadscrew on the side x >= 0, stud 2 on the side of the
+// line from the leadscrew to stud 1 that side gives; the leadscrew at 0, 0, the driver shaft at
+// 0, centres.
+struct StudsPlaced {
+    StudPlace stud1, stud2;
+    Extended toDriver = 0; // b: stud 2 from the driver shaft
+};
+
+StudsPlaced PlaceStuds(Extended a, int side, Extended c, Extended d1, Extended d12, Extended d2) {
+    StudsPlaced p;
+    if (c > 0) {
+        p.stud1.along = (a * a - d1 * d1 + c * c) / (2 * c);
+        p.stud1.across = std::sqrt(std::max<Extended>(0, a * a - p.stud1.along * p.stud1.along));
+    } else {
+        p.stud1.across = a;
+    }
+    // Unit vector towards stud 1, and the one square to it.
+    Extended ux = 0;
+    Extended uy = 1;
+    if (a > 0) {
+        ux = p.stud1.across / a;
+        uy = p.stud1.along / a;
+    }
+    const Extended t = a > 0 ? (d2 * d2 - d12 * d12 + a * a) / (2 * a) : 0;
+    const Extended h = std::sqrt(std::max<Extended>(0, d2 * d2 - t * t)) * side;
+    p.stud2.across = ux * t - uy * h;
+    p.stud2.along = uy * t + ux * h;
+    p.toDriver = std::hypot(p.stud2.across, p.stud2.along - c);
+    return p;
+}
+
+// The placement with a within [lo, hi] that puts stud 2 farthest from the driver shaft: sampled
+// at even steps on both sides, then refined by golden section about the best sample. The search
+// ends early at a placement at least enough from the driver shaft (where only whether one exists
+// is asked).
+StudsPlaced FarthestPlacement(Extended lo, Extended hi, Extended c, Extended d1, Extended d12,
+                              Extended d2, Extended enough) {
+    constexpr int kSamples = 64;
+    StudsPlaced best = PlaceStuds(lo, 1, c, d1, d12, d2);
+    int bestSide = 1;
+    int bestAt = 0;
+    for (const int side : {1, -1})
+        for (int i = 0; i <= kSamples; ++i) {
+            const Extended a = i == kSamples ? hi : lo + (hi - lo) * i / kSamples;
+            const StudsPlaced p = PlaceStuds(a, side, c, d1, d12, d2);
+            if (p.toDriver > best.toDriver) {
+                best = p;
+                bestSide = side;
+                bestAt = i;
+            }
+            if (best.toDriver >= enough)
+                return best;
+        }
+    const Extended step = (hi - lo) / kSamples;
+    Extended left = std::max(lo, lo + step * (bestAt - 1));
+    Extended right = std::min(hi, lo + step * (bestAt + 1));
+    const Extended ratio = (std::sqrt(Extended(5)) - 1) / 2;
+    for (int i = 0; i < 80 && right - left > 1e-12L; ++i) {
+        const Extended m1 = right - ratio * (right - left);
+        const Extended m2 = left + ratio * (right - left);
+        const StudsPlaced p1 = PlaceStuds(m1, bestSide, c, d1, d12, d2);
+        const StudsPlaced p2 = PlaceStuds(m2, bestSide, c, d1, d12, d2);
+        if (p1.toDriver > best.toDriver)
+            best = p1;
+        if (p2.toDriver > best.toDriver)
+            best = p2;
+        if (p1.toDriver >= p2.toDriver)
+            right = m2;
+        else
+            left = m1;
+    }
+    return best;
+}
+
+// Checks a chain on two studs in the order the rules are listed in Fit.h: the chain closes and
+// reaches, stud 1 from the leadscrew, stud 2 from the driver shaft, the shafts, the gears of the
+// front layer, the driver gear. Where the chain closes, placed is where the studs go (else on
+// the line of centres as near as they come).
+void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsPlaced& placed,
+                bool stopAtFirst) {
+    const Extended c = g.centres;
+    const Extended d1 = MeshDistance(k.driverShaft, k.studDriven, g);
+    const Extended d12 = MeshDistance(k.studDriver, k.stud2Driven, g);
+    const Extended d2 = MeshDistance(k.stud2Driver, k.leadscrew, g);
+    placed = {};
+    placed.stud1.along = c - d1;
+    placed.stud2.along = d2;
+    placed.toDriver = std::fabs(c - d2);
+    const auto r = [&g](std::int32_t teeth) { return OutsideRadius(teeth, g); };
+    const Extended cl = g.clearance;
+    const Extended spindle = Extended(g.spindleShaft) / 2;
+    const Extended leadscrew = Extended(g.leadscrewShaft) / 2;
+    const Extended stud = Extended(StudShaftOf(g)) / 2;
+    const auto check = [&](ClashKind kind, std::int32_t gear, Extended need, Extended have,
+                           Extended limit, int studNo) {
+        const Extended by = need - have;
+        if (by > kFitTolerance)
+            clashes.Add({kind, gear, by, limit, studNo});
+    };
+    if (!g.checked) {
+        CheckDriverGear(k.driverShaft, g, clashes);
+        return;
+    }
+    // The chain closes when no side is longer than the other three.
+    const Extended longestLink = std::max({d1, d12, d2});
+    check(ClashKind::MeshesShort, 0, c, d1 + d12 + d2, c, 0);
+    check(ClashKind::MeshesOver, 0, longestLink, d1 + d12 + d2 - longestLink + c, c, 0);
+    const bool closes = clashes.clear();
+    check(ClashKind::StudTooNear, 0, g.studMin, d2, g.studMin, 2);
+    check(ClashKind::StudTooFar, 0, d2, g.studMax, g.studMax, 2);
+    check(ClashKind::StudTooNearDriver, 0, g.studDriverMin, d1, g.studDriverMin, 1);
+    if (d1 + d12 + d2 - c >= -kFitTolerance)
+        check(ClashKind::NoSlack, 0, c + g.slack, d1 + d12 + d2, g.slack, 0);
+    // The lengths that do not move as the studs swing.
+    check(ClashKind::DriverGearFoulsLeadscrewShaft, k.driverShaft,
+          r(k.driverShaft) + leadscrew + cl, c, 0, 0);
+    check(ClashKind::FoulsStudShaft, k.studDriven, r(k.studDriven) + stud + cl, d12, 0, 1);
+    check(ClashKind::FoulsSpindleShaft, k.studDriver, r(k.studDriver) + spindle + cl, d1, 0, 1);
+    check(ClashKind::FoulsLeadscrewShaft, k.stud2Driven, r(k.stud2Driven) + leadscrew + cl, d2, 0,
+          2);
+    check(ClashKind::FoulsStudShaft, k.stud2Driver, r(k.stud2Driver) + stud + cl, d12, 0, 2);
+    check(ClashKind::LeadscrewGearFoulsSpindleShaft, k.leadscrew, r(k.leadscrew) + spindle + cl, c,
+          0, 0);
+    check(ClashKind::GearsTouch, k.driverShaft, r(k.driverShaft) + r(k.leadscrew) + cl, c, 0, 0);
+    check(ClashKind::StudGearsTouch, k.studDriven, r(k.studDriven) + r(k.stud2Driver) + cl, d12, 0,
+          1);
+    if (!closes || (stopAtFirst && !clashes.clear())) {
+        CheckDriverGear(k.driverShaft, g, clashes);
+        return;
+    }
+
+    // Stud 1 from the leadscrew: where the chain lets it be, within stud-max, then the rules that
+    // ask it to be at least so far.
+    const Extended reachLo = std::max(std::fabs(c - d1), std::fabs(d12 - d2));
+    const Extended reachHi = std::max(reachLo, std::min(c + d1, d12 + d2));
+    check(ClashKind::StudTooFar, 0, reachLo, g.studMax, g.studMax, 1);
+    const Extended top = std::clamp<Extended>(g.studMax, reachLo, reachHi);
+    Extended bottom = reachLo;
+    const auto atLeastA = [&](ClashKind kind, std::int32_t gear, Extended need, Extended limit,
+                              int studNo) {
+        check(kind, gear, need, top, limit, studNo);
+        bottom = std::max(bottom, std::min(need, top));
+    };
+    atLeastA(ClashKind::StudTooNear, 0, g.studMin, g.studMin, 1);
+    atLeastA(ClashKind::FoulsLeadscrewShaft, k.studDriven, r(k.studDriven) + leadscrew + cl, 0, 1);
+    atLeastA(ClashKind::FoulsLeadscrewShaft, k.studDriver, r(k.studDriver) + leadscrew + cl, 0, 1);
+    atLeastA(ClashKind::LeadscrewGearFoulsStudShaft, k.leadscrew, r(k.leadscrew) + stud + cl, 0, 1);
+    atLeastA(ClashKind::StudGearFoulsLeadscrewGear, k.studDriven,
+             r(k.studDriven) + r(k.leadscrew) + cl, 0, 1);
+
+    if (stopAtFirst && !clashes.clear())
+        return;
+    // Stud 2 from the driver shaft, as far as it comes with stud 1 so placed: the rules that ask
+    // it to be at least so far.
+    struct AtLeastB {
+        ClashKind kind;
+        std::int32_t gear;
+        Extended need;
+        Extended limit;
+    };
+    const AtLeastB rulesB[] = {
+        {ClashKind::StudTooNearDriver, 0, g.studDriverMin, g.studDriverMin},
+        {ClashKind::DriverGearFoulsStudShaft, k.driverShaft, r(k.driverShaft) + stud + cl, 0},
+        {ClashKind::FoulsSpindleShaft, k.stud2Driven, r(k.stud2Driven) + spindle + cl, 0},
+        {ClashKind::FoulsSpindleShaft, k.stud2Driver, r(k.stud2Driver) + spindle + cl, 0},
+        {ClashKind::DriverGearFoulsStudGear, k.driverShaft,
+         r(k.driverShaft) + r(k.stud2Driver) + cl, 0},
+    };
+    Extended enough = std::numeric_limits<Extended>::infinity();
+    if (stopAtFirst) {
+        enough = 0;
+        for (const AtLeastB& rule : rulesB)
+            enough = std::max(enough, rule.need);
+    }
+    placed = FarthestPlacement(bottom, top, c, d1, d12, d2, enough);
+    for (const AtLeastB& rule : rulesB)
+        check(rule.kind, rule.gear, rule.need, placed.toDriver, rule.limit, 2);
+    CheckDriverGear(k.driverShaft, g, clashes);
+}
+
+TrainFit FitChain(const Train& t, const BanjoGeometry& g) {
+    TrainFit fit;
+    if (g.studs < 2) {
+        Mounting& m = fit.tried.emplace_back();
+        m.compound = true;
+        m.driverShaft = t.driver1;
+        m.studDriven = t.driven1;
+        m.studDriver = t.driver2;
+        m.stud2Driven = t.driven2;
+        m.stud2Driver = t.driver3;
+        m.leadscrew = t.driven3;
+        m.studs = 2;
+        m.clashes.push_back({ClashKind::NeedsTwoStuds, 0, 0, 0, 0});
+        return fit;
+    }
+    std::array<Chain, 36> chains;
+    const int n = Chains(t, chains);
+    for (int i = 0; i < n; ++i) {
+        const Chain& k = chains[static_cast<std::size_t>(i)];
+        Mounting& m = fit.tried.emplace_back();
+        m.compound = true;
+        m.studs = 2;
+        m.banjoStuds = g.studs;
+        m.driverShaft = k.driverShaft;
+        m.studDriven = k.studDriven;
+        m.studDriver = k.studDriver;
+        m.stud2Driven = k.stud2Driven;
+        m.stud2Driver = k.stud2Driver;
+        m.leadscrew = k.leadscrew;
+        m.driverToStud = MeshDistance(k.driverShaft, k.studDriven, g);
+        m.studToStud = MeshDistance(k.studDriver, k.stud2Driven, g);
+        m.stud2Distance = MeshDistance(k.stud2Driver, k.leadscrew, g);
+        Clashes clashes(&m.clashes);
+        StudsPlaced placed;
+        CheckChain(k, g, clashes, placed, false);
+        m.stud1At = placed.stud1;
+        m.stud2At = placed.stud2;
+        m.studDistance = std::hypot(placed.stud1.across, placed.stud1.along);
+        m.stud2ToDriver = placed.toDriver;
+        NoteDriverGears(m, g);
+        if (m.fits())
+            break;
+    }
+    return fit;
+}
+
 TrainFit FitCompound(const Train& t, const BanjoGeometry& g) {
     std::array<Arrangement, 4> arrangements;
     const int n = Arrangements(t, arrangements);
@@ -231,11 +481,30 @@ std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> g
 
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry) {
-    return train.compound ? FitCompound(train, geometry) : FitSimple(train, gears, geometry);
+    TrainFit fit = train.reductions() == 3 ? FitChain(train, geometry)
+                   : train.compound        ? FitCompound(train, geometry)
+                                           : FitSimple(train, gears, geometry);
+    for (Mounting& m : fit.tried)
+        m.banjoStuds = geometry.studs;
+    return fit;
 }
 
 bool TrainFits(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
     Clashes clashes(nullptr);
+    if (t.reductions() == 3) {
+        if (g.studs < 2)
+            return false;
+        std::array<Chain, 36> chains;
+        const int n = Chains(t, chains);
+        StudsPlaced placed;
+        for (int i = 0; i < n; ++i) {
+            CheckChain(chains[static_cast<std::size_t>(i)], g, clashes, placed, true);
+            if (clashes.clear())
+                return true;
+            clashes = Clashes(nullptr);
+        }
+        return false;
+    }
     if (t.compound) {
         std::array<Arrangement, 4> arrangements;
         const int n = Arrangements(t, arrangements);
@@ -267,7 +536,15 @@ bool TrainFits(const Train& t, std::span<const std::int32_t> gears, const BanjoG
     return false;
 }
 
+std::array<StudPlace, 2> StudPositions(const Mounting& m, const BanjoGeometry& g) {
+    if (m.studs == 2)
+        return {m.stud1At, m.stud2At};
+    return {StudPosition(m, g), StudPlace{}};
+}
+
 StudPlace StudPosition(const Mounting& m, const BanjoGeometry& g) {
+    if (m.studs == 2)
+        return m.stud1At;
     const Extended c = g.centres;
     const Extended d1 = m.driverToStud;
     const Extended d2 = m.studDistance;
@@ -296,11 +573,65 @@ std::string ClashText(const Mounting& m, const Clash& c, char separator) {
                mm(m.studDistance) + " from the leadscrew with the centres " + mm(c.limit) +
                " apart (" + mm(c.by);
     };
+    const std::string studNo = "stud " + std::to_string(c.stud);
+    const std::string gearOn = c.stud != 0 ? studNo + " gear " : "stud gear ";
+    if (m.studs == 2) {
+        // The lengths the studs swing through: stud 1 from the leadscrew, stud 2 from the driver
+        // shaft, at their best.
+        const bool swings = (c.stud == 1 && (c.kind == ClashKind::StudTooNear ||
+                                             c.kind == ClashKind::StudTooFar)) ||
+                            (c.stud == 2 && c.kind == ClashKind::StudTooNearDriver);
+        switch (c.kind) {
+        case ClashKind::MeshesShort:
+        case ClashKind::MeshesOver:
+            return "the studs cannot be " + mm(m.driverToStud) + " from the driver shaft, " +
+                   mm(m.studToStud) + " apart and " + mm(m.stud2Distance) +
+                   " from the leadscrew with the centres " + mm(c.limit) + " apart (" + mm(c.by) +
+                   (c.kind == ClashKind::MeshesShort ? " short)" : " over)");
+        case ClashKind::StudTooNear:
+            return swings ? studNo + " can sit at most " + mm(c.limit - c.by) +
+                                " from the leadscrew, " + mm(c.by) + " nearer than stud-min " +
+                                mm(c.limit)
+                          : studNo + " would sit " + mm(m.stud2Distance) + " from the leadscrew, " +
+                                mm(c.by) + " nearer than stud-min " + mm(c.limit);
+        case ClashKind::StudTooFar:
+            return swings ? studNo + " can sit no nearer than " + mm(c.limit + c.by) +
+                                " to the leadscrew, " + mm(c.by) + " beyond stud-max " + mm(c.limit)
+                          : studNo + " would sit " + mm(m.stud2Distance) + " from the leadscrew, " +
+                                mm(c.by) + " beyond stud-max " + mm(c.limit);
+        case ClashKind::StudTooNearDriver:
+            return studNo +
+                   (swings ? " can sit at most " + mm(c.limit - c.by)
+                           : " would sit " + mm(m.driverToStud)) +
+                   " from the driver shaft, " + mm(c.by) + " nearer than stud-driver-min " +
+                   mm(c.limit);
+        default:
+            break;
+        }
+    }
+    const std::string otherStud = "stud " + std::to_string(3 - c.stud);
     switch (c.kind) {
     case ClashKind::MeshesShort:
         return stud() + " short)";
     case ClashKind::MeshesOver:
         return stud() + " over)";
+    case ClashKind::FoulsStudShaft:
+        return gearOn + teeth(c.gear) + " fouls the " + otherStud + " shaft by " + mm(c.by);
+    case ClashKind::DriverGearFoulsStudShaft:
+        return "driver gear " + teeth(c.gear) + " fouls the stud 2 shaft by " + mm(c.by);
+    case ClashKind::LeadscrewGearFoulsStudShaft:
+        return "leadscrew gear " + teeth(c.gear) + " fouls the stud 1 shaft by " + mm(c.by);
+    case ClashKind::StudGearsTouch:
+        return "stud 1 gear " + teeth(c.gear) + " fouls stud 2 gear " + teeth(m.stud2Driver) +
+               " by " + mm(c.by);
+    case ClashKind::DriverGearFoulsStudGear:
+        return "driver gear " + teeth(c.gear) + " fouls stud 2 gear " + teeth(m.stud2Driver) +
+               " by " + mm(c.by);
+    case ClashKind::StudGearFoulsLeadscrewGear:
+        return "stud 1 gear " + teeth(c.gear) + " fouls leadscrew gear " + teeth(m.leadscrew) +
+               " by " + mm(c.by);
+    case ClashKind::NeedsTwoStuds:
+        return "three reductions need a second stud, and the banjo has one";
     case ClashKind::StudTooNear:
         return "the stud would sit " + mm(m.studDistance) + " from the leadscrew, " + mm(c.by) +
                " nearer than stud-min " + mm(c.limit);
@@ -308,9 +639,9 @@ std::string ClashText(const Mounting& m, const Clash& c, char separator) {
         return "the stud would sit " + mm(m.studDistance) + " from the leadscrew, " + mm(c.by) +
                " beyond stud-max " + mm(c.limit);
     case ClashKind::FoulsLeadscrewShaft:
-        return "stud gear " + teeth(c.gear) + " fouls the leadscrew shaft by " + mm(c.by);
+        return gearOn + teeth(c.gear) + " fouls the leadscrew shaft by " + mm(c.by);
     case ClashKind::FoulsSpindleShaft:
-        return "stud gear " + teeth(c.gear) + " fouls the spindle shaft by " + mm(c.by);
+        return gearOn + teeth(c.gear) + " fouls the spindle shaft by " + mm(c.by);
     case ClashKind::DriverGearFoulsLeadscrewShaft:
         return "driver gear " + teeth(c.gear) + " fouls the leadscrew shaft by " + mm(c.by);
     case ClashKind::LeadscrewGearFoulsSpindleShaft:

@@ -25,6 +25,33 @@
 // meshes with (the stud's own shaft, stud-shaft, only ever meets a gear on no stud, which one
 // stud does not have), and gears of one layer that do not mesh clear each other.
 //
+// Two studs (studs 2 in banjo.txt) mount a train of three reductions, "Driven A B E, Driver C D
+// F", as a chain: D1 on the driver shaft meshes S1 on stud 1, S2 beside it on stud 1 meshes S3
+// on stud 2, S4 beside it on stud 2 meshes L on the leadscrew. The links are d1 (driver shaft to
+// stud 1), d12 (stud 1 to stud 2) and d2 (stud 2 to the leadscrew), each a mesh distance, and
+// with the centres they make a four-bar linkage: it closes when no side is longer than the other
+// three together, and then the studs can still swing through one degree of freedom.
+//
+//                    driver shaft ( D1 )                        front layer: D1 S1 S4 L
+//                                  \  d1                        back layer:  S2 S3
+//                                   ( S1 | S2 )  stud 1
+//           centres                  /  d12
+//                                   ( S3 | S4 )  stud 2
+//                                  /  d2
+//                    leadscrew    ( L )
+//
+// Meshing gears share a layer and the two gears of a stud are in different layers, so D1, S1, S4
+// and L share the front layer and S2, S3 the back one. Every rule above holds with two studs:
+// each stud within stud-min..stud-max of the leadscrew and stud-driver-min from the driver
+// shaft; the gears of the front layer that do not mesh (D1 and L, S1 and S4, D1 and S4, S1 and L)
+// clear each other; every gear clears every shaft that carries neither it nor a gear it meshes
+// with (the studs' shafts are stud-shaft across); d1 + d12 + d2 >= centres + slack. Of these only
+// two lengths move as the studs swing: stud 1 from the leadscrew (a) and stud 2 from the driver
+// shaft (b). The rules on a bound it to an interval; the fit then looks for the placement in it
+// that puts stud 2 farthest from the driver shaft (sampled finely, then refined about the best
+// sample), and a rule on b that even the farthest leaves unmet is a clash "by" what is missing
+// there. A clash on a is "by" what is missing at the end of its interval nearest to meeting it.
+//
 // Lengths are compared with a tolerance of 1e-9 mm: a train exactly at a limit fits.
 #pragma once
 
@@ -32,6 +59,7 @@
 #include "Extended.h"
 #include "GearSearch.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -64,6 +92,14 @@ enum class ClashKind {
     StudTooNearDriver,              // d1 below stud-driver-min
     NoSlack,                        // d1 + d2 longer than the centres by less than slack
     DriverGearNotAllowed,           // the driver shaft does not take D1 (driver-gears)
+    // With two studs (Clash::stud names the stud of the gear or length concerned):
+    FoulsStudShaft,              // S1 on the stud 2 shaft, or S4 on the stud 1 shaft
+    DriverGearFoulsStudShaft,    // D1 on the stud 2 shaft
+    LeadscrewGearFoulsStudShaft, // L on the stud 1 shaft
+    StudGearsTouch,              // S1 and S4, in the front layer
+    DriverGearFoulsStudGear,     // D1 and S4, in the front layer
+    StudGearFoulsLeadscrewGear,  // S1 and L, in the front layer
+    NeedsTwoStuds,               // a train of three reductions on a banjo of one stud
 };
 
 struct Clash {
@@ -72,6 +108,14 @@ struct Clash {
     Extended by = 0;       // mm past the limit (0 for NoIdler)
     Extended limit = 0;    // the limit passed: the centres, stud-min, stud-max, stud-driver-min or
                            // slack (mm)
+    int stud = 0;          // with two studs, the stud (1 or 2) of the gear or length; else 0
+};
+
+// Where a stud sits, in mm: along the line from the leadscrew to the driver shaft, and across it
+// (0 or more for the one stud, and for stud 1 of two; the studs may sit on either side).
+struct StudPlace {
+    Extended along = 0;
+    Extended across = 0;
 };
 
 // One way of mounting a train: which gear goes on which shaft, where the stud sits, and what
@@ -88,6 +132,19 @@ struct Mounting {
     Extended studDistance = 0;      // d2, mm from the leadscrew
     std::vector<Clash> clashes;     // in the order the rules are checked; empty when it fits
     std::string driverShaftTakes{}; // driver-gears, when the driver shaft does not take D1
+    // With two studs: stud 1 carries S1 and S2 (studDriven, studDriver), stud 2 S3 and S4 and the
+    // leadscrew L; studDistance is then stud 1's distance from the leadscrew where the fit puts
+    // it. idler2 is 0 (a second idler is not mounted yet).
+    int studs = 1;                // the studs the mounting uses
+    int banjoStuds = 1;           // the studs the banjo has (studs in banjo.txt)
+    std::int32_t stud2Driven = 0; // S3, in the back layer, driven by S2
+    std::int32_t stud2Driver = 0; // S4, in the front layer, driving L
+    std::int32_t idler2 = 0;
+    Extended studToStud = 0;    // d12, mm
+    Extended stud2Distance = 0; // d2, mm from the leadscrew
+    Extended stud2ToDriver = 0; // mm from the driver shaft, where the fit puts stud 2
+    StudPlace stud1At{};        // where the fit puts the studs (two studs only)
+    StudPlace stud2At{};
 
     bool fits() const { return clashes.empty(); }
 };
@@ -110,6 +167,13 @@ struct TrainFit {
 // unused). With gears 20 and 25 free, a simple train tries idler 20 and, if the stud cannot
 // reach with it, idler 25. A geometry that is not checked (checked false, as --no-fit reads it)
 // asks only that the driver shaft take D1: a simple train then takes the first free idler.
+//
+// A train of three reductions ("Driven A B E, Driver C D F") needs two studs (one stud: a single
+// mounting refused with NeedsTwoStuds). Its drivers go to (D1, S2, S4) and its driven gears to
+// (S1, S3, L) in every order, the drivers' order the outer loop: (C, D, F), (C, F, D), (D, C, F),
+// (D, F, C), (F, C, D), (F, D, C), and within each the driven gears' (A, B, E), (A, E, B), (B, A,
+// E), (B, E, A), (E, A, B), (E, B, A); an arrangement the same as an earlier one is left out. The
+// first tried is the train in mesh order, C | A D | B F | E. Unchecked, the first is taken.
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry);
 
@@ -123,13 +187,12 @@ bool TrainFits(const Train& train, std::span<const std::int32_t> gears,
 // gears 20, 25, 60, 60 and 127, the train 127 / 60 leaves 20.
 std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> gears);
 
-// Where the stud sits for a mounting whose meshes close: along the line from the leadscrew to
-// the driver shaft, and across it (0 or more; the stud may sit on either side).
-struct StudPlace {
-    Extended along = 0;
-    Extended across = 0;
-};
+// Where the stud sits for a mounting of one stud whose meshes close (the stud on the line of
+// centres, as near as it comes, when they do not); stud 1 of a mounting of two.
 StudPlace StudPosition(const Mounting& mounting, const BanjoGeometry& geometry);
+
+// Where the studs sit: the one stud (and a second place of 0, 0), or both of two.
+std::array<StudPlace, 2> StudPositions(const Mounting& mounting, const BanjoGeometry& geometry);
 
 // What stops a mounting, in the machinist's words, lengths in mm to 3 decimals with the given
 // separator:
@@ -148,6 +211,25 @@ StudPlace StudPosition(const Mounting& mounting, const BanjoGeometry& geometry);
 //     "the stud would sit 30 mm from the driver shaft, 4 mm nearer than stud-driver-min 34 mm"
 //     "the meshes leave the banjo 0 mm of slack, 2 mm less than slack 2 mm"
 //     "the driver shaft takes only 56"
+// and with two studs (stud 1's distance from the leadscrew and stud 2's from the driver shaft
+// are the nearest to the limit the studs can swing to):
+//     "the studs cannot be 30 mm from the driver shaft, 40 mm apart and 20 mm from the leadscrew
+//      with the centres 100 mm apart (10 mm short)" (or "over")
+//     "stud 2 would sit 20 mm from the leadscrew, 5 mm nearer than stud-min 25 mm"
+//     "stud 2 would sit 90 mm from the leadscrew, 10 mm beyond stud-max 80 mm"
+//     "stud 1 would sit 30 mm from the driver shaft, 4 mm nearer than stud-driver-min 34 mm"
+//     "stud 1 can sit at most 20 mm from the leadscrew, 5 mm nearer than stud-min 25 mm"
+//     "stud 1 can sit no nearer than 90 mm to the leadscrew, 10 mm beyond stud-max 80 mm"
+//     "stud 2 can sit at most 30 mm from the driver shaft, 4 mm nearer than stud-driver-min 34 mm"
+//     "stud 1 gear 60 fouls the leadscrew shaft by 3.5 mm"
+//     "stud 2 gear 50 fouls the spindle shaft by 2 mm"
+//     "stud 1 gear 50 fouls the stud 2 shaft by 1 mm"
+//     "driver gear 60 fouls the stud 2 shaft by 1 mm"
+//     "leadscrew gear 60 fouls the stud 1 shaft by 1 mm"
+//     "stud 1 gear 50 fouls stud 2 gear 40 by 2 mm"
+//     "driver gear 60 fouls stud 2 gear 40 by 2 mm"
+//     "stud 1 gear 50 fouls leadscrew gear 60 by 2 mm"
+//     "three reductions need a second stud, and the banjo has one"
 std::string ClashText(const Mounting& mounting, const Clash& clash, char separator);
 
 // A length in mm as the clash texts show it: rounded to 3 decimals, "3.5", "41.125", "0"; a

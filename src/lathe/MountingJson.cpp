@@ -12,6 +12,8 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kDriverShaft = "driver shaft";
 constexpr const char* kLeadscrew = "leadscrew";
 constexpr const char* kStud = "stud";
+constexpr const char* kStud1 = "stud 1";
+constexpr const char* kStud2 = "stud 2";
 
 struct Point {
     double x = 0;
@@ -26,7 +28,36 @@ Json ShaftJson(const char* name, Point at, double diameter) {
     return Json{{"name", name}, {"x", at.x}, {"y", at.y}, {"diameter", diameter}};
 }
 
+// A train of three reductions on two studs: the front layer D1, S1, S4, L; the back S2, S3.
+Json TwoStudMounting(const Mounting& m, const BanjoGeometry& g) {
+    const Point driver{0, g.centres};
+    const Point leadscrew{0, 0};
+    const Point stud1{double(m.stud1At.across), double(m.stud1At.along)};
+    const Point stud2{double(m.stud2At.across), double(m.stud2At.along)};
+    const double studShaft = StudShaftOf(g);
+    Json shafts =
+        Json::array({ShaftJson(kDriverShaft, driver, g.spindleShaft),
+                     ShaftJson(kLeadscrew, leadscrew, g.leadscrewShaft),
+                     ShaftJson(kStud1, stud1, studShaft), ShaftJson(kStud2, stud2, studShaft)});
+    Json gears = Json::array(
+        {GearJson(m.driverShaft, kDriverShaft, 1, driver), GearJson(m.studDriven, kStud1, 1, stud1),
+         GearJson(m.studDriver, kStud1, 2, stud1), GearJson(m.stud2Driven, kStud2, 2, stud2),
+         GearJson(m.stud2Driver, kStud2, 1, stud2),
+         GearJson(m.leadscrew, kLeadscrew, 1, leadscrew)});
+    Json meshes = Json::array({{0, 1}, {2, 3}, {4, 5}});
+    Json reasons = Json::array();
+    for (const Clash& clash : m.clashes)
+        reasons.push_back(ClashText(m, clash, '.'));
+    return Json{{"fits", m.fits()},
+                {"reasons", reasons},
+                {"shafts", shafts},
+                {"gears", gears},
+                {"meshes", meshes}};
+}
+
 Json OneMounting(const Mounting& m, const BanjoGeometry& g) {
+    if (m.studs == 2)
+        return TwoStudMounting(m, g);
     const Point driver{0, g.centres};
     const Point leadscrew{0, 0};
     const StudPlace place = StudPosition(m, g);
@@ -77,11 +108,17 @@ Json MountingJson(const Train& train, const TrainFit& fit, const BanjoGeometry& 
         driven.push_back(train.driven2);
         driver.push_back(train.driver2);
     }
+    if (train.reductions() == 3) {
+        driven.push_back(train.driven3);
+        driver.push_back(train.driver3);
+    }
     Json banjo{{"module", g.module},       {"centres", g.centres},
                {"clearance", g.clearance}, {"stud-min", g.studMin},
                {"stud-max", g.studMax},    {"stud-driver-min", g.studDriverMin},
                {"slack", g.slack},         {"driver-gears", DriverGearsText(g.driverGears)},
                {"checked", g.checked}};
+    if (g.studs != 1)
+        banjo["studs"] = g.studs;
     Json mountings = Json::array();
     for (const Mounting& m : fit.tried)
         mountings.push_back(OneMounting(m, g));

@@ -13,8 +13,12 @@
 //         "meshes": [[0, 1], [2, 3]]}, ...]}
 //
 // Layer 1 is the driver's, layer 2 the leadscrew's; a simple train
-// is all in layer 1. "meshes" pairs the indices of gears in mesh. A mounting whose meshes cannot
-// close puts the stud where StudPosition does, as near as it can come.
+// is all in layer 1. A train of three reductions on two studs names the shafts "driver shaft",
+// "leadscrew", "stud 1" and "stud 2" and has six gears in mesh order, D1 S1 S2 S3 S4 L, in layers
+// 1 1 2 2 1 1 (the driver's layer holds the leadscrew gear too), meshes [[0, 1], [2, 3], [4, 5]],
+// and stud 1 at x >= 0. The banjo says "studs": 2 when it has two (nothing when it has one).
+// "meshes" pairs the indices of gears in mesh. A mounting whose meshes cannot close puts the stud
+// where StudPosition does, as near as it can come.
 #pragma once
 
 #include "BanjoFile.h"

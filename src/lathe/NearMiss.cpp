@@ -33,6 +33,8 @@ std::string WhyNotMounted(const TrainFit& fit, char separator) {
     const auto mm = [separator](Extended x) { return LengthText(x, separator) + " mm"; };
     std::string why;
     for (const Clash& c : m.clashes) {
+        // "the stud", or with two studs the one meant.
+        const std::string stud = c.stud != 0 ? "stud " + std::to_string(c.stud) : "the stud";
         if (!why.empty())
             why += " and ";
         switch (c.kind) {
@@ -43,10 +45,10 @@ std::string WhyNotMounted(const TrainFit& fit, char separator) {
             why += "the gears reach " + mm(c.by) + " beyond the centres";
             break;
         case ClashKind::StudTooNear:
-            why += "the stud would sit " + mm(c.by) + " nearer than stud-min";
+            why += stud + " would sit " + mm(c.by) + " nearer than stud-min";
             break;
         case ClashKind::StudTooFar:
-            why += "the stud would sit " + mm(c.by) + " beyond stud-max";
+            why += stud + " would sit " + mm(c.by) + " beyond stud-max";
             break;
         default:
             why += ClashText(m, c, separator);

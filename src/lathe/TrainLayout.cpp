@@ -1,6 +1,7 @@
 #include "TrainLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace morrick {
@@ -39,6 +40,32 @@ TrainLayout Placed(const Mounting& m, double module, double studX, double studY,
     return layout;
 }
 
+// A train on two studs: the driver shaft at 0, 0, the studs and the leadscrew where given; the
+// front layer D1, S1, S4, L, the back S2, S3.
+struct Spot {
+    double x = 0;
+    double y = 0;
+};
+TrainLayout TwoStuds(const Mounting& m, double module, Spot stud1, Spot stud2, Spot leadscrew) {
+    TrainLayout layout;
+    layout.gears = {Gear(m.driverShaft, Shaft::Driver, 0, 0, 0, module),
+                    Gear(m.studDriven, Shaft::Stud, 0, stud1.x, stud1.y, module),
+                    Gear(m.studDriver, Shaft::Stud, 1, stud1.x, stud1.y, module),
+                    Gear(m.stud2Driven, Shaft::Stud2, 1, stud2.x, stud2.y, module),
+                    Gear(m.stud2Driver, Shaft::Stud2, 0, stud2.x, stud2.y, module),
+                    Gear(m.leadscrew, Shaft::Leadscrew, 0, leadscrew.x, leadscrew.y, module)};
+    layout.shafts = {{Shaft::Driver, 0, 0, 0},
+                     {Shaft::Stud, stud1.x, stud1.y, 0},
+                     {Shaft::Stud2, stud2.x, stud2.y, 0},
+                     {Shaft::Leadscrew, leadscrew.x, leadscrew.y, 0}};
+    return layout;
+}
+
+// Which stud a clash's stud number names.
+Shaft StudShaft(int stud) {
+    return stud == 2 ? Shaft::Stud2 : Shaft::Stud;
+}
+
 // The pitch distances from the driver shaft to the stud and from the stud to the leadscrew.
 std::pair<double, double> StudDistances(const Mounting& m, double module) {
     if (m.compound)
@@ -53,6 +80,8 @@ bool Concerns(const Clash& clash, const PlacedGear& gear) {
     switch (clash.kind) {
     case ClashKind::FoulsLeadscrewShaft:
     case ClashKind::FoulsSpindleShaft:
+        if (clash.stud != 0)
+            return gear.shaft == StudShaft(clash.stud) && gear.teeth == clash.gear;
         return gear.shaft == Shaft::Stud && gear.teeth == clash.gear &&
                gear.layer == (clash.kind == ClashKind::FoulsLeadscrewShaft ? 0 : 1);
     case ClashKind::DriverGearFoulsLeadscrewShaft:
@@ -60,17 +89,37 @@ bool Concerns(const Clash& clash, const PlacedGear& gear) {
     case ClashKind::LeadscrewGearFoulsSpindleShaft:
         return gear.shaft == Shaft::Leadscrew;
     case ClashKind::GearsTouch:
-        return gear.shaft != Shaft::Stud;
+        return gear.shaft == Shaft::Driver || gear.shaft == Shaft::Leadscrew;
+    case ClashKind::FoulsStudShaft:
+        return gear.shaft == StudShaft(clash.stud) && gear.teeth == clash.gear;
+    case ClashKind::DriverGearFoulsStudShaft:
+        return gear.shaft == Shaft::Driver;
+    case ClashKind::LeadscrewGearFoulsStudShaft:
+        return gear.shaft == Shaft::Leadscrew;
+    case ClashKind::StudGearsTouch:
+        return gear.layer == 0 && (gear.shaft == Shaft::Stud || gear.shaft == Shaft::Stud2);
+    case ClashKind::DriverGearFoulsStudGear:
+        return gear.shaft == Shaft::Driver || (gear.shaft == Shaft::Stud2 && gear.layer == 0);
+    case ClashKind::StudGearFoulsLeadscrewGear:
+        return gear.shaft == Shaft::Leadscrew || (gear.shaft == Shaft::Stud && gear.layer == 0);
     case ClashKind::NoIdler:
+    case ClashKind::NeedsTwoStuds:
         return false;
-    default: // the stud cannot sit where the meshes put it
-        return gear.shaft == Shaft::Stud;
+    default: // a stud cannot sit where the meshes put it
+        return gear.shaft == Shaft::Stud || gear.shaft == Shaft::Stud2;
     }
 }
 
 } // namespace
 
 Mounting InMeshOrder(const Train& train, std::int32_t idler) {
+    if (train.reductions() == 3) {
+        Mounting m{true, train.driver1, train.driven1, train.driver2, train.driven3, 0, 0, 0, {}};
+        m.studs = 2;
+        m.stud2Driven = train.driven2;
+        m.stud2Driver = train.driver3;
+        return m;
+    }
     if (train.compound)
         return {true, train.driver1, train.driven1, train.driver2, train.driven2, 0, 0, 0, {}};
     return {false, train.driver1, 0, 0, train.driven1, idler, 0, 0, {}};
@@ -99,6 +148,12 @@ LayoutExtent ExtentOf(const TrainLayout& layout) {
 }
 
 TrainLayout SideView(const Mounting& m, double module) {
+    if (m.studs == 2) {
+        const double d1 = double(MeshDistance(m.driverShaft, m.studDriven, module));
+        const double d12 = double(MeshDistance(m.studDriver, m.stud2Driven, module));
+        const double d2 = double(MeshDistance(m.stud2Driver, m.leadscrew, module));
+        return TwoStuds(m, module, {d1, 0}, {d1 + d12, 0}, {d1 + d12 + d2, 0});
+    }
     if (!m.compound && m.idler == 0)
         return Placed(m, module, 0, 0, double(MeshDistance(m.driverShaft, m.leadscrew, module)), 0);
     const auto [d1, d2] = StudDistances(m, module);
@@ -109,7 +164,12 @@ TrainLayout OnLathe(const Mounting& m, const BanjoGeometry& geometry, char separ
     // The leadscrew at 0, -centres; the stud measured from it towards the driver shaft.
     const double centres = geometry.centres;
     TrainLayout layout;
-    if (!m.compound && m.idler == 0) {
+    if (m.studs == 2) {
+        const std::array<StudPlace, 2> studs = StudPositions(m, geometry);
+        layout = TwoStuds(
+            m, geometry.module, {double(studs[0].across), -centres + double(studs[0].along)},
+            {double(studs[1].across), -centres + double(studs[1].along)}, {0, -centres});
+    } else if (!m.compound && m.idler == 0) {
         layout = Placed(m, geometry.module, 0, 0, 0, -centres);
     } else {
         const StudPlace stud = StudPosition(m, geometry);

@@ -23,12 +23,18 @@ const QColor kWarning(200, 0, 0);
 const QColor kLayerFill[2] = {QColor(70, 130, 200, 60), QColor(230, 150, 40, 60)};
 const QColor kInk(30, 30, 30);
 
-QString ShaftName(Shaft shaft) {
+// The shaft's name; the stud is "stud 1" where there is a stud 2.
+QString ShaftName(Shaft shaft, const TrainLayout& layout) {
     switch (shaft) {
     case Shaft::Driver:
         return "driver shaft";
     case Shaft::Stud:
-        return "stud";
+        return std::any_of(layout.shafts.begin(), layout.shafts.end(),
+                           [](const PlacedShaft& s) { return s.shaft == Shaft::Stud2; })
+                   ? "stud 1"
+                   : "stud";
+    case Shaft::Stud2:
+        return "stud 2";
     case Shaft::Leadscrew:
         return "leadscrew";
     }
@@ -226,7 +232,7 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
             if (gear.shaft == shaft.shaft)
                 around = std::max(around, gear.outsideRadius);
         const qreal reach = around * scale + unit / 4;
-        const QString name = ShaftName(shaft.shaft);
+        const QString name = ShaftName(shaft.shaft, layout);
         const QSizeF size = metrics.size(0, name);
         const std::vector<QRectF> candidates = {
             QRectF(QPointF(centre.x() - size.width() / 2, centre.y() + reach), size),
@@ -248,13 +254,13 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
 
 QString TrainText(const TrainLayout& layout, const QString& caption) {
     QStringList sentences = {caption};
-    for (const Shaft shaft : {Shaft::Driver, Shaft::Stud, Shaft::Leadscrew}) {
+    for (const Shaft shaft : {Shaft::Driver, Shaft::Stud, Shaft::Stud2, Shaft::Leadscrew}) {
         QStringList teeth;
         for (const PlacedGear& gear : layout.gears)
             if (gear.shaft == shaft)
                 teeth << QString::number(gear.teeth);
         if (!teeth.isEmpty()) {
-            QString name = ShaftName(shaft);
+            QString name = ShaftName(shaft, layout);
             name[0] = name[0].toUpper();
             sentences << name + ": " + teeth.join(" and ");
         }

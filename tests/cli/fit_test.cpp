@@ -2,12 +2,14 @@
 // simple train the gear set), and what comes back. The model's rules themselves are tested in
 // tests/lathe; here the command's reading, wording and exit statuses.
 #include "CliTestSupport.h"
+#include "FitCommand.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,61 @@ TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
     }
 }
 
+// Three driven and three driver gears are a train of three reductions, which only a banjo of two
+// studs takes.
+TEST_F(FitCommandTest, ThreeReductionsNeedTwoStuds) {
+    const Outcome run = Fit({"--driven", "40,50,60", "--driver", "20,30,70"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "threadcalc: three driven and three driver gears need a banjo with two "
+                       "studs (studs = 2 in banjo.txt)\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+// What WriteTrainFit writes, read back from a file.
+std::string WrittenFit(const Train& train, const TrainFit& fit) {
+    std::FILE* file = std::tmpfile();
+    {
+        OutputBuffer out(fileno(file));
+        WriteTrainFit(train, fit, "banjo.txt", '.', out);
+        out.Flush();
+    }
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+        text += char(c);
+    std::fclose(file);
+    return text;
+}
+
+// On two studs: each arrangement tried with its reasons, then the gears of each stud in their
+// layers and where the studs sit.
+TEST(FitOnTwoStuds, MountingAndReasonsAsFitWritesThem) {
+    BanjoGeometry g{1, 90, 30, 120, 20, 16, 1};
+    g.studs = 2;
+    Train train;
+    train.compound = true;
+    train.driven1 = 40;
+    train.driven2 = 50;
+    train.driven3 = 40;
+    train.driver1 = 20;
+    train.driver2 = 30;
+    train.driver3 = 20;
+    // Stud 2 as far from the driver shaft as the chain lets it be: in line with stud 1, 30 + 35
+    // mm away; stud 1 then 62.265 mm from the leadscrew.
+    EXPECT_EQ(WrittenFit(train, FitTrain(train, {}, g)),
+              Lines({"Three-reduction train: driven 40 50 40, driver 20 30 20",
+                     "Driver shaft 20, stud 1 40 / 30, stud 2 50 / 20, leadscrew 40: stud 2 gear "
+                     "50 fouls the leadscrew shaft by 5 mm",
+                     "Driver shaft 20, stud 1 40 / 30, stud 2 40 / 20, leadscrew 50: fits", "",
+                     "Mount it so:", "  driver shaft  20",
+                     "  stud 1        40 in the driver's layer / 30 in the back layer",
+                     "  stud 2        40 in the back layer / 20 in the driver's layer",
+                     "  leadscrew     50, in the driver's layer",
+                     "Stud 1 sits 62.265 mm from the leadscrew and 30 mm from the driver shaft;",
+                     "stud 2 sits 35 mm from the leadscrew, 65 mm from the driver shaft and 35 mm "
+                     "from stud 1."}));
+}
+
 TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
     const std::string usage = "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
                               "Try 'threadcalc fit --help' for the options.\n";
@@ -172,9 +229,11 @@ TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
         {{}, "give the train with --driven and --driver"},
         {{"--driven", "40,50"}, "give the train with --driven and --driver"},
         {{"--driven", "40,50", "--driver", "20"},
-         "give one driven and one driver gear for a simple train, two of each for a compound one"},
-        {{"--driven", "40,50,60", "--driver", "20,30,35"},
-         "give one driven and one driver gear for a simple train, two of each for a compound one"},
+         "give one driven and one driver gear for a simple train, two or three of each for a "
+         "compound one"},
+        {{"--driven", "40,50,60,70", "--driver", "20,30,35,45"},
+         "give one driven and one driver gear for a simple train, two or three of each for a "
+         "compound one"},
         {{"--driven", "40,1", "--driver", "20,30"}, "--driven '1': a gear has at least 2 teeth"},
         {{"--driven", "40", "--driver", "2O"}, "--driver '2O': '2O' is not a valid integer value"},
         {{"--driven", "40", "--driver", ""}, "--driver '': '' is not a valid integer value"},

@@ -72,14 +72,17 @@ double WorstShortfall(const nlohmann::json& m, const BanjoGeometry& g) {
             else if (p.layer == q.layer && !mesh(a, b))
                 need(Distance(p.x, p.y, q.x, q.y), outside(p) + outside(q) + g.clearance);
         }
-    // Every gear clears every shaft that carries neither it nor a gear it meshes with.
-    double studX = 0, studY = 0;
+    // Every gear clears every shaft that carries neither it nor a gear it meshes with; each stud
+    // sits within the slot and away from the driver shaft.
     for (const auto& shaft : m.at("shafts")) {
         const std::string name = shaft.at("name").get<std::string>();
         const double x = shaft.at("x").get<double>();
         const double y = shaft.at("y").get<double>();
-        if (name == "stud")
-            studX = x, studY = y;
+        if (name.starts_with("stud")) {
+            need(std::hypot(x, y), g.studMin);
+            need(g.studMax, std::hypot(x, y));
+            need(Distance(x, y, 0, g.centres), g.studDriverMin);
+        }
         for (std::size_t a = 0; a < gears.size(); ++a) {
             bool exempt = gears[a].shaft == name;
             for (std::size_t b = 0; b < gears.size(); ++b)
@@ -89,13 +92,12 @@ double WorstShortfall(const nlohmann::json& m, const BanjoGeometry& g) {
                      outside(gears[a]) + shaft.at("diameter").get<double>() / 2 + g.clearance);
         }
     }
+    // The chain of meshes is longer than the centres by the slack.
     if (gears.size() > 2) {
-        const double d2 = std::hypot(studX, studY);
-        const double d1 = Distance(studX, studY, 0, g.centres);
-        need(d2, g.studMin);
-        need(g.studMax, d2);
-        need(d1, g.studDriverMin);
-        need(d1 + d2, g.centres + g.slack);
+        double chain = 0;
+        for (const auto& [a, b] : meshes)
+            chain += (gears[std::size_t(a)].teeth + gears[std::size_t(b)].teeth) * g.module / 2;
+        need(chain, g.centres + g.slack);
     }
     if (!DriverGearAllowed(g, gears.front().teeth))
         worst = std::max(worst, 1.0);
@@ -145,6 +147,68 @@ TEST(MountingJson, EveryMountingMeasuredFromItsOwnCoordinates) {
             }
         }
     // Both verdicts are well represented.
+    EXPECT_GT(fitting, 100);
+    EXPECT_GT(refused, 100);
+}
+
+// A train of three reductions: "Driven A B E, Driver C D F".
+Train Three(std::int32_t a, std::int32_t b, std::int32_t e, std::int32_t c, std::int32_t d,
+            std::int32_t f) {
+    Train t = Compound(a, b, c, d);
+    t.driven3 = e;
+    t.driver3 = f;
+    return t;
+}
+
+// Two studs: six gears on four shafts, measured the same way over random trains on banjos of
+// several kinds, with the stud limits, stud-driver-min and slack that bind them.
+TEST(MountingJson, TwoStudMountingsMeasuredFromTheirOwnCoordinates) {
+    BanjoGeometry mini{1, 82, 30, 75, 20, 12, 0.5};
+    mini.studDriverMin = 34;
+    mini.slack = 1;
+    mini.studShaft = 14;
+    BanjoGeometry fixed = mini;
+    fixed.driverGears = {{56, 56}};
+    BanjoGeometry geometries[] = {
+        {1, 100, 40, 80, 20, 16, 1},
+        {1, 90, 30, 120, 20, 16, 1},
+        {0.75, 110, 45, 95, 22, 16, 1},
+        {1.5, 140, 40, 130, 25, 20, 1},
+        mini,
+        fixed,
+    };
+    const std::int32_t teeth[] = {20, 25, 30, 35, 40, 45, 50, 54, 56, 57, 60, 65, 72, 80, 100, 127};
+    std::mt19937 random(26);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(teeth) - 1);
+    int fitting = 0, refused = 0;
+    for (BanjoGeometry& g : geometries) {
+        g.studs = 2;
+        for (int n = 0; n < 120; ++n) {
+            const Train train =
+                Three(teeth[pick(random)], teeth[pick(random)], teeth[pick(random)],
+                      teeth[pick(random)], teeth[pick(random)], teeth[pick(random)]);
+            const TrainFit fit = FitTrain(train, {}, g);
+            const nlohmann::json json = nlohmann::json::parse(MountingJson(train, fit, g).dump());
+            ASSERT_EQ(json.at("fits").get<bool>(), fit.fits());
+            ASSERT_EQ(json.at("mountings").size(), fit.tried.size());
+            for (std::size_t k = 0; k < fit.tried.size(); ++k) {
+                const nlohmann::json& m = json.at("mountings").at(k);
+                ASSERT_EQ(m.at("gears").size(), 6u);
+                ASSERT_EQ(m.at("shafts").size(), 4u);
+                const double shortfall = WorstShortfall(m, g);
+                // (The whole JSON is written out only for a failure.)
+                EXPECT_EQ(m.at("reasons").size(), fit.tried[k].clashes.size())
+                    << json.dump() << " mounting " << k;
+                if (m.at("fits").get<bool>()) {
+                    EXPECT_LE(shortfall, 1e-9) << json.dump() << " mounting " << k;
+                    ++fitting;
+                } else {
+                    EXPECT_GT(shortfall, 0) << json.dump() << " mounting " << k;
+                    ++refused;
+                }
+            }
+        }
+    }
     EXPECT_GT(fitting, 100);
     EXPECT_GT(refused, 100);
 }

@@ -140,6 +140,48 @@ TEST(OnLathe, TheStudWhereTheFitCheckPutsIt) {
     EXPECT_EQ(clash, (std::vector<bool>{false, false, true, false}));
 }
 
+// Three reductions: each stud carries a gear in each layer, the studs stand where the fit put
+// them (leadscrew at 0, -centres in the drawing), and the middle pair meshes behind.
+TEST(OnLathe, TwoStudsWhereTheFitPutsThem) {
+    BanjoGeometry banjo = Banjo(1, 90, 1);
+    banjo.studMax = 200;
+    banjo.studs = 2;
+    // Driven 30 40 30, driver 30 40 30: d1 = 30, d12 = 40, d2 = 30 on centres of 90; the first
+    // arrangement fits.
+    Train train = Compound(30, 40, 30, 40);
+    train.driven3 = 30;
+    train.driver3 = 30;
+    const TrainFit fit = FitTrain(train, {}, banjo);
+    ASSERT_TRUE(fit.fits());
+    const Mounting& m = fit.last();
+    const std::array<StudPlace, 2> studs = StudPositions(m, banjo);
+    const double x1 = double(studs[0].across), y1 = double(studs[0].along) - 90;
+    const double x2 = double(studs[1].across), y2 = double(studs[1].along) - 90;
+    const TrainLayout layout = OnLathe(m, banjo, '.');
+    ExpectCentres(layout, {{30, Shaft::Driver, 0, 0, 0},
+                           {30, Shaft::Stud, 0, x1, y1},
+                           {40, Shaft::Stud, 1, x1, y1},
+                           {40, Shaft::Stud2, 1, x2, y2},
+                           {30, Shaft::Stud2, 0, x2, y2},
+                           {30, Shaft::Leadscrew, 0, 0, -90}});
+    // The meshes at their pitch distances: 30, 40 and 30 mm.
+    EXPECT_NEAR(std::hypot(x1, y1), 30, 1e-9);
+    EXPECT_GT(x1, 0);
+    EXPECT_NEAR(std::hypot(x2 - x1, y2 - y1), 40, 1e-9);
+    EXPECT_NEAR(std::hypot(x2, y2 + 90), 30, 1e-9);
+    ASSERT_EQ(layout.shafts.size(), 4u);
+    EXPECT_EQ(layout.shafts[2].shaft, Shaft::Stud2);
+    EXPECT_TRUE(layout.clashes.empty());
+
+    const TrainLayout side = SideView(InMeshOrder(train));
+    ExpectCentres(side, {{30, Shaft::Driver, 0, 0, 0},
+                         {30, Shaft::Stud, 0, 30, 0},
+                         {40, Shaft::Stud, 1, 30, 0},
+                         {40, Shaft::Stud2, 1, 70, 0},
+                         {30, Shaft::Stud2, 0, 70, 0},
+                         {30, Shaft::Leadscrew, 0, 100, 0}});
+}
+
 TEST(OnLathe, ASimpleTrainWithItsIdler) {
     // 40 / 40 at module 2 with the idler 30: d1 = d2 = 70, centres 84; the stud 42 up and 56
     // across. The two 40s' outside circles (42 mm each) just meet: they touch once a
