@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace morrick {
 
@@ -24,7 +25,7 @@ TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
 bool BetterTrain(const Train& candidate, const Train& best) {
     if (candidate.error != best.error)
         return candidate.error < best.error;
-    return !candidate.compound && best.compound;
+    return candidate.reductions() < best.reductions();
 }
 
 void BestTrainSink::Listed(const Train& train) {
@@ -40,10 +41,15 @@ void BestTrainSink::Listed(const Train& train) {
 
 namespace {
 
-// Where a train stands in visit order: its ratio slot, then its gear slots.
-std::array<int, 5> VisitKey(const Train& train) {
+// Where a train stands in visit order: its ratio slot, then its gear slots (for three
+// reductions, those of A, B, E, C, D, F). Trains of different reductions never tie.
+std::array<int, 7> VisitKey(const Train& train) {
+    if (train.reductions() == 3) {
+        const std::array<int, 6> s = ThreeVisitSlots(train);
+        return {train.ratioSlot, s[0], s[1], s[2], s[3], s[4], s[5]};
+    }
     const auto& s = train.gearSlots;
-    return {train.ratioSlot, s[0], s[1], s[2], s[3]};
+    return {train.ratioSlot, s[0], s[1], s[2], s[3], 0, 0};
 }
 
 // Whether the chart takes the candidate rather than the best so far, wherever each was found:
@@ -89,11 +95,50 @@ public:
         });
     }
 
+    // The trains of three reductions with this ratio: each single pair E / F times the compound
+    // gear ratios about the thread's over it, walked outwards as the others are. An arrangement
+    // using a slot twice, or a tooth count on both sides, is passed over.
+    void SearchThree(int r) {
+        // A train of fewer reductions with an error of 0 cannot be beaten.
+        if (best && best->error == 0 && best->reductions() < 3)
+            return;
+        slot_ = r;
+        ratio_ = FlooredRatio(input_.ratios.ratio[r]);
+        scale_ = ratio_ / std::fabs(Extended(input_.leadTpi));
+        const auto& pairs = finder_.pairs_;
+        const auto& start = finder_.products_;
+        for (const GearRatio& third : finder_.simple_) {
+            const int e = third.driven, f = third.drivers;
+            Walk(
+                finder_.compound_,
+                [&](const GearRatio& g) {
+                    for (std::uint32_t p = start[g.driven]; p < start[g.driven + 1u]; ++p) {
+                        const SlotPair driven = pairs[p];
+                        if (driven.first == e || driven.first == f || driven.second == e ||
+                            driven.second == f)
+                            continue;
+                        for (std::uint32_t q = start[g.drivers]; q < start[g.drivers + 1u]; ++q) {
+                            const SlotPair drivers = pairs[q];
+                            if (drivers.first == e || drivers.first == f || drivers.second == e ||
+                                drivers.second == f || drivers.first == driven.first ||
+                                drivers.first == driven.second || drivers.second == driven.first ||
+                                drivers.second == driven.second)
+                                continue;
+                            ConsiderThree(
+                                {driven.first, driven.second, e, drivers.first, drivers.second, f});
+                        }
+                    }
+                },
+                third.value);
+        }
+    }
+
     std::optional<Train> best;
 
 private:
-    template <class Try> void Walk(const std::vector<GearRatio>& ratios, Try each) {
-        const Extended centre = wanted_ * scale_;
+    template <class Try>
+    void Walk(const std::vector<GearRatio>& ratios, Try each, Extended over = 1) {
+        const Extended centre = wanted_ * scale_ / over;
         std::size_t up = static_cast<std::size_t>(
             std::partition_point(ratios.begin(), ratios.end(),
                                  [&](const GearRatio& g) { return g.value < centre; }) -
@@ -102,8 +147,8 @@ private:
         for (;;) {
             const Extended bound = best ? best->error : input_.maxError;
             const Extended window = ErrorWindow(bound, required_);
-            const Extended lowest = (wanted_ - window) * scale_ * (1 - kWindowMargin);
-            const Extended highest = (wanted_ + window) * scale_ * (1 + kWindowMargin);
+            const Extended lowest = (wanted_ - window) * scale_ / over * (1 - kWindowMargin);
+            const Extended highest = (wanted_ + window) * scale_ / over * (1 + kWindowMargin);
             const bool canRise = up < ratios.size() && ratios[up].value <= highest;
             const bool canFall = down > 0 && ratios[down - 1].value >= lowest;
             if (canRise &&
@@ -141,6 +186,42 @@ private:
             best = train;
     }
 
+    // at: the slots of A, B, E, C, D, F.
+    void ConsiderThree(std::array<int, 6> at) {
+        const auto& gear = input_.gears;
+        const std::int32_t a = gear[at[0]], b = gear[at[1]], e = gear[at[2]], c = gear[at[3]],
+                           d = gear[at[4]], f = gear[at[5]];
+        if (c == a || c == b || c == e || d == a || d == b || d == e || f == a || f == b || f == e)
+            return;
+        const double tpi = ThreeTpiOf(input_.leadTpi, a, b, e, c, d, f, ratio_);
+        const double error = PercentErrorOf(input_.requiredTpi, tpi);
+        if (!(error < input_.maxError) || (best && error > best->error))
+            return;
+        const auto slot = [&](int n) { return static_cast<std::int8_t>(at[std::size_t(n)]); };
+        Train train{true,  a,      b,   c,     d,
+                    slot_, ratio_, tpi, error, {slot(0), slot(1), slot(3), slot(4)}};
+        train.driven3 = e;
+        train.driver3 = f;
+        train.thirdSlots = {slot(2), slot(5)};
+        if ((!best || Precedes(train, *best)) && FitsThree(train) &&
+            FirstOfItsThreeTrain(input_, train))
+            best = train;
+    }
+
+    bool FitsThree(const Train& train) {
+        if (banjo_ == nullptr)
+            return true;
+        std::uint64_t key = 0;
+        for (int s : ThreeVisitSlots(train))
+            key = key * kSlotIndexes + std::uint64_t(s);
+        const auto known = fitsThree_.find(key);
+        if (known != fitsThree_.end())
+            return known->second;
+        const bool fits = TrainFits(train, input_.gears, *banjo_);
+        fitsThree_.emplace(key, fits);
+        return fits;
+    }
+
     // Whether the train can be mounted; the same gears fit or not whatever the gearbox ratio, so
     // each arrangement is asked once. Without a banjo every train can.
     bool Fits(const Train& train) {
@@ -167,6 +248,7 @@ private:
         kSlotIndexes * kSlotIndexes * kSlotIndexes * kSlotIndexes;
     static constexpr std::int8_t kUnknown = 0, kFits = 1, kFouls = 2;
     std::vector<std::int8_t> fits_;
+    std::unordered_map<std::uint64_t, bool> fitsThree_; // by the six slots, in visit order
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
@@ -192,6 +274,8 @@ std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, bool metri
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
             BestTrainSink sink(metric, banjo, input.gears);
             FindEveryTrain(input, sink);
+            if (studs_ == 2)
+                FindEveryThreeTrain(input, sink);
             return sink.best();
         }
     if (count < 1 || !(input.maxError > 0))
@@ -201,6 +285,10 @@ std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, bool metri
     Lookup lookup(*this, input, banjo);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
+    if (studs_ == 2)
+        for (int r = 1; r <= count; ++r)
+            if (ThreeVisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r])))
+                lookup.SearchThree(r);
     return lookup.best;
 }
 
@@ -273,7 +361,11 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
     TCalcInput input = typed;
     input.maxError = ChartMaxError(typed.maxError);
     std::vector<ChartRow> rows;
-    BestTrainFinder finder(input);
+    const int studs = banjo != nullptr ? banjo->studs : 1;
+    // A banjo that says only how many studs the machine has limits no train.
+    if (banjo != nullptr && !banjo->checked && banjo->driverGears.empty())
+        banjo = nullptr;
+    BestTrainFinder finder(input, studs);
     for (const ChartThread& thread : threads) {
         if (progress)
             progress(static_cast<int>(rows.size()), static_cast<int>(threads.size()));
@@ -287,6 +379,8 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
             } else {
                 BestTrainSink sink(thread.metric, banjo, input.gears);
                 FindEveryTrain(ThreadInput(input, thread), sink);
+                if (studs == 2)
+                    FindEveryThreeTrain(ThreadInput(input, thread), sink);
                 row.best = sink.best();
                 row.within = sink.within();
                 if (row.best)

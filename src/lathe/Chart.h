@@ -36,8 +36,10 @@ double ChartMaxError(double typed);
 inline constexpr double kEveryTrainError = DBL_MAX;
 
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer
-// gears to mount (a simple train before a compound one). Neither being better, the one found
-// first (in visit order) is kept.
+// reductions, and so fewer gears to mount (a simple train before a compound one, a compound one
+// before one of three reductions). Neither being better, the one found first in visit order is
+// kept: the ratio slot, then the gear slots (FindEveryTrain's order, and for three reductions
+// FindEveryThreeTrain's).
 bool BetterTrain(const Train& candidate, const Train& best);
 
 // Keeps the best of the trains a search reports. For a metric thread the pitch of each train is
@@ -71,7 +73,10 @@ private:
 // the thread's search runs in full.
 class BestTrainFinder {
 public:
-    explicit BestTrainFinder(const TCalcInput& lathe) : lathe_(lathe) {}
+    // With two studs (studs 2), trains of three reductions count too, as FindEveryThreeTrain
+    // reports them, each single pair's ratio times the sorted compound ratios.
+    explicit BestTrainFinder(const TCalcInput& lathe, int studs = 1)
+        : lathe_(lathe), studs_(studs) {}
     // The best train within the error, or none. Throws Failure as the thread's search would.
     std::optional<Train> Best(const ChartThread& thread);
     // The nearest train, within the error or not, in the same order: the best train with every
@@ -98,6 +103,7 @@ private:
     void SortRatios();
 
     TCalcInput lathe_;
+    int studs_;
     bool sorted_ = false;
     std::vector<SlotPair> pairs_;         // ordered pairs of used slots, by tooth product
     std::vector<std::uint32_t> products_; // where each product's pairs start in pairs_
@@ -131,7 +137,9 @@ struct ChartRow {
     const std::optional<Train>& train() const { return best ? best : nearest; }
 };
 
-// Searches every train for each thread in turn. A floating-point fault stops only that thread's
+// Searches every train for each thread in turn; with a banjo of two studs, trains of three
+// reductions too (a banjo that is not checked and names no driver gears then limits nothing).
+// A floating-point fault stops only that thread's
 // search: its row carries the fault and the other threads are still searched. With a banjo, each
 // row's train is the best of those that fit on it, and a better train that does not fit is named.
 // The input's max error is taken as ChartMaxError takes it. With the ratio file's gearbox
