@@ -8,7 +8,8 @@
 //        "fit": {... MountingJson ...}}, ...]}
 //
 // "train" is null for a thread without one, whose "note" says why (as the CSV's note); "fit" is
-// null without a banjo.
+// null without a banjo. "driven" and "driver" hold one gear each in a simple train, two in a
+// compound one and three in a train of three reductions (A B E over C D F).
 #pragma once
 
 #include "Chart.h"

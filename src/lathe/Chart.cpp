@@ -372,6 +372,7 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;
+        row.studs = studs;
         row.driftOver = DriftLengthFor(thread, driftOver);
         try {
             if (banjo == nullptr) {

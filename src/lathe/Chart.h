@@ -124,6 +124,7 @@ struct ChartRow {
     std::optional<Train> nearest; // without a best train: the nearest one that can be mounted
     std::string fault;
     bool fitChecked = false;
+    int studs = 1;                    // 2: trains of three reductions counted too
     std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
     std::int32_t within = 0;
     std::string gearboxSetting; // the setting named for the row's train's ratio slot, or ""

@@ -25,6 +25,10 @@ std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains = false,
 // Whether the rows were chosen among the trains that fit the banjo (then they show the Mount).
 bool FitChecked(std::span<const ChartRow> rows);
 
+// Whether the rows were chosen among trains of three reductions too (a banjo with two studs):
+// then the CSV has the third pair's columns.
+bool ThreeReductionsCounted(std::span<const ChartRow> rows);
+
 // Whether a row with a train within the error names a better train that does not fit.
 bool AnyBetterTrain(std::span<const ChartRow> rows);
 
@@ -58,12 +62,17 @@ std::string NoneWithin(std::string_view maxErrorText);
 // ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
 // holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
 // the mounting's columns follow, and then the better train that does not fit (TrainGears) and
-// why (WhyNotMounted, lengths with ".").
+// why (WhyNotMounted, lengths with "."). When trains of three reductions count, the third pair's
+// columns follow driver 2 (empty in a train of fewer), and such a train's kind is
+// "three reductions".
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
     "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,cut,"
     "error %,note,within,drift,drift unit";
+
+// The columns the CSV adds after driver 2 when trains of three reductions count.
+inline constexpr std::string_view kChartCsvThreeHeader = ",driven 3,driver 3";
 
 // The columns the CSV adds when the banjo is checked: the teeth on each shaft (empty where none:
 // a simple train has no stud gears, a compound one no idler) and the stud's distance from the
