@@ -684,7 +684,19 @@ QWidget* ChartWindow::BanjoTab() {
             banjoStuds_->setAccessibleName(name);
             banjoStuds_->setAccessibleDescription(meaning);
             banjoStuds_->setToolTip(meaning);
-            form->addRow(name, banjoStuds_);
+            // Beside the row before it (driver-gears, what else the machine is), so that the
+            // tab grows no taller.
+            const QFormLayout::TakeRowResult before = form->takeRow(form->rowCount() - 1);
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(before.fieldItem->widget());
+            auto* label = new QLabel(name, tab);
+            label->setBuddy(banjoStuds_);
+            pair->addWidget(label);
+            pair->addWidget(banjoStuds_);
+            pair->addStretch();
+            form->addRow(before.labelItem->widget(), pair);
+            delete before.labelItem;
+            delete before.fieldItem;
             continue;
         }
         banjoFields_[v] = new QLineEdit(tab);
