@@ -22,6 +22,10 @@ TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
     return input;
 }
 
+const BanjoGeometry* LimitingBanjo(const BanjoGeometry* banjo) {
+    return banjo != nullptr && !banjo->checked && banjo->driverGears.empty() ? nullptr : banjo;
+}
+
 bool BetterTrain(const Train& candidate, const Train& best) {
     if (candidate.error != best.error)
         return candidate.error < best.error;
@@ -362,9 +366,7 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
     input.maxError = ChartMaxError(typed.maxError);
     std::vector<ChartRow> rows;
     const int studs = banjo != nullptr ? banjo->studs : 1;
-    // A banjo that says only how many studs the machine has limits no train.
-    if (banjo != nullptr && !banjo->checked && banjo->driverGears.empty())
-        banjo = nullptr;
+    banjo = LimitingBanjo(banjo);
     BestTrainFinder finder(input, studs);
     for (const ChartThread& thread : threads) {
         if (progress)

@@ -35,6 +35,10 @@ double ChartMaxError(double typed);
 // lies below it.
 inline constexpr double kEveryTrainError = DBL_MAX;
 
+// The banjo as far as it limits which trains count: none for a banjo that is not checked and
+// names no driver gears (one that says only how many studs the machine has).
+const BanjoGeometry* LimitingBanjo(const BanjoGeometry* banjo);
+
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer
 // reductions, and so fewer gears to mount (a simple train before a compound one, a compound one
 // before one of three reductions). Neither being better, the one found first in visit order is
