@@ -342,8 +342,12 @@ void TrainSearch::SearchByProducts(int r) {
 
 } // namespace
 
-// The rounding errors of a normal TPI are relative, which the search by tooth products relies on.
-bool VisitsCannotFault(const TCalcInput& input, double ratio) {
+namespace {
+
+// Whether every train of up to `reductions` reductions with this ratio cuts a normal TPI whose
+// error stays finite: the largest and smallest TPI come from the widest tooth spread, once per
+// reduction.
+bool CannotFault(const TCalcInput& input, double ratio, int reductions) {
     if (!std::isfinite(input.leadTpi) || !std::isfinite(input.requiredTpi) ||
         !std::isfinite(input.maxError) || input.leadTpi == 0 || input.requiredTpi == 0 ||
         !std::isfinite(ratio) || !(ratio > 0))
@@ -357,18 +361,37 @@ bool VisitsCannotFault(const TCalcInput& input, double ratio) {
         most = std::max(most, teeth);
     }
     const Extended spread = Extended(most) / least;
+    Extended widest = 1;
+    for (int n = 0; n < reductions; ++n)
+        widest *= spread;
     const Extended lead = std::fabs(Extended(input.leadTpi));
     const Extended required = std::fabs(Extended(input.requiredTpi));
-    const Extended largestTpi = lead * spread * spread / ratio;
-    const Extended smallestTpi = lead / (spread * spread) / ratio;
+    const Extended largestTpi = lead * widest / ratio;
+    const Extended smallestTpi = lead / widest / ratio;
     const Extended largestError = (required + largestTpi) / required * 100;
     return largestTpi < kFaultFreeBelow && smallestTpi > kFaultFreeAbove &&
            largestError < kFaultFreeBelow;
 }
 
+} // namespace
+
+// The rounding errors of a normal TPI are relative, which the search by tooth products relies on.
+bool VisitsCannotFault(const TCalcInput& input, double ratio) {
+    return CannotFault(input, ratio, 2);
+}
+
+bool ThreeVisitsCannotFault(const TCalcInput& input, double ratio) {
+    return CannotFault(input, ratio, 3);
+}
+
 double CompoundTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                      double ratio) {
     return static_cast<double>(Extended(a) * lead * b / c / d / ratio);
+}
+
+double ThreeTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t e, std::int32_t c,
+                  std::int32_t d, std::int32_t f, double ratio) {
+    return static_cast<double>(Extended(a) * lead * b * e / c / d / f / ratio);
 }
 
 double SimpleTpiOf(double lead, std::int32_t a, std::int32_t d, double ratio) {

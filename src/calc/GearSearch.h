@@ -141,6 +141,16 @@ bool VisitsCannotFault(const TCalcInput& input, double ratio);
 double CompoundTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                      double ratio);
 double SimpleTpiOf(double lead, std::int32_t a, std::int32_t d, double ratio);
+// A train of three reductions, driven a b e and drivers c d f, worked as a compound train with
+// one more multiply and divide in the same order: ((((((a x lead) x b) x e) / c) / d) / f) / ratio.
+double ThreeTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t e, std::int32_t c,
+                  std::int32_t d, std::int32_t f, double ratio);
+
+// Whether no train of three reductions with this gearbox ratio (already floored) can cut a TPI
+// outside the fault limits, for the input's leadscrew, thread, max error and gears, as
+// VisitsCannotFault tells it for the listing's trains: then ThreeTpiOf and PercentErrorOf give
+// its figures.
+bool ThreeVisitsCannotFault(const TCalcInput& input, double ratio);
 double PercentErrorOf(double required, double tpi);
 
 // The end notes.

@@ -42,6 +42,10 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                 driven.push_back(t.driven2);
                 driver.push_back(t.driver2);
             }
+            if (t.reductions() == 3) {
+                driven.push_back(t.driven3);
+                driver.push_back(t.driver3);
+            }
             entry["train"] = Json{{"compound", t.compound},
                                   {"driven", driven},
                                   {"driver", driver},

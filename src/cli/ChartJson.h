@@ -12,6 +12,8 @@
 // several starts "cut" is the pitch cut and the train has "index" (IndexJson).
 // With the count of gear changes down the chart (--fewest-changes), a "gear changes" field comes
 // before "threads".
+// "driven" and "driver" hold one gear each in a simple train, two in a compound one and three in
+// a train of three reductions (A B E over C D F).
 #pragma once
 
 #include "Chart.h"

@@ -15,11 +15,16 @@ namespace morrick {
 
 namespace {
 
+// What a name's value is: a length (or the module), the driver-gears list of teeth, or the count
+// of studs.
+enum class Kind { Length, Teeth, Studs };
+
 struct Entry {
     std::string_view name;
-    double BanjoGeometry::*value; // none for driver-gears, a list of teeth
+    double BanjoGeometry::*value; // none for driver-gears and studs
     bool required;
     bool inNewFile; // a new file gives it even at the value its absence gives
+    Kind kind = Kind::Length;
 };
 
 // The names in the order a saved file gives them.
@@ -34,12 +39,15 @@ constexpr std::array<Entry, kBanjoValues> kEntries = {{
     {"stud-shaft", &BanjoGeometry::studShaft, false, false},
     {"stud-driver-min", &BanjoGeometry::studDriverMin, false, false},
     {"slack", &BanjoGeometry::slack, false, false},
-    {"driver-gears", nullptr, false, false},
+    {"driver-gears", nullptr, false, false, Kind::Teeth},
+    {"studs", nullptr, false, false, Kind::Studs},
 }};
 
 // Whether a name holds the value its absence gives.
 bool AtAbsentValue(const Entry& entry, const BanjoGeometry& geometry) {
     const BanjoGeometry absent;
+    if (entry.kind == Kind::Studs)
+        return geometry.studs == absent.studs;
     if (entry.value == nullptr)
         return geometry.driverGears.empty();
     const double x = geometry.*entry.value;
@@ -198,10 +206,24 @@ std::vector<ToothRange> DriverGearsOf(std::string_view value, const std::string&
     return ranges;
 }
 
+// The count of studs: 1 or 2, as a number ("2", "2.0"); failures start with named.
+std::int32_t StudsOf(std::string_view value, const std::string& named) {
+    double x = 0;
+    if (value.empty())
+        throw Failure(named + "the value is missing");
+    if (!ReadNumber(value, x))
+        throw Failure(named + Quoted(value) + " is not a number");
+    if (x != 1 && x != 2)
+        throw Failure(named + std::string(value) + " is not 1 or 2");
+    return static_cast<std::int32_t>(x);
+}
+
 // Sets a name's value from its text by the file's rules; failures start with where.
 void SetValue(BanjoGeometry& geometry, const Entry& entry, std::string_view value,
               const std::string& where) {
-    if (entry.value == nullptr)
+    if (entry.kind == Kind::Studs)
+        geometry.studs = StudsOf(value, where + std::string(entry.name) + ": ");
+    else if (entry.value == nullptr)
         geometry.driverGears = DriverGearsOf(value, where + std::string(entry.name) + ": ");
     else
         geometry.*entry.value = ValueOf(entry, value, where);
@@ -368,6 +390,8 @@ constexpr const char* kAnyDriverGear = "1..2147483647";
 // A value as a saved file writes it; a stud shaft as thick as the leadscrew's, on a line the
 // file has for it, as the leadscrew shaft's number.
 std::string ValueText(const Entry& entry, const BanjoGeometry& geometry) {
+    if (entry.kind == Kind::Studs)
+        return std::to_string(geometry.studs);
     if (entry.value == nullptr)
         return geometry.driverGears.empty() ? kAnyDriverGear
                                             : DriverGearsText(geometry.driverGears);
@@ -382,6 +406,9 @@ std::string ValueLine(const Entry& entry, const BanjoGeometry& geometry) {
 
 // Whether a value as the file writes it reads as the geometry's own.
 bool WritesValue(const Entry& entry, std::string_view text, const BanjoGeometry& geometry) {
+    double was = 0;
+    if (entry.kind == Kind::Studs)
+        return ReadNumber(text, was) && was == geometry.studs;
     if (entry.value == nullptr) {
         try {
             return DriverGearsOf(text, "") == geometry.driverGears;
@@ -391,7 +418,6 @@ bool WritesValue(const Entry& entry, std::string_view text, const BanjoGeometry&
     }
     const double value =
         entry.value == &BanjoGeometry::studShaft ? StudShaftOf(geometry) : geometry.*entry.value;
-    double was = 0;
     return ReadNumber(text, was) && was == value && std::signbit(was) == std::signbit(value);
 }
 
@@ -503,6 +529,7 @@ std::array<std::string_view, kBanjoValues> BanjoMeanings() {
         "How near the driver shaft the stud can sit; empty: 0.",
         "How much longer the meshes must be than the centres, to set the mesh; empty: 0.",
         "The teeth the driver shaft takes, as counts and runs: 56, 30..81, 40,56; empty: any.",
+        "The studs in the banjo's slot: 1, or 2 for trains of three reductions; empty: 1.",
     };
 }
 

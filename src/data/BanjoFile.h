@@ -16,6 +16,8 @@
 //     stud-driver-min = 34
 //     slack = 2
 //     driver-gears = 30..81
+//     # optional: a second stud, for trains of three reductions
+//     studs = 2
 //
 // "#" starts a comment that runs to the end of the line; blank lines and spaces around the name
 // and the value are passed over; any line end (LF, CR LF, CR) will do. Numbers are written with
@@ -81,7 +83,7 @@ inline constexpr double kMostLength = 10000;
 
 // The names of the file, in the order a saved file gives them, and the geometry's values as a
 // saved file writes them ("0.75", "110").
-inline constexpr std::size_t kBanjoValues = 11;
+inline constexpr std::size_t kBanjoValues = 12;
 std::array<std::string_view, kBanjoValues> BanjoNames();
 // What each value measures, a sentence each, in the order of the names: "Teeth times module is a
 // gear's pitch diameter."
@@ -100,9 +102,9 @@ std::string DriverGearsText(const std::vector<ToothRange>& ranges);
 
 // The geometry from the texts of its values in that order, read by the file's rules, as a form
 // holds them; an empty clearance is 1, an empty stud-shaft as the leadscrew shaft, an empty
-// stud-driver-min or slack 0, an empty driver-gears any gear. Failures name the value: "centres:
-// '1,5' is not a number", "module: 0 is not above 0", "centres: 20000 is above 10000", "stud-max:
-// the value is missing", "stud-min 60 is beyond stud-max 50".
+// stud-driver-min or slack 0, an empty driver-gears any gear, an empty studs 1. Failures name the
+// value: "centres: '1,5' is not a number", "module: 0 is not above 0", "centres: 20000 is above
+// 10000", "stud-max: the value is missing", "stud-min 60 is beyond stud-max 50".
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts);
 
 // Reads a geometry file. The file is plain text, read whole to its last byte: a comment may hold
@@ -122,15 +124,16 @@ BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts)
 //     "banjo.txt:9: driver-gears: '56x' is not a list of teeth"
 //     "banjo.txt:9: driver-gears: 0 is not above 0"
 //     "banjo.txt:9: driver-gears: 81..30 runs backwards"
+//     "banjo.txt:10: studs: 3 is not 1 or 2"
 //     "banjo.txt:7: module is given again (first on line 2)"
 //     "banjo.txt: stud-min 60 is beyond stud-max 50"
 //     "banjo.txt: no value for centres"
 //     "banjo.txt: a link to 'gone.txt', which does not exist"
 //     "banjo.txt: larger than 1048576 bytes, no banjo file"
 // Every name but clearance (1 when missing), stud-shaft (as leadscrew-shaft), stud-driver-min and
-// slack (0) and driver-gears (any gear) must be given. driver-gears is a comma-separated list of
-// tooth counts (whole numbers from 1 to 2147483647) and runs "30..81"; "1..2147483647", which a
-// save writes for any gear on a line the file has, reads as any gear.
+// slack (0), driver-gears (any gear) and studs (1) must be given. driver-gears is a comma-separated
+// list of tooth counts (whole numbers from 1 to 2147483647) and runs "30..81"; "1..2147483647",
+// which a save writes for any gear on a line the file has, reads as any gear.
 BanjoGeometry ReadBanjoFile(std::string_view path);
 
 // The same, where a missing file means a lathe that is not checked: nothing when no file of
@@ -187,10 +190,10 @@ BanjoSaveCheck CheckBanjoSave(std::string_view path, const BanjoFileStamp& read)
 inline constexpr const char* kBanjoBackupSuffix = "~";
 
 // Writes the geometry. A new file gives each name once in the order above (stud-shaft,
-// stud-driver-min, slack and driver-gears only where they differ from their absence), each number
-// in the shortest form that names it ("0.75", "110"), which reads back as the same number, with CR
-// LF line ends. Over an existing file only the values change; every other byte stays as it was
-// (comments of any length and content, each line's own line end, a byte-order mark), a value
+// stud-driver-min, slack, driver-gears and studs only where they differ from their absence), each
+// number in the shortest form that names it ("0.75", "110"), which reads back as the same number,
+// with CR LF line ends. Over an existing file only the values change; every other byte stays as it
+// was (comments of any length and content, each line's own line end, a byte-order mark), a value
 // that already reads as the number saved keeps its writing, and a name the file lacks follows
 // at the end unless its value is the one its absence gives. So a save of the values a file
 // holds gives back the same bytes. Over a file the reader refuses, which the caller asks about

@@ -91,7 +91,7 @@ std::optional<BanjoGeometry> ReadBanjo(const LatheSource& source) {
     case BanjoNeed::MachineOnly:
         try {
             std::optional<BanjoGeometry> banjo = ReadBanjoFileIfPresent(source.banjoFile);
-            if (!banjo || banjo->driverGears.empty())
+            if (!banjo || (banjo->driverGears.empty() && banjo->studs == 1))
                 return std::nullopt;
             banjo->checked = false;
             return banjo;

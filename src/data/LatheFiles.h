@@ -47,8 +47,8 @@ enum class LatheParts {
 
 // Whether the banjo is read: not at all, from its file when there is one, or from a file that
 // must be there; or only for what the machine is, without a fit check (MachineOnly): a file that
-// names driver-gears gives a geometry that is not checked (BanjoGeometry::checked false), any
-// other file, one that cannot be read, or none, no banjo.
+// names driver-gears or two studs gives a geometry that is not checked (BanjoGeometry::checked
+// false), any other file, one that cannot be read, or none, no banjo.
 enum class BanjoNeed { None, IfPresent, Required, MachineOnly };
 
 // Where each part comes from: the user's own values (threadcalc's options, the main window's

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace morrick {
 
@@ -29,6 +30,10 @@ long double CutPitch(const Train& train, const ChartThread& thread) {
     return thread.metric ? lead / thread.starts : lead * thread.starts;
 }
 
+const BanjoGeometry* LimitingBanjo(const BanjoGeometry* banjo) {
+    return banjo != nullptr && !banjo->checked && banjo->driverGears.empty() ? nullptr : banjo;
+}
+
 bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts) {
     if (candidate.error != best.error)
         return candidate.error < best.error;
@@ -37,7 +42,7 @@ bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts)
         if (indexes != TrainIndexes(best, starts))
             return indexes;
     }
-    return !candidate.compound && best.compound;
+    return candidate.reductions() < best.reductions();
 }
 
 void BestTrainSink::Listed(const Train& train) {
@@ -53,10 +58,15 @@ void BestTrainSink::Listed(const Train& train) {
 
 namespace {
 
-// Where a train stands in visit order: its ratio slot, then its gear slots.
-std::array<int, 5> VisitKey(const Train& train) {
+// Where a train stands in visit order: its ratio slot, then its gear slots (for three
+// reductions, those of A, B, E, C, D, F). Trains of different reductions never tie.
+std::array<int, 7> VisitKey(const Train& train) {
+    if (train.reductions() == 3) {
+        const std::array<int, 6> s = ThreeVisitSlots(train);
+        return {train.ratioSlot, s[0], s[1], s[2], s[3], s[4], s[5]};
+    }
     const auto& s = train.gearSlots;
-    return {train.ratioSlot, s[0], s[1], s[2], s[3]};
+    return {train.ratioSlot, s[0], s[1], s[2], s[3], 0, 0};
 }
 
 } // namespace
@@ -104,6 +114,44 @@ public:
         });
     }
 
+    // The trains of three reductions with this ratio: each single pair E / F times the compound
+    // gear ratios about the thread's over it, walked outwards as the others are. An arrangement
+    // using a slot twice, or a tooth count on both sides, is passed over.
+    void SearchThree(int r) {
+        // A train of fewer reductions with an error of 0 cannot be beaten.
+        if (best && best->error == 0 && best->reductions() < 3)
+            return;
+        slot_ = r;
+        ratio_ = FlooredRatio(input_.ratios.ratio[r]);
+        scale_ = ratio_ / std::fabs(Extended(input_.leadTpi));
+        const auto& pairs = finder_.pairs_;
+        const auto& start = finder_.products_;
+        for (const GearRatio& third : finder_.simple_) {
+            const int e = third.driven, f = third.drivers;
+            Walk(
+                finder_.compound_,
+                [&](const GearRatio& g) {
+                    for (std::uint32_t p = start[g.driven]; p < start[g.driven + 1u]; ++p) {
+                        const SlotPair driven = pairs[p];
+                        if (driven.first == e || driven.first == f || driven.second == e ||
+                            driven.second == f)
+                            continue;
+                        for (std::uint32_t q = start[g.drivers]; q < start[g.drivers + 1u]; ++q) {
+                            const SlotPair drivers = pairs[q];
+                            if (drivers.first == e || drivers.first == f || drivers.second == e ||
+                                drivers.second == f || drivers.first == driven.first ||
+                                drivers.first == driven.second || drivers.second == driven.first ||
+                                drivers.second == driven.second)
+                                continue;
+                            ConsiderThree(
+                                {driven.first, driven.second, e, drivers.first, drivers.second, f});
+                        }
+                    }
+                },
+                third.value);
+        }
+    }
+
     std::optional<Train> best;
     // While counting and no train fits: the trains within the error that do not fit. A walk
     // without a best train covers the whole error window, so with none found at the end this
@@ -111,8 +159,9 @@ public:
     std::int32_t unfitting = 0;
 
 private:
-    template <class Try> void Walk(const std::vector<GearRatio>& ratios, Try each) {
-        const Extended centre = wanted_ * scale_;
+    template <class Try>
+    void Walk(const std::vector<GearRatio>& ratios, Try each, Extended over = 1) {
+        const Extended centre = wanted_ * scale_ / over;
         std::size_t up = static_cast<std::size_t>(
             std::partition_point(ratios.begin(), ratios.end(),
                                  [&](const GearRatio& g) { return g.value < centre; }) -
@@ -121,8 +170,8 @@ private:
         for (;;) {
             const Extended bound = best ? best->error : input_.maxError;
             const Extended window = ErrorWindow(bound, required_);
-            const Extended lowest = (wanted_ - window) * scale_ * (1 - kWindowMargin);
-            const Extended highest = (wanted_ + window) * scale_ * (1 + kWindowMargin);
+            const Extended lowest = (wanted_ - window) * scale_ / over * (1 - kWindowMargin);
+            const Extended highest = (wanted_ + window) * scale_ / over * (1 + kWindowMargin);
             const bool canRise = up < ratios.size() && ratios[up].value <= highest;
             const bool canFall = down > 0 && ratios[down - 1].value >= lowest;
             if (canRise &&
@@ -198,6 +247,55 @@ private:
         group_.clear();
     }
 
+    // at: the slots of A, B, E, C, D, F.
+    void ConsiderThree(std::array<int, 6> at) {
+        const auto& gear = input_.gears;
+        const std::int32_t a = gear[at[0]], b = gear[at[1]], e = gear[at[2]], c = gear[at[3]],
+                           d = gear[at[4]], f = gear[at[5]];
+        if (c == a || c == b || c == e || d == a || d == b || d == e || f == a || f == b || f == e)
+            return;
+        const double tpi = ThreeTpiOf(input_.leadTpi, a, b, e, c, d, f, ratio_);
+        const double error = PercentErrorOf(input_.requiredTpi, tpi);
+        if (!(error < input_.maxError) || (best && error > best->error))
+            return;
+        const auto slot = [&](int n) { return static_cast<std::int8_t>(at[std::size_t(n)]); };
+        Train train{true,  a,      b,   c,     d,
+                    slot_, ratio_, tpi, error, {slot(0), slot(1), slot(3), slot(4)}};
+        train.driven3 = e;
+        train.driver3 = f;
+        train.thirdSlots = {slot(2), slot(5)};
+        if (every_ != nullptr) {
+            if (every_->Wants(train) && FirstOfItsThreeTrain(input_, train))
+                every_->Listed(train);
+            return;
+        }
+        if (best && !Precedes(train, *best, starts_))
+            return;
+        const bool fits = FitsThree(train);
+        if (!fits && (best || !counting_))
+            return;
+        if (!FirstOfItsThreeTrain(input_, train))
+            return;
+        if (fits)
+            best = train;
+        else
+            ++unfitting;
+    }
+
+    bool FitsThree(const Train& train) {
+        if (banjo_ == nullptr)
+            return true;
+        std::uint64_t key = 0;
+        for (int s : ThreeVisitSlots(train))
+            key = key * kSlotIndexes + std::uint64_t(s);
+        const auto known = fitsThree_.find(key);
+        if (known != fitsThree_.end())
+            return known->second;
+        const bool fits = TrainFits(train, input_.gears, *banjo_);
+        fitsThree_.emplace(key, fits);
+        return fits;
+    }
+
     // Whether the train can be mounted, each arrangement asked once for the finder's every
     // thread. Without a banjo every train can.
     bool Fits(const Train& train) {
@@ -221,6 +319,7 @@ private:
     bool counting_;
     EveryTrainSink* every_;
     std::vector<Train> group_; // with every_: a group's compound trains within the error
+    std::unordered_map<std::uint64_t, bool> fitsThree_; // by the six slots, in visit order
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
@@ -250,6 +349,8 @@ void BestTrainFinder::Every(const ChartThread& thread, EveryTrainSink& sink) {
     for (int r = 1; r <= count; ++r)
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
             FindEveryTrain(input, sink);
+            if (studs_ == 2)
+                FindEveryThreeTrain(input, sink);
             return;
         }
     if (count < 1 || !(input.maxError > 0))
@@ -259,6 +360,7 @@ void BestTrainFinder::Every(const ChartThread& thread, EveryTrainSink& sink) {
     Lookup lookup(*this, input, nullptr, thread.starts, false, &sink);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
+    SearchThree(lookup, input);
 }
 
 std::optional<Train> BestTrainFinder::Search(const TCalcInput& input, const ChartThread& thread,
@@ -273,6 +375,8 @@ BestTrainFinder::Fitting BestTrainFinder::Search(const TCalcInput& input, const 
         if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
             BestTrainSink sink(thread.metric, banjo, input.gears, thread.starts);
             FindEveryTrain(input, sink);
+            if (studs_ == 2)
+                FindEveryThreeTrain(input, sink);
             return {sink.best(), counting && !sink.best() ? sink.within() : 0};
         }
     if (count < 1 || !(input.maxError > 0))
@@ -286,7 +390,17 @@ BestTrainFinder::Fitting BestTrainFinder::Search(const TCalcInput& input, const 
     Lookup lookup(*this, input, banjo, thread.starts, counting);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
+    SearchThree(lookup, input);
     return {lookup.best, lookup.best ? 0 : lookup.unfitting};
+}
+
+void BestTrainFinder::SearchThree(Lookup& lookup, const TCalcInput& input) {
+    if (studs_ != 2)
+        return;
+    const int count = input.ratios.used();
+    for (int r = 1; r <= count; ++r)
+        if (ThreeVisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r])))
+            lookup.SearchThree(r);
 }
 
 void BestTrainFinder::SortRatios() {
@@ -365,13 +479,16 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
     TCalcInput input = typed;
     input.maxError = ChartMaxError(typed.maxError);
     std::vector<ChartRow> rows;
-    BestTrainFinder finder(input);
+    const int studs = banjo != nullptr ? banjo->studs : 1;
+    banjo = LimitingBanjo(banjo);
+    BestTrainFinder finder(input, studs);
     for (const ChartThread& thread : threads) {
         if (progress)
             progress(static_cast<int>(rows.size()), static_cast<int>(threads.size()));
         ChartRow& row = rows.emplace_back();
         row.thread = thread;
         row.fitChecked = banjo != nullptr;
+        row.studs = studs;
         if (banjo != nullptr && !banjo->checked)
             row.driverShaftTakes = DriverGearsText(banjo->driverGears);
         row.driftOver = DriftLengthFor(thread, driftOver);

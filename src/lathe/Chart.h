@@ -41,11 +41,16 @@ double ChartMaxError(double typed);
 // lies below it.
 inline constexpr double kEveryTrainError = DBL_MAX;
 
+// The banjo as far as it limits which trains count: none for a banjo that is not checked and
+// names no driver gears (one that says only how many studs the machine has).
+const BanjoGeometry* LimitingBanjo(const BanjoGeometry* banjo);
+
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer
-// gears to mount (a simple train before a compound one). Neither being better, the one found
-// first (in visit order) is kept. For a thread of several starts, of two trains of the same
-// error one whose driver-shaft gear can index the starts (TrainIndexes) comes first, before the
-// simpler one.
+// reductions, and so fewer gears to mount (a simple train before a compound one, a compound one
+// before one of three reductions). Neither being better, the one found first in visit order is
+// kept: the ratio slot, then the gear slots (FindEveryTrain's order, and for three reductions
+// FindEveryThreeTrain's). For a thread of several starts, of two trains of the same error one
+// whose driver-shaft gear can index the starts (TrainIndexes) comes first, before the simpler one.
 bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts = 1);
 
 // Whether the chart takes the candidate rather than the best so far, wherever each was found:
@@ -94,7 +99,10 @@ public:
 // the thread's search runs in full.
 class BestTrainFinder {
 public:
-    explicit BestTrainFinder(const TCalcInput& lathe) : lathe_(lathe) {}
+    // With two studs (studs 2), trains of three reductions count too, as FindEveryThreeTrain
+    // reports them, each single pair's ratio times the sorted compound ratios.
+    explicit BestTrainFinder(const TCalcInput& lathe, int studs = 1)
+        : lathe_(lathe), studs_(studs) {}
     // The best train within the error, or none. Throws Failure as the thread's search would.
     std::optional<Train> Best(const ChartThread& thread);
     // The nearest train, within the error or not, in the same order: the best train with every
@@ -136,6 +144,9 @@ private:
     Fitting Search(const TCalcInput& input, const ChartThread& thread, const BanjoGeometry* banjo,
                    bool counting);
     void SortRatios();
+    // With two studs, looks up the trains of three reductions with every ratio whose visits
+    // with them cannot fault (ThreeVisitsCannotFault).
+    void SearchThree(Lookup& lookup, const TCalcInput& input);
 
     // Whether each arrangement fits the banjo fitsFor_, by its gear slots i, j, k, l (0 to 24: a
     // simple train's j and k are 0): the same gears fit or not whatever the thread and the
@@ -148,6 +159,7 @@ private:
     BanjoGeometry fitsFor_;
 
     TCalcInput lathe_;
+    int studs_;
     bool sorted_ = false;
     std::vector<SlotPair> pairs_;         // ordered pairs of used slots, by tooth product
     std::vector<std::uint32_t> products_; // where each product's pairs start in pairs_
@@ -169,6 +181,7 @@ struct ChartRow {
     std::optional<Train> nearest; // without a best train: the nearest one that can be mounted
     std::string fault;
     bool fitChecked = false;
+    int studs = 1;                    // 2: trains of three reductions counted too
     std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
     std::int32_t within = 0;
     // With a banjo whose fit is not checked: the gears its driver shaft takes (DriverGearsText),
@@ -190,7 +203,9 @@ struct ChartRow {
     }
 };
 
-// Searches every train for each thread in turn. A floating-point fault stops only that thread's
+// Searches every train for each thread in turn; with a banjo of two studs, trains of three
+// reductions too (a banjo that is not checked and names no driver gears then limits nothing).
+// A floating-point fault stops only that thread's
 // search: its row carries the fault and the other threads are still searched. With a banjo, each
 // row's train is the best of those that fit on it, and a better train that does not fit is named.
 // The input's max error is taken as ChartMaxError takes it. With the ratio file's gearbox

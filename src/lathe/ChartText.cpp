@@ -52,6 +52,10 @@ Cells RowCells(const ChartRow& row, char separator) {
         cells[kDriven] += ' ' + GearText(t.driven2, separator);
         cells[kDriver] += ' ' + GearText(t.driver2, separator);
     }
+    if (t.reductions() == 3) {
+        cells[kDriven] += ' ' + GearText(t.driven3, separator);
+        cells[kDriver] += ' ' + GearText(t.driver3, separator);
+    }
     cells[kGearbox] = GearboxSetting(row);
     cells[kRatio] = FormatGeneral(t.ratio, separator);
     cells[kCuts] = CutTo(FormatGeneral(CutPitch(t, row.thread), separator), 5) +
@@ -195,6 +199,10 @@ bool FitChecked(std::span<const ChartRow> rows) {
     return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
 }
 
+bool ThreeReductionsCounted(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.studs == 2; });
+}
+
 bool AnyBetterTrain(std::span<const ChartRow> rows) {
     return std::any_of(rows.begin(), rows.end(),
                        [](const ChartRow& r) { return r.best && r.unmounted; });
@@ -226,7 +234,11 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
     const bool indexed = Indexed(rows);
     const bool named = std::any_of(rows.begin(), rows.end(),
                                    [](const ChartRow& r) { return !r.thread.name.empty(); });
-    csv += kChartCsvHeader;
+    const bool three = ThreeReductionsCounted(rows);
+    std::string header(kChartCsvHeader);
+    if (three)
+        header.insert(header.find(",ratio slot"), kChartCsvThreeHeader);
+    csv += header;
     if (mounts) {
         csv += kChartCsvMountHeader;
         csv += kChartCsvBetterHeader;
@@ -247,7 +259,9 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
                                     : (row.thread.metric ? "mm" : "TPI");
         if (row.train()) {
             const Train& t = *row.train();
-            fields[2] = t.compound ? "compound" : "simple";
+            fields[2] = t.reductions() == 3 ? "three reductions"
+                        : t.compound        ? "compound"
+                                            : "simple";
             fields[3] = number(t.driven1);
             fields[4] = t.compound ? number(t.driven2) : "";
             fields[5] = number(t.driver1);
@@ -290,6 +304,11 @@ std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorTe
         }
         if (named)
             fields.push_back(row.thread.name);
+        if (three) {
+            const bool third = row.train() && row.train()->reductions() == 3;
+            fields.insert(fields.begin() + 7, {third ? teeth(row.train()->driven3) : "",
+                                               third ? teeth(row.train()->driver3) : ""});
+        }
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)
                 csv += ',';

@@ -28,6 +28,10 @@ bool Indexed(std::span<const ChartRow> rows);
 // Whether the rows were chosen among the trains that fit the banjo (then they show the Mount).
 bool FitChecked(std::span<const ChartRow> rows);
 
+// Whether the rows were chosen among trains of three reductions too (a banjo with two studs):
+// then the CSV has the third pair's columns.
+bool ThreeReductionsCounted(std::span<const ChartRow> rows);
+
 // Whether a row with a train within the error names a better train that does not fit.
 bool AnyBetterTrain(std::span<const ChartRow> rows);
 
@@ -67,16 +71,21 @@ std::string NoneWithin(std::string_view maxErrorText);
 // ratio slot's number comes with the gearbox setting (GearboxSetting), a field quoted when it
 // holds a comma or a double quote, a lever word as CsvWord gives it. When the banjo is checked
 // the mounting's columns follow, and then the better train that does not fit (TrainGears) and
-// why (WhyNotMounted, lengths with "."). When the banjo has two studs (a mounting of any row, its
-// own or its better train's, says so), the second stud's columns (kChartCsvStud2Header) follow
-// the better train's; with one stud they are left out, and the CSV is as it always was. For
-// threads of several starts the next two columns give the starts and how they are indexed
-// (IndexText; empty without a train). When any thread has a name, its column comes last.
+// why (WhyNotMounted, lengths with "."). When trains of three reductions count, the third pair's
+// columns follow driver 2 (empty in a train of fewer), and such a train's kind is "three
+// reductions". When the banjo has two studs (a mounting of any row, its own or its better
+// train's, says so), the second stud's columns (kChartCsvStud2Header) follow the better train's;
+// with one stud they are left out, and the CSV is as it always was. For threads of several starts
+// the next two columns give the starts and how they are indexed (IndexText; empty without a
+// train). When any thread has a name, its column comes last.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
     "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,cut,"
     "error %,note,within,drift,drift unit";
+
+// The columns the CSV adds after driver 2 when trains of three reductions count.
+inline constexpr std::string_view kChartCsvThreeHeader = ",driven 3,driver 3";
 
 // The columns the CSV adds when the banjo is checked: the teeth on each shaft (empty where none:
 // a simple train has no stud gears, a compound one no idler) and the stud's distance from the

@@ -1,7 +1,11 @@
 #include "EveryTrain.h"
 
+#include "Extended.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace morrick {
@@ -110,6 +114,221 @@ bool FirstOfItsTrain(const TCalcInput& input, const Train& arrangement) {
             }
         }
     }
+    return true;
+}
+
+namespace {
+
+std::int32_t UsedTeeth(const TCalcInput& input, int slot) {
+    return input.gears[static_cast<std::size_t>(slot)] < 2
+               ? 1
+               : input.gears[static_cast<std::size_t>(slot)];
+}
+
+// Three tooth counts in order, to compare a train's side with another's.
+std::array<std::int32_t, 3> Sorted(std::int32_t a, std::int32_t b, std::int32_t c) {
+    std::array<std::int32_t, 3> teeth{a, b, c};
+    std::sort(teeth.begin(), teeth.end());
+    return teeth;
+}
+
+// Three slots of used gears, in the order of a train's side (A B E, or C D F), with the product
+// of their teeth (rounded only past 2^64, far within the search's margin).
+struct SlotTriple {
+    Extended product;
+    std::array<std::int8_t, 3> slot;
+};
+
+// Every ordered triple of different used slots, by tooth product.
+std::vector<SlotTriple> TriplesByProduct(const TCalcInput& input) {
+    std::vector<SlotTriple> triples;
+    for (int i = 1; i <= kGearSlots; ++i)
+        for (int j = 1; j <= kGearSlots; ++j)
+            for (int m = 1; m <= kGearSlots; ++m)
+                if (i != j && i != m && j != m && UsedTeeth(input, i) != 1 &&
+                    UsedTeeth(input, j) != 1 && UsedTeeth(input, m) != 1)
+                    triples.push_back(
+                        {Extended(UsedTeeth(input, i)) * UsedTeeth(input, j) * UsedTeeth(input, m),
+                         {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
+                          static_cast<std::int8_t>(m)}});
+    std::sort(triples.begin(), triples.end(),
+              [](const SlotTriple& a, const SlotTriple& b) { return a.product < b.product; });
+    return triples;
+}
+
+// The class of each slot: the first slot holding the same teeth.
+std::array<int, kGearSlots + 1> TeethClasses(const TCalcInput& input) {
+    std::array<int, kGearSlots + 1> classes{};
+    for (int s = 1; s <= kGearSlots; ++s) {
+        classes[static_cast<std::size_t>(s)] = s;
+        for (int first = 1; first < s; ++first)
+            if (UsedTeeth(input, first) == UsedTeeth(input, s)) {
+                classes[static_cast<std::size_t>(s)] = first;
+                break;
+            }
+    }
+    return classes;
+}
+
+Train ThreeTrain(const TCalcInput& input, int r, double ratio, std::array<int, 6> at, double tpi,
+                 double error) {
+    const auto teeth = [&](int n) { return UsedTeeth(input, at[static_cast<std::size_t>(n)]); };
+    const auto slot = [&](int n) {
+        return static_cast<std::int8_t>(at[static_cast<std::size_t>(n)]);
+    };
+    Train train{true, teeth(0), teeth(1), teeth(3), teeth(4),
+                r,    ratio,    tpi,      error,    {slot(0), slot(1), slot(3), slot(4)}};
+    train.driven3 = teeth(2);
+    train.driver3 = teeth(5);
+    train.thirdSlots = {slot(2), slot(5)};
+    return train;
+}
+
+} // namespace
+
+std::array<int, 6> ThreeVisitSlots(const Train& train) {
+    const auto& s = train.gearSlots;
+    const auto& t = train.thirdSlots;
+    return {s[0], s[1], t[0], s[2], s[3], t[1]};
+}
+
+std::int32_t FindEveryThreeTrain(const TCalcInput& input, TrainSink& sink) {
+    const int count = input.ratios.used();
+    if (count < 1 || !(input.maxError > 0))
+        return 0;
+    const std::vector<SlotTriple> triples = TriplesByProduct(input);
+    const std::array<int, kGearSlots + 1> classes = TeethClasses(input);
+    // A side of a train as its three classes without order, in 15 bits.
+    const auto sideKey = [&](int a, int b, int c) {
+        std::array<int, 3> k{classes[static_cast<std::size_t>(a)],
+                             classes[static_cast<std::size_t>(b)],
+                             classes[static_cast<std::size_t>(c)]};
+        std::sort(k.begin(), k.end());
+        return static_cast<std::uint32_t>((k[0] * 32 + k[1]) * 32 + k[2]);
+    };
+    struct Candidate {
+        std::array<std::int8_t, 3> drivers;
+        double tpi;
+        double error;
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_set<std::uint32_t> seen;
+    std::int32_t trains = 0;
+    const double lead = input.leadTpi;
+    const double required = input.requiredTpi;
+    for (int r = 1; r <= count; ++r) {
+        const double ratio = FlooredRatio(input.ratios.ratio[static_cast<std::size_t>(r)]);
+        if (!ThreeVisitsCannotFault(input, ratio))
+            continue;
+        // As the listing's search by tooth products: a train within the error has its |TPI|
+        // within the window about the thread, so the drivers' tooth product lies within a
+        // slightly widened window about the driven gears' product over the thread.
+        const Extended wanted = lead > 0 ? Extended(required) : -Extended(required);
+        const Extended window = ErrorWindow(input.maxError, required);
+        const Extended highest = wanted + window;
+        const Extended lowest = wanted - window;
+        if (!(highest > 0))
+            continue;
+        const bool bounded = lowest > 0;
+        const Extended perTooth = std::fabs(Extended(lead)) / ratio;
+        const Extended below = perTooth * (1 - kWindowMargin) / highest;
+        const Extended above = bounded ? perTooth * (1 + kWindowMargin) / lowest : 0;
+        seen.clear();
+        for (int i = 1; i <= kGearSlots; ++i)
+            for (int j = 1; j <= kGearSlots; ++j)
+                for (int m = 1; m <= kGearSlots; ++m) {
+                    const std::int32_t a = UsedTeeth(input, i), b = UsedTeeth(input, j),
+                                       e = UsedTeeth(input, m);
+                    if (i == j || i == m || j == m || a == 1 || b == 1 || e == 1)
+                        continue;
+                    const Extended driven = Extended(a) * b * e;
+                    const Extended least = driven * below;
+                    auto first = std::partition_point(
+                        triples.begin(), triples.end(),
+                        [&](const SlotTriple& t) { return t.product < least; });
+                    auto last = triples.end();
+                    if (bounded) {
+                        const Extended most = driven * above;
+                        last = std::partition_point(first, triples.end(), [&](const SlotTriple& t) {
+                            return t.product <= most;
+                        });
+                    }
+                    candidates.clear();
+                    for (auto t = first; t < last; ++t) {
+                        const int k = t->slot[0], l = t->slot[1], n = t->slot[2];
+                        if (k == i || k == j || k == m || l == i || l == j || l == m || n == i ||
+                            n == j || n == m)
+                            continue;
+                        const std::int32_t c = UsedTeeth(input, k), d = UsedTeeth(input, l),
+                                           f = UsedTeeth(input, n);
+                        if (c == a || c == b || c == e || d == a || d == b || d == e || f == a ||
+                            f == b || f == e)
+                            continue;
+                        const double tpi = ThreeTpiOf(lead, a, b, e, c, d, f, ratio);
+                        const double error = PercentErrorOf(required, tpi);
+                        if (error < input.maxError)
+                            candidates.push_back({t->slot, tpi, error});
+                    }
+                    std::sort(candidates.begin(), candidates.end(),
+                              [](const Candidate& x, const Candidate& y) {
+                                  return x.drivers < y.drivers;
+                              });
+                    for (const Candidate& c : candidates) {
+                        const int k = c.drivers[0], l = c.drivers[1], n = c.drivers[2];
+                        if (!seen.insert(sideKey(i, j, m) << 15 | sideKey(k, l, n)).second)
+                            continue;
+                        sink.Listed(
+                            ThreeTrain(input, r, ratio, {i, j, m, k, l, n}, c.tpi, c.error));
+                        ++trains;
+                    }
+                }
+    }
+    return trains;
+}
+
+bool FirstOfItsThreeTrain(const TCalcInput& input, const Train& arrangement) {
+    const std::array<int, 6> visit = ThreeVisitSlots(arrangement);
+    const auto drivenTeeth = Sorted(arrangement.driven1, arrangement.driven2, arrangement.driven3);
+    const auto driverTeeth = Sorted(arrangement.driver1, arrangement.driver2, arrangement.driver3);
+    // The slot triples whose teeth are each side's, in visit order.
+    std::vector<int> near; // the slots holding a tooth count of the train
+    for (int s = 1; s <= kGearSlots; ++s) {
+        const std::int32_t teeth = UsedTeeth(input, s);
+        if (std::count(drivenTeeth.begin(), drivenTeeth.end(), teeth) != 0 ||
+            std::count(driverTeeth.begin(), driverTeeth.end(), teeth) != 0)
+            near.push_back(s);
+    }
+    std::vector<std::array<int, 3>> driven, drivers;
+    for (int i : near)
+        for (int j : near)
+            for (int m : near) {
+                if (i == j || i == m || j == m)
+                    continue;
+                const auto teeth =
+                    Sorted(UsedTeeth(input, i), UsedTeeth(input, j), UsedTeeth(input, m));
+                if (teeth == drivenTeeth)
+                    driven.push_back({i, j, m});
+                if (teeth == driverTeeth)
+                    drivers.push_back({i, j, m});
+            }
+    for (const auto& x : driven)
+        for (const auto& y : drivers) {
+            const std::array<int, 6> at{x[0], x[1], x[2], y[0], y[1], y[2]};
+            if (!(at < visit))
+                break;
+            bool apart = true;
+            for (int p = 0; p < 3; ++p)
+                for (int q = 0; q < 3; ++q)
+                    apart =
+                        apart && x[static_cast<std::size_t>(p)] != y[static_cast<std::size_t>(q)];
+            if (apart && PercentErrorOf(input.requiredTpi,
+                                        ThreeTpiOf(input.leadTpi, UsedTeeth(input, x[0]),
+                                                   UsedTeeth(input, x[1]), UsedTeeth(input, x[2]),
+                                                   UsedTeeth(input, y[0]), UsedTeeth(input, y[1]),
+                                                   UsedTeeth(input, y[2]), arrangement.ratio)) <
+                             input.maxError)
+                return false;
+        }
     return true;
 }
 

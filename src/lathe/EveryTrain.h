@@ -5,6 +5,9 @@
 
 #include "GearSearch.h"
 
+#include <array>
+#include <cstdint>
+
 namespace morrick {
 
 // Reports every train within the error, each distinct train once per ratio slot, in visit order
@@ -22,5 +25,25 @@ std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink);
 // whose visits cannot fault (VisitsCannotFault), where each arrangement's figures are worked out
 // on their own.
 bool FirstOfItsTrain(const TCalcInput& input, const Train& arrangement);
+
+// Reports every train of three reductions within the error (Driven A B E, Driver C D F: six gears
+// from six different used slots), each distinct train once per ratio slot, in visit order: the
+// ratio slot, then the slots of A, B, E, C, D, F. Arrangements with the same driven teeth and the
+// same driver teeth, each as an unordered triple, are one train, represented by the first of them
+// within the error. A train whose driven and driver gears share a tooth count is left out: that
+// pair does nothing, and the shorter train without it is found as a compound or simple one. The
+// figures are ThreeTpiOf and PercentErrorOf, with the error test of the listing (below the max
+// error); a ratio with which such a train could fault (ThreeVisitsCannotFault false) gives none.
+// Returns how many trains were reported.
+std::int32_t FindEveryThreeTrain(const TCalcInput& input, TrainSink& sink);
+
+// Whether an arrangement of three reductions within the error is the one FindEveryThreeTrain
+// reports for its train: no other arrangement of the same train with the same ratio slot comes
+// before it in visit order within the error.
+bool FirstOfItsThreeTrain(const TCalcInput& input, const Train& arrangement);
+
+// Where a train of three reductions stands in visit order within its ratio slot: the slots of
+// A, B, E, C, D, F.
+std::array<int, 6> ThreeVisitSlots(const Train& train);
 
 } // namespace morrick

@@ -36,8 +36,14 @@ Places PlacesOf(const Train& train, const Mounting* mounting) {
         g = {train.driver1, 0, 0, train.driven1};
     places.count = 4;
     if (train.reductions() == 3) {
-        g[4] = train.driven3;
-        g[5] = train.driver3;
+        // On two studs: the second stud's gears in the driver's and the leadscrew's layers.
+        if (mounting != nullptr)
+            g = {mounting->driverShaft, mounting->studDriven,  mounting->studDriver,
+                 mounting->leadscrew,   mounting->stud2Driven, mounting->stud2Driver};
+        else {
+            g[4] = train.driven3;
+            g[5] = train.driver3;
+        }
         places.count = 6;
     }
     return places;
@@ -447,11 +453,13 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
                          const ChartProgress& progress) {
     TCalcInput input = typed;
     input.maxError = ChartMaxError(typed.maxError);
+    const int studs = banjo != nullptr ? banjo->studs : 1;
+    banjo = LimitingBanjo(banjo);
     std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>> fits;
     PlacesIndex byPlaces;
     std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
     std::vector<std::vector<ChangeChoice>> choices(rows.size());
-    BestTrainFinder finder(input);
+    BestTrainFinder finder(input, studs);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (progress)
             progress(static_cast<int>(r), static_cast<int>(rows.size()));

@@ -8,6 +8,9 @@ namespace morrick {
 
 std::string TrainGears(const Train& t) {
     const auto teeth = [](std::int32_t n) { return std::to_string(n); };
+    if (t.reductions() == 3)
+        return teeth(t.driven1) + " " + teeth(t.driven2) + " " + teeth(t.driven3) + " / " +
+               teeth(t.driver1) + " " + teeth(t.driver2) + " " + teeth(t.driver3);
     return t.compound ? teeth(t.driven1) + " " + teeth(t.driven2) + " / " + teeth(t.driver1) + " " +
                             teeth(t.driver2)
                       : teeth(t.driven1) + " / " + teeth(t.driver1);

@@ -9,7 +9,7 @@
 
 namespace morrick {
 
-// A train's gears, driven over drivers: "25 127 / 60 75", "127 / 60".
+// A train's gears, driven over drivers: "25 127 / 60 75", "127 / 60", "40 50 60 / 25 30 100".
 std::string TrainGears(const Train& train);
 
 // Of the mountings tried for a train that does not fit, the one that comes nearest to fitting:

@@ -278,6 +278,7 @@ Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> thr
     input.maxError = ChartMaxError(typed.maxError);
     Suggestion s;
     s.fitChecked = banjo != nullptr && banjo->checked; // not so where only driver-gears counts
+    banjo = LimitingBanjo(banjo);
     for (int slot = kGearSlots; slot >= 1; --slot)
         if (input.gears[slot] < 2)
             s.freeSlot = slot;

@@ -157,8 +157,8 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
                          "chartTable",   "trainCuts",  "drawingSvg",    "drawingPdf",   "print",
                          "exportPdf",    "exportCsv",  "fewestChanges", "fewestTeeth",  "mostTeeth",
                          "findGear",     "cancelGear", "gearToBuy"};
-    for (const QLineEdit* field : banjoFields_)
-        order << field->objectName();
+    for (std::size_t v = 0; v < kBanjoValues; ++v)
+        order << (v == banjoStudsAt_ ? banjoStuds_->objectName() : banjoFields_[v]->objectName());
     SetReadingOrder(this, order << "saveBanjo");
     CloseByKeyboard(this);
     NameWithValue(series_, "Threads to chart");
@@ -468,7 +468,8 @@ void ChartWindow::SaveBanjo() {
     RunCommand(this, [&] {
         std::array<std::string, kBanjoValues> texts;
         for (std::size_t v = 0; v < kBanjoValues; ++v)
-            texts[v] = ToNumberText(banjoFields_[v]->text());
+            texts[v] = v == banjoStudsAt_ ? banjoStuds_->currentText().toStdString()
+                                          : ToNumberText(banjoFields_[v]->text());
         const BanjoGeometry geometry = BanjoFromTexts(texts);
         Links links = Links::Follow;
         again = true; // a reload asked for, or the save made
@@ -721,7 +722,10 @@ void ChartWindow::ShowBanjo() {
     const std::array<std::string, kBanjoValues> texts =
         banjo_ ? BanjoTexts(*banjo_) : std::array<std::string, kBanjoValues>{};
     for (std::size_t v = 0; v < kBanjoValues; ++v)
-        banjoFields_[v]->setText(FromUtf8(texts[v]));
+        if (v == banjoStudsAt_)
+            banjoStuds_->setCurrentIndex(texts[v] == "2" ? 1 : 0); // empty: 1
+        else
+            banjoFields_[v]->setText(FromUtf8(texts[v]));
     ShowBanjoStatus();
 }
 
@@ -751,10 +755,34 @@ QWidget* ChartWindow::BanjoTab() {
     const std::array<std::string_view, kBanjoValues> meanings = BanjoMeanings();
     for (std::size_t v = 0; v < kBanjoValues; ++v) {
         const QString name = FromUtf8(std::string(names[v]));
+        const QString meaning = FromUtf8(std::string(meanings[v]));
+        if (name == "studs") {
+            // A count, not a length: one stud or two, chosen by the arrow keys.
+            banjoStudsAt_ = v;
+            banjoStuds_ = new QComboBox(tab);
+            banjoStuds_->addItems({"1", "2"});
+            banjoStuds_->setObjectName("banjo-" + name);
+            banjoStuds_->setAccessibleName(name);
+            banjoStuds_->setAccessibleDescription(meaning);
+            banjoStuds_->setToolTip(meaning);
+            // Beside the row before it (driver-gears, what else the machine is), so that the
+            // tab grows no taller.
+            const QFormLayout::TakeRowResult before = form->takeRow(form->rowCount() - 1);
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(before.fieldItem->widget());
+            auto* label = new QLabel(name, tab);
+            label->setBuddy(banjoStuds_);
+            pair->addWidget(label);
+            pair->addWidget(banjoStuds_);
+            pair->addStretch();
+            form->addRow(before.labelItem->widget(), pair);
+            delete before.labelItem;
+            delete before.fieldItem;
+            continue;
+        }
         banjoFields_[v] = new QLineEdit(tab);
         banjoFields_[v]->setObjectName("banjo-" + name);
         banjoFields_[v]->setAccessibleName(name);
-        const QString meaning = FromUtf8(std::string(meanings[v]));
         banjoFields_[v]->setAccessibleDescription(meaning);
         banjoFields_[v]->setToolTip(meaning);
         banjoFields_[v]->setMaximumWidth(banjoFields_[v]->fontMetrics().horizontalAdvance('0') *

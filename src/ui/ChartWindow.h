@@ -131,7 +131,11 @@ private:
     QPushButton* cancelGear_;
     QProgressBar* progress_;
     QPlainTextEdit* suggestion_;
+    // The banjo's values as text fields, but for the count of studs (null there), a choice of
+    // 1 or 2 in banjoStuds_ at banjoStudsAt_.
     std::array<QLineEdit*, kBanjoValues> banjoFields_{};
+    QComboBox* banjoStuds_ = nullptr;
+    std::size_t banjoStudsAt_ = kBanjoValues;
     QLabel* banjoStatus_;
     SuggestRun* suggestRun_;
     ChartRun* chartRun_;

@@ -369,5 +369,49 @@ TEST_F(ChartFitTest, GeometryFileThatCannotBeRead) {
     EXPECT_EQ(run.status, 0);
 }
 
+// A banjo with two studs: with --no-fit, the chart takes trains of three reductions where they
+// are better. On an 8 TPI leadscrew without a 127, 0.25 mm needs a gear ratio of 12.7; the best
+// two reductions, 72 80 / 20 24, miss by 5.5 %, while 50 64 80 / 20 28 36 cuts 0.25003 mm. 11 TPI
+// stays a simple train, and one stud gives the chart as before, without the third pair's columns.
+TEST_F(ChartFitTest, TwoStudsGiveTrainsOfThreeReductions) {
+    WriteBytes("banjo.txt", std::string(kBanjo) + "studs = 2\n");
+    const std::vector<std::string> args{
+        "chart",    "--no-fit", "--gears",   "20,24,28,30,32,36,40,44,48,50,52,56,60,64,68,72,80",
+        "--ratios", "1",        "--threads", "0.25mm,11tpi"};
+    Outcome run = Threadcalc(args);
+    EXPECT_EQ(run.out, Lines({"Thread   Driven    Driver    Gearbox  Ratio  Cuts      Error %  "
+                              "Drift per 100 mm / 1 in",
+                              "0.25 mm  50 64 80  20 28 36  1        1      0.250 mm  0.012    "
+                              "+0.012 mm",
+                              "11 TPI   44        32        1        1      11 TPI    0        "
+                              "0 thou"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+
+    std::vector<std::string> csv = args;
+    csv.push_back("--csv");
+    run = Threadcalc(csv);
+    EXPECT_EQ(run.out,
+              "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,driven 3,driver 3,ratio slot,"
+              "gearbox,gear ratio,cut,error %,note,within,drift,drift unit\r\n"
+              "0.25,mm,three reductions,50,64,20,28,80,36,1,1,1,0.25003125,0.012498437695288,,yes,"
+              "0.0125,mm per 100 mm\r\n"
+              "11,TPI,simple,44,,32,,,,1,1,1,11,0,,yes,0,thou per 1 in\r\n");
+
+    std::vector<std::string> json = args;
+    json.push_back("--json");
+    run = Threadcalc(json);
+    const nlohmann::json read = nlohmann::json::parse(run.out);
+    EXPECT_EQ(read["threads"][0]["train"]["driven"].dump(), "[50,64,80]");
+    EXPECT_EQ(read["threads"][0]["train"]["driver"].dump(), "[20,28,36]");
+
+    WriteBytes("banjo.txt", std::string(kBanjo) + "studs = 1\n");
+    run = Threadcalc(csv);
+    EXPECT_EQ(run.out.substr(0, run.out.find("\r\n")),
+              "thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear "
+              "ratio,cut,error %,note,within,drift,drift unit");
+    EXPECT_EQ(run.out.substr(run.out.find("\r\n") + 2, 32), "0.25,mm,compound,72,80,20,24,1,1");
+}
+
 } // namespace
 } // namespace morrick

@@ -72,6 +72,7 @@ TEST_F(DataDirTest, BanjoFileOptionalMachineNames) {
     EXPECT_EQ(StudShaftOf(plain), 16);
     EXPECT_EQ(plain.studDriverMin, 0);
     EXPECT_EQ(plain.slack, 0);
+    EXPECT_EQ(plain.studs, 1);
     EXPECT_TRUE(plain.driverGears.empty());
     EXPECT_TRUE(DriverGearAllowed(plain, 13));
 
@@ -116,8 +117,21 @@ TEST_F(DataDirTest, BanjoFileOptionalMachineNames) {
     EXPECT_EQ(texts[7], "");
     EXPECT_EQ(texts[8], "0");
     EXPECT_EQ(texts[10], "");
+    EXPECT_EQ(texts[11], "");
     texts[8] = texts[9] = "";
     EXPECT_EQ(BanjoFromTexts(texts), kSmallLathe);
+    // The count of studs, in the file and the form: 1 or 2, written as a number may be.
+    for (const auto& [written, studs] :
+         {std::pair<std::string, std::int32_t>{"2", 2}, {" 2.0 ", 2}, {"1", 1}, {"1e0", 1}}) {
+        EXPECT_EQ(
+            ReadBanjoText(std::string(kSmallLatheText) + "studs = " + written + "\n", kBanjoFile)
+                .studs,
+            studs)
+            << written;
+        texts[11] = written;
+        EXPECT_EQ(BanjoFromTexts(texts).studs, studs) << written;
+        EXPECT_EQ(BanjoTexts(BanjoFromTexts(texts))[11], studs == 1 ? "" : "2") << written;
+    }
 }
 
 struct BadCase {
@@ -211,7 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "banjo.txt:10: driver-gears: 99999999999999999999 is above 2147483647"},
         BadCase{"", "driver-gears = 81..30\n", "banjo.txt:10: driver-gears: 81..30 runs backwards"},
         BadCase{"", "driver-gears = 56\ndriver-gears = 54\n",
-                "banjo.txt:11: driver-gears is given again (first on line 10)"}));
+                "banjo.txt:11: driver-gears is given again (first on line 10)"},
+        BadCase{"", "studs = 3\n", "banjo.txt:10: studs: 3 is not 1 or 2"},
+        BadCase{"", "studs = 1.5\n", "banjo.txt:10: studs: 1.5 is not 1 or 2"},
+        BadCase{"", "studs = 0\n", "banjo.txt:10: studs: 0 is not 1 or 2"},
+        BadCase{"", "studs = two\n", "banjo.txt:10: studs: 'two' is not a number"},
+        BadCase{"", "studs =\n", "banjo.txt:10: studs: the value is missing"},
+        BadCase{"", "studs = 2\nstuds = 2\n",
+                "banjo.txt:11: studs is given again (first on line 10)"}));
 
 // The file is plain text read whole: what a comment holds, how long a line is and which marks
 // an editor put around the text change nothing.
@@ -299,7 +320,8 @@ const std::string kOddFiles[] = {
         "leadscrew-shaft = 16\r\nclearance = 1.0  # \x00\r\n\x1A",
     // The optional names, written as a user might.
     std::string(kSmallLatheText) +
-        "stud-shaft = 12.0\nstud-driver-min=3.4e1\nslack = 0\ndriver-gears = 054, 30 .. 81\n",
+        "stud-shaft = 12.0\nstud-driver-min=3.4e1\nslack = 0\ndriver-gears = 054, 30 .. 81\n"
+        "studs = 2.0 # a second stud\n",
     // Without a clearance, which is 1 when missing.
     "module=1\ncentres=0\nstud-min=0\nstud-max=0\nspindle-shaft=0\nleadscrew-shaft=-0\n",
 };
@@ -339,10 +361,16 @@ TEST_F(DataDirTest, BanjoSaveChangesOnlyTheValues) {
     BanjoGeometry machine = kSmallLathe;
     machine.studDriverMin = 34;
     machine.driverGears = {{56, 56}};
+    machine.studs = 2;
     EXPECT_EQ(SavedBanjoText("", false, machine),
               "module = 0.75\r\ncentres = 110\r\nstud-min = 45\r\nstud-max = 95\r\n"
               "spindle-shaft = 22\r\nleadscrew-shaft = 16\r\nclearance = 1\r\n"
-              "stud-driver-min = 34\r\ndriver-gears = 56\r\n");
+              "stud-driver-min = 34\r\ndriver-gears = 56\r\nstuds = 2\r\n");
+    EXPECT_EQ(SavedBanjoText("studs = 02 # two\n", true, machine).substr(0, 19),
+              "studs = 02 # two\nmo");
+    machine.studs = 1;
+    EXPECT_EQ(SavedBanjoText("studs = 2 # two\n", true, machine).substr(0, 18),
+              "studs = 1 # two\nmo");
     EXPECT_EQ(
         SavedBanjoText("driver-gears = 056 # fixed\nslack=1\nstud-shaft = 9\n", true, machine),
         "driver-gears = 056 # fixed\nslack=0\nstud-shaft = 16\nmodule = 0.75\n"

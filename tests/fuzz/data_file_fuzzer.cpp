@@ -482,9 +482,9 @@ std::optional<std::vector<morrick::ToothRange>> ModelDriverGears(const std::stri
 // The file's rules on a string, line by line.
 BanjoOutcome ModelBanjo(std::string_view bytes) {
     using G = morrick::BanjoGeometry;
-    // Every name but the last, driver-gears, is a length or the module; the first six must be
-    // given.
-    constexpr std::array<std::pair<std::string_view, double G::*>, 11> kNames = {{
+    // Every name but the last two, driver-gears and studs, is a length or the module; the first
+    // six must be given.
+    constexpr std::array<std::pair<std::string_view, double G::*>, 12> kNames = {{
         {"module", &G::module},
         {"centres", &G::centres},
         {"stud-min", &G::studMin},
@@ -496,6 +496,7 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
         {"stud-driver-min", &G::studDriverMin},
         {"slack", &G::slack},
         {"driver-gears", nullptr},
+        {"studs", nullptr},
     }};
     // Plain text to the last byte; a byte-order mark at the start is passed over.
     const std::string_view data = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
@@ -543,6 +544,22 @@ BanjoOutcome ModelBanjo(std::string_view bytes) {
         if (value.empty()) {
             o.failure = named + "the value is missing";
             return o;
+        }
+        if (kNames[n].second == nullptr && name == "studs") {
+            const bool numberOk =
+                IsNumber(value) && value.find_first_of("0123456789") < value.find_first_of("Ee");
+            const double x = numberOk ? std::strtod(value.c_str(), nullptr) : 0;
+            o.edge = o.edge || (numberOk && std::fabs(x) >= DBL_MAX);
+            if (!numberOk || !std::isfinite(x)) {
+                o.failure = named + Quote(value) + " is not a number";
+                return o;
+            }
+            if (x != 1 && x != 2) {
+                o.failure = named + value + " is not 1 or 2";
+                return o;
+            }
+            g.studs = static_cast<std::int32_t>(x);
+            continue;
         }
         if (kNames[n].second == nullptr) {
             std::string failure;
@@ -605,7 +622,7 @@ bool SameLengths(const morrick::BanjoGeometry& a, const morrick::BanjoGeometry& 
            near(a.leadscrewShaft, b.leadscrewShaft) && near(a.clearance, b.clearance) &&
            near(morrick::StudShaftOf(a), morrick::StudShaftOf(b)) &&
            near(a.studDriverMin, b.studDriverMin) && near(a.slack, b.slack) &&
-           a.driverGears == b.driverGears;
+           a.driverGears == b.driverGears && a.studs == b.studs;
 }
 
 // A file of the working folder, whole.

@@ -37,11 +37,14 @@ Pick Looked(BestTrainFinder& finder, const ChartThread& thread) {
     return pick;
 }
 
-Pick Whole(const TCalcInput& lathe, const ChartThread& thread) {
+// With two studs, the trains of three reductions are reported after the others.
+Pick Whole(const TCalcInput& lathe, const ChartThread& thread, int studs) {
     Pick pick;
     try {
         BestTrainSink sink(thread.metric, nullptr, {}, thread.starts);
         FindEveryTrain(ThreadInput(lathe, thread), sink);
+        if (studs == 2)
+            FindEveryThreeTrain(ThreadInput(lathe, thread), sink);
         pick.best = sink.best();
     } catch (const Failure& failure) {
         pick.failure = failure.what();
@@ -55,17 +58,20 @@ std::string Show(const Pick& pick) {
     if (!pick.best)
         return "none";
     const auto& s = pick.best->gearSlots;
+    const auto& t = pick.best->thirdSlots;
     return Show(*pick.best) + " slots " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
-           std::to_string(s[2]) + " " + std::to_string(s[3]);
+           std::to_string(s[2]) + " " + std::to_string(s[3]) +
+           (pick.best->driven3 != 0 ? " " + std::to_string(t[0]) + " " + std::to_string(t[1]) : "");
 }
 
 // The lathe's threads looked up with one finder, each against the whole search; the first
 // difference, or "".
-std::string Difference(const TCalcInput& lathe, const std::vector<ChartThread>& threads) {
-    BestTrainFinder finder(lathe);
+std::string Difference(const TCalcInput& lathe, const std::vector<ChartThread>& threads,
+                       int studs = 1) {
+    BestTrainFinder finder(lathe, studs);
     for (const ChartThread& thread : threads) {
         const std::string looked = Show(Looked(finder, thread));
-        const std::string whole = Show(Whole(lathe, thread));
+        const std::string whole = Show(Whole(lathe, thread, studs));
         if (looked != whole)
             return "thread " + std::to_string(thread.size) + (thread.metric ? " mm" : " TPI") +
                    ": looked up " + looked + ", whole search " + whole;
@@ -77,7 +83,7 @@ std::string Difference(const TCalcInput& lathe, const std::vector<ChartThread>& 
 // standard threads.
 void ExpectSameAsWholeSearch(std::uint64_t firstSeed, int cases,
                              const std::function<TCalcInput(test::CaseMaker&)>& make,
-                             std::int32_t starts = 1) {
+                             std::int32_t starts = 1, int studs = 1) {
     const std::vector<ChartThread> series = WithStarts(AllThreads(), starts);
     test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         const TCalcInput lathe = make(maker);
@@ -87,7 +93,7 @@ void ExpectSameAsWholeSearch(std::uint64_t firstSeed, int cases,
             threads.push_back({25.4 / lathe.requiredTpi / starts, true, false, starts});
         for (int t = 0; t < 3; ++t)
             threads.push_back(maker.Pick(series));
-        EXPECT_EQ(Difference(lathe, threads), "")
+        EXPECT_EQ(Difference(lathe, threads, studs), "")
             << "seed " << seed << "\n  lathe: " << Show(lathe);
     });
 }
@@ -212,13 +218,16 @@ TEST(BestTrainFinder, SameAsTheWholeSearchOnALargeGearbox) {
 
 // The nearest train as the whole search gives it: the best with every train counted, of those
 // that fit when there is a banjo.
-Pick WholeNearest(const TCalcInput& lathe, const ChartThread& thread, const BanjoGeometry* banjo) {
+Pick WholeNearest(const TCalcInput& lathe, const ChartThread& thread, const BanjoGeometry* banjo,
+                  int studs) {
     Pick pick;
     try {
         TCalcInput input = ThreadInput(lathe, thread);
         input.maxError = kEveryTrainError;
         BestTrainSink sink(thread.metric, banjo, input.gears);
         FindEveryTrain(input, sink);
+        if (studs == 2)
+            FindEveryThreeTrain(input, sink);
         pick.best = sink.best();
     } catch (const Failure& failure) {
         pick.failure = failure.what();
@@ -253,7 +262,8 @@ BanjoGeometry RandomBanjo(test::CaseMaker& m) {
 // banjo given, or none) against the whole search with every train counted; the first
 // difference, or "".
 void ExpectNearestAsTheWholeSearch(std::uint64_t firstSeed, int cases, bool withBanjo,
-                                   const std::function<TCalcInput(test::CaseMaker&)>& make) {
+                                   const std::function<TCalcInput(test::CaseMaker&)>& make,
+                                   int studs = 1) {
     const std::vector<ChartThread> series = AllThreads();
     test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         const TCalcInput lathe = make(maker);
@@ -262,10 +272,10 @@ void ExpectNearestAsTheWholeSearch(std::uint64_t firstSeed, int cases, bool with
         std::vector<ChartThread> threads = {{lathe.requiredTpi, false}};
         for (int t = 0; t < 3; ++t)
             threads.push_back(maker.Pick(series));
-        BestTrainFinder finder(lathe);
+        BestTrainFinder finder(lathe, studs);
         for (const ChartThread& thread : threads) {
             const BanjoGeometry* b = banjo ? &*banjo : nullptr;
-            const std::string whole = Show(WholeNearest(lathe, thread, b));
+            const std::string whole = Show(WholeNearest(lathe, thread, b, studs));
             EXPECT_EQ(Show(LookedNearest(finder, thread, b)), whole)
                 << "seed " << seed << ", thread " << thread.size << (thread.metric ? " mm" : " TPI")
                 << "\n  lathe: " << Show(lathe);
@@ -423,6 +433,48 @@ TEST(BestTrainFinder, FittingAsTheWholeSearchOnTheLargeLathe) {
     EXPECT_EQ(FittingDifference(lathe, few, noDriver, {0.01, 2}), "");
 }
 
+// With two studs: small gear sets, so that the whole search of three reductions stays short, and
+// a few larger ones with a gearbox, where exact trains of every kind tie.
+TEST(BestTrainFinder, SameAsTheWholeSearchWithTwoStuds) {
+    const auto few = [](TCalcInput in, test::CaseMaker& m) {
+        in.gears = m.GearSet(m.Int(5, 9));
+        return in;
+    };
+    ExpectSameAsWholeSearch(
+        200000, kRandomCases / 3, [&](test::CaseMaker& m) { return few(m.MakeTyped(), m); }, 1, 2);
+    ExpectSameAsWholeSearch(
+        210000, kRandomCases / 3, [&](test::CaseMaker& m) { return few(m.MakeNearThreshold(), m); },
+        1, 2);
+    ExpectSameAsWholeSearch(
+        220000, kRandomCases / 30,
+        [](test::CaseMaker& m) {
+            TCalcInput in = m.MakeNearThreshold();
+            in.gears = m.GearSet(m.Int(12, 16));
+            in.ratios.count = m.Int(2, 4);
+            for (int r = 1; r <= in.ratios.count; ++r)
+                in.ratios.ratio[r] = m.Pick(test::BoxfordRatios());
+            return in;
+        },
+        1, 2);
+    ExpectSameAsWholeSearch(
+        230000, 20, [&](test::CaseMaker& m) { return few(m.MakeOverflowing(), m); }, 1, 2);
+    ExpectSameAsWholeSearch(
+        240000, 10, [&](test::CaseMaker& m) { return few(m.MakeDividingByZero(), m); }, 1, 2);
+}
+
+TEST(BestTrainFinder, NearestAsTheWholeSearchWithTwoStuds) {
+    const auto few = [](TCalcInput in, test::CaseMaker& m) {
+        in.gears = m.GearSet(m.Int(5, 8));
+        return in;
+    };
+    ExpectNearestAsTheWholeSearch(
+        250000, kRandomCases / 4, false, [&](test::CaseMaker& m) { return few(m.MakeTyped(), m); },
+        2);
+    ExpectNearestAsTheWholeSearch(
+        260000, kRandomCases / 4, true,
+        [&](test::CaseMaker& m) { return few(m.MakeNearThreshold(), m); }, 2);
+}
+
 TCalcInput Lathe(double required, std::initializer_list<std::int32_t> gears,
                  std::initializer_list<double> ratios, double maxError) {
     TCalcInput in;
@@ -472,7 +524,7 @@ TEST(BestTrainFinder, PicksAsTheChartDoes) {
         const ChartThread thread{c.lathe.requiredTpi, false};
         const std::optional<Train> best = finder.Best(thread);
         EXPECT_EQ(Text(best), c.train) << c.name;
-        EXPECT_EQ(Show(Pick{best, {}}), Show(Whole(c.lathe, thread))) << c.name;
+        EXPECT_EQ(Show(Pick{best, {}}), Show(Whole(c.lathe, thread, 1))) << c.name;
     }
 }
 

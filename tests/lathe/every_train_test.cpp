@@ -117,5 +117,74 @@ TEST(FindEveryTrain, EachDistinctTrainOncePerRatioInVisitOrder) {
         EXPECT_EQ(Trains(c.input), c.trains) << c.name;
 }
 
+// Three reductions: the slots of each train as well as its figures, since they fix the visit
+// order that decides ties in the chart.
+std::string ThreeDifference(const TCalcInput& input) {
+    const Outcome fast = Run(
+        input, [](const TCalcInput& in, TrainSink& sink) { return FindEveryThreeTrain(in, sink); });
+    const Outcome plain = Run(input, [](const TCalcInput& in, TrainSink& sink) {
+        return test::ReferenceFindEveryThreeTrain(in, sink);
+    });
+    const std::string difference = Difference(fast, plain);
+    if (!difference.empty())
+        return difference;
+    for (std::size_t t = 0; t < fast.trains.size(); ++t)
+        if (ThreeVisitSlots(fast.trains[t]) != ThreeVisitSlots(plain.trains[t]) ||
+            !FirstOfItsThreeTrain(input, fast.trains[t]))
+            return "train " + std::to_string(t) +
+                   " slots or first of its train: " + Show(fast.trains[t]);
+    return "";
+}
+
+TEST(FindEveryThreeTrain, SameAsThePlainSixLoopsOnSmallRandomLathes) {
+    test::ForRandomCases(120000, kRandomCases / 4, [&](test::CaseMaker& m, std::uint64_t seed) {
+        TCalcInput input = m.Chance(0.5) ? m.MakeTyped() : m.MakeNearThreshold();
+        input.gears = m.GearSet(m.Int(5, 8));
+        if (m.Chance(0.3))
+            input.maxError = m.Pick<double>({1e-5, 0.001, 100, 1e300});
+        EXPECT_EQ(ThreeDifference(input), "") << "seed " << seed << "\n  input: " << Show(input);
+    });
+}
+
+std::string ThreeTrains(const TCalcInput& input) {
+    struct Writer final : TrainSink {
+        std::string text;
+        void Listed(const Train& t) override {
+            text += std::to_string(t.driven1) + " " + std::to_string(t.driven2) + " " +
+                    std::to_string(t.driven3) + " / " + std::to_string(t.driver1) + " " +
+                    std::to_string(t.driver2) + " " + std::to_string(t.driver3) + " r" +
+                    std::to_string(t.ratioSlot) + "; ";
+        }
+        void Note(std::string_view) override {}
+    } writer;
+    FindEveryThreeTrain(input, writer);
+    return writer.text;
+}
+
+TEST(FindEveryThreeTrain, EachDistinctTrainOncePerRatioInVisitOrder) {
+    struct Case {
+        const char* name;
+        TCalcInput input;
+        std::string trains;
+    };
+    // 8 TPI x 60 x 50 x 40 / (100 x 30 x 25) = 12.8 TPI, and so do 40 100 30 / 60 50 25.
+    const Case cases[] = {
+        {"the arrangements of 40 50 60 / 25 30 100 are one train, the first in visit order",
+         Lathe(12.8, {60, 50, 40, 100, 30, 25}, {1}, 0.01),
+         "60 50 40 / 100 30 25 r1; 40 100 30 / 60 50 25 r1; "},
+        {"two slots of 40 teeth give one train, with each ratio",
+         Lathe(12.8, {25, 40, 50, 60, 40, 100, 30}, {1, 1}, 0.01),
+         "40 50 60 / 25 100 30 r1; 40 100 30 / 25 50 60 r1; 40 50 60 / 25 100 30 r2; "
+         "40 100 30 / 25 50 60 r2; "},
+        {"a tooth count both driven and driver is left out",
+         Lathe(8, {40, 50, 60, 40, 50, 60}, {1}, 100), ""},
+        {"a ratio floored to 1E-11 has no train", Lathe(12.8, {60, 50, 40, 30, 25, 20}, {0}, 5),
+         ""},
+        {"five gears make no train", Lathe(12.8, {60, 50, 40, 30, 25}, {1}, 100), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThreeTrains(c.input), c.trains) << c.name;
+}
+
 } // namespace
 } // namespace morrick

@@ -22,8 +22,11 @@ std::string Hex(double x) {
 std::string Show(const Train& t) {
     return std::string(t.compound ? "compound " : "simple ") + std::to_string(t.driven1) + " " +
            std::to_string(t.driven2) + " " + std::to_string(t.driver1) + " " +
-           std::to_string(t.driver2) + " ratio slot " + std::to_string(t.ratioSlot) + " ratio " +
-           Hex(t.ratio) + " tpi " + Hex(t.tpi) + " error " + Hex(t.error);
+           std::to_string(t.driver2) +
+           (t.driven3 != 0 ? " third " + std::to_string(t.driven3) + " " + std::to_string(t.driver3)
+                           : "") +
+           " ratio slot " + std::to_string(t.ratioSlot) + " ratio " + Hex(t.ratio) + " tpi " +
+           Hex(t.tpi) + " error " + Hex(t.error);
 }
 
 std::string Show(const TCalcInput& in) {
@@ -48,8 +51,9 @@ bool SameBits(double a, double b) {
 
 bool SameTrain(const Train& a, const Train& b) {
     return a.compound == b.compound && a.driven1 == b.driven1 && a.driven2 == b.driven2 &&
-           a.driver1 == b.driver1 && a.driver2 == b.driver2 && a.ratioSlot == b.ratioSlot &&
-           SameBits(a.ratio, b.ratio) && SameBits(a.tpi, b.tpi) && SameBits(a.error, b.error);
+           a.driver1 == b.driver1 && a.driver2 == b.driver2 && a.driven3 == b.driven3 &&
+           a.driver3 == b.driver3 && a.ratioSlot == b.ratioSlot && SameBits(a.ratio, b.ratio) &&
+           SameBits(a.tpi, b.tpi) && SameBits(a.error, b.error);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <set>
 #include <tuple>
 
@@ -201,6 +202,79 @@ std::int32_t ReferenceFindEveryTrain(const TCalcInput& input, TrainSink& sink) {
                 }
             }
         }
+    }
+    return trains;
+}
+
+std::int32_t ReferenceFindEveryThreeTrain(const TCalcInput& input, TrainSink& sink) {
+    std::array<std::int32_t, kGearSlots + 1> gear{};
+    for (int s = 1; s <= kGearSlots; ++s)
+        gear[s] = input.gears[s] < 2 ? 1 : input.gears[s];
+    const int count = input.ratios.count > kRatioSlots ? kRatioSlots : input.ratios.count;
+    const auto sorted = [](std::int32_t x, std::int32_t y, std::int32_t z) {
+        std::array<std::int32_t, 3> t{x, y, z};
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    std::int32_t trains = 0;
+    for (int r = 1; r <= count; ++r) {
+        const double ratio =
+            input.ratios.ratio[r] < kRatioFloorBelow ? kRatioFloor : input.ratios.ratio[r];
+        if (!ThreeVisitsCannotFault(input, ratio))
+            continue;
+        std::set<std::pair<std::array<std::int32_t, 3>, std::array<std::int32_t, 3>>> seen;
+        // A loop runs only for a used slot its outer loops do not hold, as the test of six
+        // different used slots at the innermost one would let through.
+        const auto skip = [&](int slot, std::initializer_list<int> outer) {
+            return gear[slot] == 1 || std::find(outer.begin(), outer.end(), slot) != outer.end();
+        };
+        for (int i = 1; i <= kGearSlots; ++i)
+            for (int j = 1; !skip(i, {}) && j <= kGearSlots; ++j)
+                for (int m = 1; !skip(j, {i}) && m <= kGearSlots; ++m)
+                    for (int k = 1; !skip(m, {i, j}) && k <= kGearSlots; ++k)
+                        for (int l = 1; !skip(k, {i, j, m}) && l <= kGearSlots; ++l)
+                            for (int n = 1; !skip(l, {i, j, m, k}) && n <= kGearSlots; ++n) {
+                                if (skip(n, {i, j, m, k, l}))
+                                    continue;
+                                const std::int32_t a = gear[i], b = gear[j], e = gear[m],
+                                                   c = gear[k], d = gear[l], f = gear[n];
+                                const auto drivenTeeth = sorted(a, b, e);
+                                const auto driverTeeth = sorted(c, d, f);
+                                bool shared = false;
+                                for (std::int32_t x : drivenTeeth)
+                                    for (std::int32_t y : driverTeeth)
+                                        shared = shared || x == y;
+                                if (shared)
+                                    continue;
+                                const double tpi = static_cast<double>(Extended(a) * input.leadTpi *
+                                                                       b * e / c / d / f / ratio);
+                                const Extended e100 = std::fabs(
+                                    (Extended(input.requiredTpi) - tpi) / input.requiredTpi * 100);
+                                double error = static_cast<double>(e100);
+                                if (error < kZeroErrorBelow)
+                                    error = 0;
+                                if (!(error < input.maxError) ||
+                                    !seen.insert({drivenTeeth, driverTeeth}).second)
+                                    continue;
+                                Train train{
+                                    true,
+                                    a,
+                                    b,
+                                    c,
+                                    d,
+                                    r,
+                                    ratio,
+                                    tpi,
+                                    error,
+                                    {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
+                                     static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)}};
+                                train.driven3 = e;
+                                train.driver3 = f;
+                                train.thirdSlots = {static_cast<std::int8_t>(m),
+                                                    static_cast<std::int8_t>(n)};
+                                sink.Listed(train);
+                                ++trains;
+                            }
     }
     return trains;
 }

@@ -22,6 +22,13 @@ std::int32_t ReferenceFindGearTrains(const TCalcInput& input, LineSink& sink);
 // the error, in visit order: the yardstick of the every-train search.
 std::int32_t ReferenceFindEveryTrain(const TCalcInput& input, TrainSink& sink);
 
+// Every train of three reductions within the error, as the plain six nested loops over the gear
+// slots of A, B, E, C, D, F give them with each ratio: six different used slots, no tooth count
+// both driven and driver, each distinct train (driven teeth and driver teeth, each triple without
+// order) once per ratio, at its first arrangement within the error. A ratio with which such a
+// train could fault (ThreeVisitsCannotFault) is passed over.
+std::int32_t ReferenceFindEveryThreeTrain(const TCalcInput& input, TrainSink& sink);
+
 // The two lines of a listed train, built with FormatGeneral and CutTo.
 std::string ReferenceTrainLine(const Train& train, bool metricThread);
 std::string ReferenceRatioLine(const Train& train);

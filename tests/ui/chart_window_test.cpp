@@ -652,6 +652,23 @@ void ChartWindowTest::banjoForm() {
     QCOMPARE(field("clearance")->text(), QString("1")); // read back from the file
     Table()->selectRow(13);
     QVERIFY(chart->Drawing().onLathe);
+
+    // The count of studs: a choice of 1 or 2, by keyboard, named for a screen reader; a second
+    // stud is saved and read back, and one stud again leaves the file as it was.
+    auto* studs = Find<QComboBox>(chart, "banjo-studs");
+    QCOMPARE(studs->accessibleName(), QString("studs"));
+    QCOMPARE(studs->currentText(), QString("1"));
+    const QByteArray oneStud = ReadFile("banjo.txt");
+    studs->setFocus();
+    QTest::keyClick(studs, Qt::Key_Down);
+    QCOMPARE(studs->currentText(), QString("2"));
+    save();
+    QCOMPARE(boxes_, QStringList());
+    QCOMPARE(ReadFile("banjo.txt"), oneStud + "studs = 2\r\n");
+    QCOMPARE(Find<QComboBox>(chart, "banjo-studs")->currentText(), QString("2"));
+    QTest::keyClick(Find<QComboBox>(chart, "banjo-studs"), Qt::Key_Up);
+    save();
+    QCOMPARE(ReadFile("banjo.txt"), oneStud + "studs = 1\r\n");
 }
 
 void ChartWindowTest::resultsAreaMenuOpensTheWindow() {
@@ -822,13 +839,12 @@ void ChartWindowTest::tabMovesInReadingOrder_data() {
     QTest::newRow("gear to buy") << 1
                                  << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
                                                       "gearToBuy"};
-    QTest::newRow("banjo") << 2
-                           << top + QStringList{"banjo-module",          "banjo-centres",
-                                                "banjo-stud-min",        "banjo-stud-max",
-                                                "banjo-spindle-shaft",   "banjo-leadscrew-shaft",
-                                                "banjo-clearance",       "banjo-stud-shaft",
-                                                "banjo-stud-driver-min", "banjo-slack",
-                                                "banjo-driver-gears",    "saveBanjo"};
+    QTest::newRow("banjo")
+        << 2 << top + QStringList{"banjo-module",    "banjo-centres",       "banjo-stud-min",
+                                  "banjo-stud-max",  "banjo-spindle-shaft", "banjo-leadscrew-shaft",
+                                  "banjo-clearance", "banjo-stud-shaft",    "banjo-stud-driver-min",
+                                  "banjo-slack",     "banjo-driver-gears",  "banjo-studs",
+                                  "saveBanjo"};
 }
 
 // Tab goes through every control of the tab shown, top to bottom and left to right, and round
