@@ -58,9 +58,9 @@ Cells RowCells(const ChartRow& row, char separator) {
     }
     cells[kGearbox] = GearboxSetting(row);
     cells[kRatio] = FormatGeneral(t.ratio, separator);
-    cells[kCuts] = CutTo(FormatGeneral(CutPitch(t, row.thread), separator), 5) +
+    cells[kCuts] = ChartFigure(FormatGeneral(CutPitch(t, row.thread), separator), separator) +
                    (row.thread.metric ? " mm" : " TPI");
-    cells[kError] = CutTo(FormatGeneral(t.error, separator), 5);
+    cells[kError] = ChartFigure(FormatGeneral(t.error, separator), separator);
     cells[kDrift] = DriftText(Drift(t, row.thread, row.driftOver), row.thread.metric, separator);
     if (row.thread.starts > 1)
         cells[kIndex] = IndexText(row.indexGear(), row.thread.starts);
@@ -68,6 +68,19 @@ Cells RowCells(const ChartRow& row, char separator) {
         cells[kMount] = MountText(*row.mounting);
     return cells;
 }
+
+} // namespace
+
+std::string ChartFigure(std::string_view text, char separator) {
+    const std::size_t exponent = text.find_first_of("Ee");
+    if (exponent != text.npos)
+        return CutTo(text.substr(0, exponent), 5) + std::string(text.substr(exponent));
+    if (std::min(text.find(separator), text.size()) > 5)
+        return std::string(text);
+    return CutTo(text, 5);
+}
+
+namespace {
 
 // What a row without a train says.
 std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {

@@ -1,5 +1,6 @@
 #include "NearMiss.h"
 
+#include "ChartText.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -62,8 +63,9 @@ std::string WhyNotMounted(const TrainFit& fit, char separator) {
 
 std::string UnmountedNote(const Train& train, const TrainFit& fit, char separator) {
     const std::string error =
-        train.error == 0 ? "exact"
-                         : "error " + CutTo(FormatGeneral(train.error, separator), 5) + " %";
+        train.error == 0
+            ? "exact"
+            : "error " + ChartFigure(FormatGeneral(train.error, separator), separator) + " %";
     return error + " with " + TrainGears(train) +
            ", which does not fit: " + WhyNotMounted(fit, separator);
 }

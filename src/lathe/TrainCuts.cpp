@@ -39,13 +39,8 @@ std::vector<std::string> TrainCutHeadings() {
 }
 
 std::vector<std::string> TrainCutCells(const TrainCut& cut, char separator) {
-    // Cut to 5 characters as the chart cuts, but only where that keeps every digit before the
-    // separator and the exponent (a gearbox ratio of almost nothing makes huge figures).
     const auto cut5 = [separator](double x) {
-        const std::string text = FormatGeneral(x, separator);
-        const bool whole = text.find_first_of("Ee") != text.npos ||
-                           std::min(text.find(separator), text.size()) > 5;
-        return whole ? text : CutTo(text, 5);
+        return ChartFigure(FormatGeneral(x, separator), separator);
     };
     return {cut.setting,
             FormatGeneral(cut.ratio, separator),

@@ -58,12 +58,12 @@ TEST_F(CutsCommandTest, ListsWhatTheTrainCutsAtEachGearboxSetting) {
                 "Gearbox  Ratio  Pitch   TPI       Nearest thread  Error %",
                 "1        1      1 mm    25.4 TPI  M6 (1 mm)       0",
                 "2        0.5    0.5 mm  50.8 TPI  M3 (0.5 mm)     0"})},
-        // A ratio of almost nothing is floored as the search floors it; figures that cannot be cut
-        // to 5 characters are shown whole.
+        // A ratio of almost nothing is floored as the search floors it; a figure keeps its
+        // exponent and every digit before the separator (ChartFigure).
         {{"--driven", "40", "--driver", "20", "--ratios", "1E-300"},
          Lines({"Simple train: driven 40, driver 20",
-                "Gearbox  Ratio   Pitch          TPI                Nearest thread  Error %",
-                "1        1E-300  1.5875E-11 mm  1600000000000 TPI  16BA (0.19 mm)  "
+                "Gearbox  Ratio   Pitch         TPI                Nearest thread  Error %",
+                "1        1E-300  1.587E-11 mm  1600000000000 TPI  16BA (0.19 mm)  "
                 "1196850393600.79"})},
     };
     for (const Case& c : cases) {

@@ -179,5 +179,29 @@ TEST(NearMiss, ChartRowsNameTheNearestAndTheBetterTrain) {
     }
 }
 
+// A chart's figures are cut to 5 characters, but an error or a cut figure never loses its
+// exponent nor a digit before the separator: a three-reduction train's 6.7368E-5 % error once
+// read as 6.736 %.
+TEST(ChartFigure, CutsToFiveKeepingExponentAndWholePart) {
+    struct Case {
+        std::string text;
+        char separator;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"0.0612345", '.', "0.061"},
+        {"12.345678", '.', "12.34"},
+        {"1,23456", ',', "1,234"},
+        {"6.73683756549221E-5", '.', "6.736E-5"},
+        {"6,73683756549221E-5", ',', "6,736E-5"},
+        {"1E-300", '.', "1E-300"},
+        {"123456.5", '.', "123456.5"},
+        {"1600000000000", '.', "1600000000000"},
+        {"0", '.', "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChartFigure(c.text, c.separator), c.shown) << c.text;
+}
+
 } // namespace
 } // namespace morrick
