@@ -3,10 +3,12 @@
 #include "ChartOutput.h"
 #include "ExitStatus.h"
 #include "FitCommand.h"
+#include "Indexing.h"
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ constexpr std::string_view kGearboxOptionsHelp =
     kLatheOptionsHelp.substr(kLatheOptionsHelp.find("  --count"));
 
 constexpr std::string_view kCutsHelpTail =
+    "  --starts N         a thread of N starts (1 to 100): the train cuts the lead,\n"
+    "                     so the pitch is lead / N; also say how the first driver,\n"
+    "                     on the driver shaft, indexes them, N dividing its teeth\n"
     "  -h, --help         show this help\n"
     "\n"
     "Example: threadcalc cuts --driven 40,50 --driver 20,60\n"
@@ -41,13 +46,16 @@ constexpr std::string_view kCutsUsage =
 
 } // namespace
 
-void WriteTrainCuts(const Train& train, std::span<const TrainCut> cuts, char separator,
-                    OutputBuffer& out) {
+void WriteTrainCuts(const Train& train, std::span<const TrainCut> cuts, std::int32_t starts,
+                    char separator, OutputBuffer& out) {
     out.WriteLine(TrainTitle(train));
     std::vector<std::vector<std::string>> rows;
     for (const TrainCut& cut : cuts)
         rows.push_back(TrainCutCells(cut, separator));
     WriteAligned(TrainCutHeadings(), rows, out);
+    // Without a banjo the first driver given is the one on the driver shaft.
+    if (starts > 1)
+        out.WriteLine(IndexLine(IndexGear(train, nullptr), starts));
 }
 
 int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd) {
@@ -71,12 +79,12 @@ int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd)
         std::vector<TrainCut> cuts;
         try {
             const Lathe lathe = ReadLathe(options.lathe);
-            cuts = TrainCuts(train, lathe.input, lathe.gearboxSettings);
+            cuts = TrainCuts(train, lathe.input, lathe.gearboxSettings, options.starts);
         } catch (const Failure& failure) {
             WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitFailure;
         }
-        WriteTrainCuts(train, cuts, DecimalSeparator(), out);
+        WriteTrainCuts(train, cuts, options.starts, DecimalSeparator(), out);
         return kExitDone;
     });
 }

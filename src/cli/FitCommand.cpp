@@ -88,6 +88,11 @@ Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t
     return train;
 }
 
+std::string IndexLine(std::int32_t gear, std::int32_t starts) {
+    return "Index the " + std::to_string(starts) + (starts == 1 ? " start" : " starts") +
+           " on the driver shaft: " + IndexText(gear, starts);
+}
+
 std::string TrainTitle(const Train& train) {
     const char* kind = train.reductions() == 3 ? "Three-reduction"
                        : train.compound        ? "Compound"
@@ -182,9 +187,7 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
         }
         WriteTrainFit(train, fit, options.lathe.banjoFile, DecimalSeparator(), out);
         if (options.starts > 0)
-            out.WriteLine("Index the " + std::to_string(options.starts) +
-                          (options.starts == 1 ? " start" : " starts") +
-                          " on the driver shaft: " + IndexText(indexGear, options.starts));
+            out.WriteLine(IndexLine(indexGear, options.starts));
         return fit.fits() ? kExitDone : kExitFailure;
     });
 }

@@ -22,6 +22,10 @@ Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t
 // "Compound train: driven 40 50, driver 20 60", "Simple train: driven 127, driver 60".
 std::string TrainTitle(const Train& train);
 
+// How the driver-shaft gear of these teeth indexes the starts (IndexText): "Index the 3 starts
+// on the driver shaft: 60 teeth, 20 per start".
+std::string IndexLine(std::int32_t gear, std::int32_t starts);
+
 // The train and each mounting tried, then how to mount the one that fits or that none does:
 //     Compound train: driven 30 80, driver 50 70
 //     Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the spindle shaft by 7 mm

@@ -365,6 +365,8 @@ CutsOptions ParseCutsOptions(std::span<const std::string_view> args) {
                        [&](std::string_view list) { o.driven = ReadTrainGears("driven", list); }});
     options.push_back({"driver", true,
                        [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }});
+    options.push_back(
+        {"starts", true, [&](std::string_view value) { o.starts = ReadStarts(value); }});
     options.push_back({"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'});
     ParseOptions(args, options);
     if (o.action == Action::Help)

@@ -132,10 +132,11 @@ struct CutsOptions {
     std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
     std::vector<std::int32_t> driver;  // as many as driven
     LatheSource lathe;                 // the leadscrew, the gearbox's ratios; no gear set read
+    std::int32_t starts = 1;           // --starts: the lead cut is shared among them
 };
 
 // Reads the options of "threadcalc cuts": --driven LIST and --driver LIST as for fit, --lead,
-// --metric-lead, --count and --ratios as for the calculation.
+// --metric-lead, --count and --ratios as for the calculation, --starts N (ReadStarts).
 CutsOptions ParseCutsOptions(std::span<const std::string_view> args);
 
 } // namespace morrick

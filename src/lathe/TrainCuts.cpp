@@ -11,7 +11,9 @@
 namespace morrick {
 
 std::vector<TrainCut> TrainCuts(const Train& train, const TCalcInput& lathe,
-                                const GearboxSettings& settings) {
+                                const GearboxSettings& settings, std::int32_t starts) {
+    const ChartThread inTpi{.metric = false, .starts = starts};
+    const ChartThread inMm{.metric = true, .starts = starts};
     std::vector<TrainCut> cuts;
     for (int slot = 1; slot <= lathe.ratios.used(); ++slot) {
         TrainCut cut;
@@ -19,14 +21,16 @@ std::vector<TrainCut> TrainCuts(const Train& train, const TCalcInput& lathe,
         cut.ratio = lathe.ratios.ratio[static_cast<std::size_t>(slot)];
         cut.setting = GearboxSettingText(settings[static_cast<std::size_t>(slot)], slot);
         const double ratio = FlooredRatio(cut.ratio);
-        cut.tpi = train.compound ? CompoundTpiOf(lathe.leadTpi, train.driven1, train.driven2,
-                                                 train.driver1, train.driver2, ratio)
-                                 : SimpleTpiOf(lathe.leadTpi, train.driven1, train.driver1, ratio);
-        if (!std::isfinite(cut.tpi))
+        const double lead = train.compound
+                                ? CompoundTpiOf(lathe.leadTpi, train.driven1, train.driven2,
+                                                train.driver1, train.driver2, ratio)
+                                : SimpleTpiOf(lathe.leadTpi, train.driven1, train.driver1, ratio);
+        if (!std::isfinite(lead))
             ThrowFloatFault(kOverflow);
         Train cutting = train;
-        cutting.tpi = cut.tpi;
-        cut.pitchMm = StoreDouble(CutValue(cutting, true));
+        cutting.tpi = lead;
+        cut.tpi = StoreDouble(CutPitch(cutting, inTpi));
+        cut.pitchMm = StoreDouble(CutPitch(cutting, inMm));
         cut.nearest = NearestNamedThread(cut.tpi);
         cut.error = PercentErrorOf(ThreadTpi(cut.nearest), cut.tpi);
         cuts.push_back(std::move(cut));

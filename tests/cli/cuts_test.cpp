@@ -65,6 +65,30 @@ TEST_F(CutsCommandTest, ListsWhatTheTrainCutsAtEachGearboxSetting) {
                 "Gearbox  Ratio   Pitch         TPI                Nearest thread  Error %",
                 "1        1E-300  1.587E-11 mm  1600000000000 TPI  16BA (0.19 mm)  "
                 "1196850393600.79"})},
+        // Two starts: the train cuts the lead of 13.33 TPI through 1, so the pitch is 26.66 TPI
+        // and the nearest thread is the pitch's; the first driver, 20, indexes them.
+        {{"--driven", "40,50", "--driver", "20,60", "--starts", "2"},
+         Lines({"Compound train: driven 40 50, driver 20 60",
+                "Gearbox  Ratio   Pitch     TPI        Nearest thread      Error %",
+                "A        0.5     0.476 mm  53.33 TPI  7BA (0.48 mm)       0.787",
+                "B        0.6667  0.635 mm  39.99 TPI  #4-40 UNC (40 TPI)  0.004",
+                "C        1       0.952 mm  26.66 TPI  1/16 NPT (27 TPI)   1.234",
+                "Index the 2 starts on the driver shaft: 20 teeth, 10 per start"})},
+        // One start is the lead itself, with no line about indexing.
+        {{"--driven", "40,50", "--driver", "20,60", "--starts", "1"},
+         Lines({"Compound train: driven 40 50, driver 20 60",
+                "Gearbox  Ratio   Pitch     TPI        Nearest thread       Error %",
+                "A        0.5     0.952 mm  26.66 TPI  1/16 NPT (27 TPI)    1.234",
+                "B        0.6667  1.270 mm  19.99 TPI  1/4-20 UNC (20 TPI)  0.004",
+                "C        1       1.905 mm  13.33 TPI  1/2-13 UNC (13 TPI)  2.564"})},
+        // Three starts share the 1 mm lead cut on a metric leadscrew; the driver shaft's 20 teeth
+        // cannot be counted off in thirds.
+        {{"--starts", "3", "--driven", "40", "--driver", "20", "--lead", "2", "--metric-lead",
+          "--ratios", "1"},
+         Lines({"Simple train: driven 40, driver 20",
+                "Gearbox  Ratio  Pitch     TPI       Nearest thread      Error %",
+                "1        1      0.333 mm  76.2 TPI  #0-80 UNF (80 TPI)  4.750",
+                "Index the 3 starts on the driver shaft: 20 teeth do not divide by 3"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -112,6 +136,14 @@ TEST_F(CutsCommandTest, StopsOnWhatItCannotRead) {
         {{"--driven", "40", "--driver", "20", "--max-error", "1"},
          kQuickbox,
          "threadcalc: unknown option '--max-error'\n" + usage,
+         2},
+        {{"--driven", "40", "--driver", "20", "--starts", "0"},
+         kQuickbox,
+         "threadcalc: --starts '0': a thread has at least 1 start\n" + usage,
+         2},
+        {{"--driven", "40", "--driver", "20", "--starts", "101"},
+         kQuickbox,
+         "threadcalc: --starts '101': a thread has at most 100 starts\n" + usage,
          2},
         {{"--driven", "40", "--driver", "20"},
          nullptr,
