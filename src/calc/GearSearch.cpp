@@ -389,6 +389,18 @@ double CompoundTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t c
     return static_cast<double>(Extended(a) * lead * b / c / d / ratio);
 }
 
+double TrainTpiOf(double lead, const Train& t, double ratio) {
+    switch (t.reductions()) {
+    case 3:
+        return ThreeTpiOf(lead, t.driven1, t.driven2, t.driven3, t.driver1, t.driver2, t.driver3,
+                          ratio);
+    case 2:
+        return CompoundTpiOf(lead, t.driven1, t.driven2, t.driver1, t.driver2, ratio);
+    default:
+        return SimpleTpiOf(lead, t.driven1, t.driver1, ratio);
+    }
+}
+
 double ThreeTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t e, std::int32_t c,
                   std::int32_t d, std::int32_t f, double ratio) {
     return static_cast<double>(Extended(a) * lead * b * e / c / d / f / ratio);

@@ -145,6 +145,9 @@ double SimpleTpiOf(double lead, std::int32_t a, std::int32_t d, double ratio);
 // one more multiply and divide in the same order: ((((((a x lead) x b) x e) / c) / d) / f) / ratio.
 double ThreeTpiOf(double lead, std::int32_t a, std::int32_t b, std::int32_t e, std::int32_t c,
                   std::int32_t d, std::int32_t f, double ratio);
+// The TPI a train of any kind cuts with a gearbox ratio: SimpleTpiOf, CompoundTpiOf or
+// ThreeTpiOf by its reductions.
+double TrainTpiOf(double lead, const Train& train, double ratio);
 
 // Whether no train of three reductions with this gearbox ratio (already floored) can cut a TPI
 // outside the fault limits, for the input's leadscrew, thread, max error and gears, as

@@ -5,6 +5,7 @@
 #include "Indexing.h"
 #include "LatheFiles.h"
 #include "MountingJson.h"
+#include "NearMiss.h"
 #include "NumberText.h"
 #include "Options.h"
 
@@ -47,11 +48,6 @@ constexpr std::string_view kFitHelp =
 constexpr std::string_view kFitUsage =
     "Usage: threadcalc fit --driven LIST --driver LIST [options]\n"
     "Try 'threadcalc fit --help' for the options.\n";
-
-std::string Teeth(std::int32_t a, std::int32_t b, std::int32_t c = 0) {
-    return std::to_string(a) + (b != 0 ? " " + std::to_string(b) : "") +
-           (c != 0 ? " " + std::to_string(c) : "");
-}
 
 std::string MountingLine(const Mounting& m, char separator) {
     std::string line = "Driver shaft " + std::to_string(m.driverShaft) + ", ";
@@ -98,8 +94,8 @@ std::string TrainTitle(const Train& train) {
                        : train.compound        ? "Compound"
                                                : "Simple";
     return std::string(kind) + " train: driven " +
-           Teeth(train.driven1, train.driven2, train.driven3) + ", driver " +
-           Teeth(train.driver1, train.driver2, train.driver3);
+           SideTeeth(train.driven1, train.driven2, train.driven3) + ", driver " +
+           SideTeeth(train.driver1, train.driver2, train.driver3);
 }
 
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,

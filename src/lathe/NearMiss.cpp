@@ -7,14 +7,17 @@
 
 namespace morrick {
 
+std::string SideTeeth(std::int32_t first, std::int32_t second, std::int32_t third) {
+    std::string text = std::to_string(first);
+    for (const std::int32_t teeth : {second, third})
+        if (teeth != 0)
+            text += " " + std::to_string(teeth);
+    return text;
+}
+
 std::string TrainGears(const Train& t) {
-    const auto teeth = [](std::int32_t n) { return std::to_string(n); };
-    if (t.reductions() == 3)
-        return teeth(t.driven1) + " " + teeth(t.driven2) + " " + teeth(t.driven3) + " / " +
-               teeth(t.driver1) + " " + teeth(t.driver2) + " " + teeth(t.driver3);
-    return t.compound ? teeth(t.driven1) + " " + teeth(t.driven2) + " / " + teeth(t.driver1) + " " +
-                            teeth(t.driver2)
-                      : teeth(t.driven1) + " / " + teeth(t.driver1);
+    return SideTeeth(t.driven1, t.driven2, t.driven3) + " / " +
+           SideTeeth(t.driver1, t.driver2, t.driver3);
 }
 
 const Mounting& NearestToFitting(const TrainFit& fit) {

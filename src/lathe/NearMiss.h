@@ -12,6 +12,10 @@ namespace morrick {
 // A train's gears, driven over drivers: "25 127 / 60 75", "127 / 60", "40 50 60 / 25 30 100".
 std::string TrainGears(const Train& train);
 
+// One side of a train, its gears' teeth in order, the unused (0) left out: "40", "40 50",
+// "40 50 60".
+std::string SideTeeth(std::int32_t first, std::int32_t second = 0, std::int32_t third = 0);
+
 // Of the mountings tried for a train that does not fit, the one that comes nearest to fitting:
 // the fewest clashes, then the least overshoot in all (mm), then the first tried.
 const Mounting& NearestToFitting(const TrainFit& fit);

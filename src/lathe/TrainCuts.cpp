@@ -21,10 +21,7 @@ std::vector<TrainCut> TrainCuts(const Train& train, const TCalcInput& lathe,
         cut.ratio = lathe.ratios.ratio[static_cast<std::size_t>(slot)];
         cut.setting = GearboxSettingText(settings[static_cast<std::size_t>(slot)], slot);
         const double ratio = FlooredRatio(cut.ratio);
-        const double lead = train.compound
-                                ? CompoundTpiOf(lathe.leadTpi, train.driven1, train.driven2,
-                                                train.driver1, train.driver2, ratio)
-                                : SimpleTpiOf(lathe.leadTpi, train.driven1, train.driver1, ratio);
+        const double lead = TrainTpiOf(lathe.leadTpi, train, ratio);
         if (!std::isfinite(lead))
             ThrowFloatFault(kOverflow);
         Train cutting = train;

@@ -18,18 +18,20 @@ struct TrainCut {
     double ratio = 0;
     std::string setting; // where to set the gearbox: the ratio's lever setting, or its slot number
     // The thread's pitch: the lead the train cuts (as the listing works it out: CompoundTpiOf,
-    // SimpleTpiOf) shared among the starts (CutPitch), in TPI and in mm as the chart shows a cut.
+    // SimpleTpiOf, ThreeTpiOf: TrainTpiOf) shared among the starts (CutPitch), in TPI and in mm as
+    // the chart shows a cut.
     double tpi = 0;
     double pitchMm = 0;
     ChartThread nearest; // the named thread nearest to the pitch (NearestNamedThread)
     double error = 0;    // the pitch's error against it, percent (PercentErrorOf)
 };
 
-// What the train (its teeth: driven1, driver1, and driven2, driver2 when compound) cuts at each
-// gearbox ratio of the lathe, slots 1 to lathe.ratios.used() in order, each ratio floored as the
-// search floors it (FlooredRatio). With several starts the train cuts the lead and the thread's
-// pitch is lead / starts: 13.33 TPI cut with 2 starts is a thread of 26.66 TPI. Throws Failure
-// when a figure overflows or divides by zero.
+// What the train (its teeth: driven1, driver1, driven2, driver2 when compound, driven3, driver3
+// with three reductions) cuts at each gearbox ratio of the lathe, slots 1 to
+// lathe.ratios.used() in order, each ratio floored as the search floors it (FlooredRatio). With
+// several starts the train cuts the lead and the thread's pitch is lead / starts: 13.33 TPI cut
+// with 2 starts is a thread of 26.66 TPI. Throws Failure when a figure overflows or divides by
+// zero.
 std::vector<TrainCut> TrainCuts(const Train& train, const TCalcInput& lathe,
                                 const GearboxSettings& settings, std::int32_t starts = 1);
 

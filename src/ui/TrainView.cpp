@@ -2,6 +2,7 @@
 
 #include "ChartPaper.h"
 #include "FileChoice.h"
+#include "NearMiss.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -102,13 +103,10 @@ QRectF ClearestBox(const std::vector<QRectF>& candidates, const DrawnTrain& draw
 } // namespace
 
 QString TrainCaption(const Train& train, const TrainLayout& layout) {
-    QString text = train.compound
-                       ? QString("Driven %1 %2, driver %3 %4")
-                             .arg(train.driven1)
-                             .arg(train.driven2)
-                             .arg(train.driver1)
-                             .arg(train.driver2)
-                       : QString("Driven %1, driver %2").arg(train.driven1).arg(train.driver1);
+    QString text =
+        QString("Driven %1, driver %2")
+            .arg(QString::fromStdString(SideTeeth(train.driven1, train.driven2, train.driven3)))
+            .arg(QString::fromStdString(SideTeeth(train.driver1, train.driver2, train.driver3)));
     if (layout.onLathe)
         return text + (layout.clashes.empty() ? ": as mounted on the lathe"
                                               : ": cannot be mounted this way");

@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "TestSupport.h"
 #include "ThreadSeries.h"
+#include "TrainCuts.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,30 @@ TEST(ThreadTpi, TheLeadOfAThreadOfSeveralStarts) {
     for (const Case& c : cases)
         EXPECT_EQ(FormatGeneral(ThreadTpi(c.thread), '.'), c.tpi)
             << ThreadEntry(c.thread) << " x" << c.thread.starts;
+}
+
+// What a train cuts is its own figure whatever its kind: a train of three reductions once read
+// as its first two pairs (50 64 / 20 28 cuts 45.7 TPI, not the 0.25 mm of 50 64 80 / 20 28 36).
+TEST(TrainCuts, EveryKindOfTrainCutsWhatTheChartSays) {
+    TCalcInput lathe;
+    lathe.leadTpi = 8;
+    lathe.ratios.count = 1;
+    lathe.ratios.ratio[1] = 1;
+    Train simple{false, 40, 0, 20, 0};
+    Train compound{true, 40, 50, 20, 60};
+    Train three{true, 50, 64, 20, 28};
+    three.driven3 = 80;
+    three.driver3 = 36;
+    struct Case {
+        Train train;
+        std::string pitch;
+    };
+    for (const Case& c :
+         std::vector<Case>{{simple, "1.5875"}, {compound, "1.905"}, {three, "0.25003125"}}) {
+        const std::vector<TrainCut> cuts = TrainCuts(c.train, lathe, GearboxSettings{});
+        ASSERT_EQ(cuts.size(), 1u);
+        EXPECT_EQ(FormatGeneral(cuts[0].pitchMm, '.'), c.pitch) << c.train.driven1;
+    }
 }
 
 } // namespace
