@@ -4,6 +4,7 @@
 #include "Fit.h"
 #include "Indexing.h"
 #include "MountingJson.h"
+#include "NearMiss.h"
 
 #include <vector>
 
@@ -30,12 +31,8 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                    {"note", ""},
                    {"train", nullptr},
                    {"fit", nullptr}};
-        if (!row.best) {
-            // The row's text without a train: the fault, or none within the error or fitting.
-            const std::vector<std::string> cells = ChartCells(row, maxErrorText, '.');
-            entry["note"] = cells.size() > 1 ? cells[1] : std::string();
-        } else {
-            const Train& t = *row.best;
+        // A train's figures; the index of the starts with several.
+        const auto trainJson = [&](const Train& t) {
             std::vector<std::int32_t> driven{t.driven1};
             std::vector<std::int32_t> driver{t.driver1};
             if (t.compound) {
@@ -46,20 +43,36 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                 driven.push_back(t.driven3);
                 driver.push_back(t.driver3);
             }
-            entry["train"] = Json{{"compound", t.compound},
-                                  {"driven", driven},
-                                  {"driver", driver},
-                                  {"ratio slot", t.ratioSlot},
-                                  {"gearbox", GearboxSetting(row)},
-                                  {"gear ratio", t.ratio},
-                                  {"cut", double(CutPitch(t, row.thread))},
-                                  {"error %", t.error}};
+            Json train{{"compound", t.compound},
+                       {"driven", driven},
+                       {"driver", driver},
+                       {"ratio slot", t.ratioSlot},
+                       {"gearbox", GearboxSetting(row)},
+                       {"gear ratio", t.ratio},
+                       {"cut", double(CutPitch(t, row.thread))},
+                       {"error %", t.error}};
             if (row.thread.starts > 1)
-                entry["train"]["index"] = IndexJson(row.indexGear(), row.thread.starts);
+                train["index"] = IndexJson(row.indexGear(), row.thread.starts);
+            return train;
+        };
+        if (!row.best) {
+            // The row's text without a train: the fault, or none within the error or fitting.
+            const std::vector<std::string> cells = ChartCells(row, maxErrorText, '.');
+            entry["note"] = cells.size() > 1 ? cells[1] : std::string();
+            // The nearest train, outside the error, as the note names it.
+            if (row.nearest)
+                entry["nearest"] = trainJson(*row.nearest);
+        } else {
+            const Train& t = *row.best;
+            entry["train"] = trainJson(t);
             if (lathe.banjo)
                 entry["fit"] =
                     MountingJson(t, FitTrain(t, lathe.input.gears, *lathe.banjo), *lathe.banjo);
         }
+        if (row.unmounted && row.unmountedFit)
+            entry["better unmounted train"] = Json{{"train", TrainGears(*row.unmounted)},
+                                                   {"error %", row.unmounted->error},
+                                                   {"why", WhyNotMounted(*row.unmountedFit, '.')}};
         threads.push_back(entry);
     }
     if (gearChanges)

@@ -14,6 +14,10 @@
 // before "threads".
 // "driven" and "driver" hold one gear each in a simple train, two in a compound one and three in
 // a train of three reductions (A B E over C D F).
+// A thread without a train within the error has "nearest", the nearest train outside it (as
+// "train" gives a train), when the lathe has one; a thread whose better train does not fit the
+// banjo has "better unmounted train": {"train": "25 127 / 60 75", "error %": 0, "why": "the stud
+// would sit 3.5 mm beyond stud-max"}.
 #pragma once
 
 #include "Chart.h"

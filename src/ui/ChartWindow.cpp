@@ -683,7 +683,7 @@ void ChartWindow::ShowCuts(const Train& train) {
         return;
     std::vector<std::vector<std::string>> rows;
     try {
-        for (const TrainCut& cut : TrainCuts(train, *input_, gearboxSettings_))
+        for (const TrainCut& cut : TrainCuts(train, *input_, gearboxSettings_, starts_->value()))
             rows.push_back(TrainCutCells(cut, DecimalSeparator()));
     } catch (const Failure& failure) {
         // The one row says why there is no figure; the drawing stands.

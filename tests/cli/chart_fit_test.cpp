@@ -136,6 +136,24 @@ TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
     EXPECT_EQ(run.status, 1);
 }
 
+// The JSON of a row without a train that fits carries the nearest train, outside the error, and
+// the better train the banjo refuses with its reasons, as the text's note names them.
+TEST_F(ChartFitTest, JsonNamesTheNearestTrainAndTheBetterUnmountedOne) {
+    WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 30\n");
+    std::vector<std::string> args = Chart({"--gears", "127,60,20,30,40"});
+    args.push_back("--json");
+    const Outcome run = Threadcalc(args);
+    const nlohmann::json row = nlohmann::json::parse(run.out)["threads"][0];
+    EXPECT_TRUE(row["train"].is_null());
+    EXPECT_EQ(row["nearest"]["driven"].dump(), "[40]");
+    EXPECT_EQ(row["nearest"]["driver"].dump(), "[30]");
+    EXPECT_EQ(row["nearest"]["error %"].dump().substr(0, 6), "37.007");
+    EXPECT_EQ(row["better unmounted train"].dump(),
+              R"({"error %":0.0,"train":"127 / 60","why":"driver gear 60 fouls leadscrew gear 127 )"
+              R"(by 6.5 mm and the driver shaft takes only 30"})");
+    EXPECT_EQ(run.status, 0);
+}
+
 // Without the fit only the driver shaft's gears can refuse a train, and a row whose trains all
 // start from another gear says so rather than that they do not fit. 16 TPI on 8 TPI is 40 / 20
 // and 80 / 40; the shaft takes only 56.
