@@ -211,18 +211,7 @@ private:
                 every_->Listed(train);
             return;
         }
-        if (best && !Precedes(train, *best, starts_))
-            return;
-        // Whether it fits is known from its teeth, sooner than whether it is its train's first.
-        const bool fits = Fits(train);
-        if (!fits && (best || !counting_))
-            return;
-        if (!FirstOfItsTrain(input_, train))
-            return;
-        if (fits)
-            best = train;
-        else
-            ++unfitting;
+        Keep(train);
     }
 
     // Every arrangement of a compound train has the same driven and driver tooth products, and
@@ -269,12 +258,20 @@ private:
                 every_->Listed(train);
             return;
         }
+        Keep(train);
+    }
+
+    // Takes a train within the error as the best so far when it precedes the best, fits and is
+    // its train's first arrangement; while counting and none fits, counts it if it does not fit.
+    // Whether it fits is known from its teeth, sooner than whether it is its train's first.
+    void Keep(const Train& train) {
         if (best && !Precedes(train, *best, starts_))
             return;
-        const bool fits = FitsThree(train);
+        const bool three = train.reductions() == 3;
+        const bool fits = three ? FitsThree(train) : Fits(train);
         if (!fits && (best || !counting_))
             return;
-        if (!FirstOfItsThreeTrain(input_, train))
+        if (!(three ? FirstOfItsThreeTrain(input_, train) : FirstOfItsTrain(input_, train)))
             return;
         if (fits)
             best = train;

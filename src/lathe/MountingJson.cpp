@@ -1,6 +1,7 @@
 #include "MountingJson.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morrick {
@@ -28,6 +29,18 @@ Json ShaftJson(const char* name, Point at, double diameter) {
     return Json{{"name", name}, {"x", at.x}, {"y", at.y}, {"diameter", diameter}};
 }
 
+// A mounting's verdict, its reasons in the machinist's words, and where its shafts and gears are.
+Json MountingFields(const Mounting& m, Json shafts, Json gears, Json meshes) {
+    Json reasons = Json::array();
+    for (const Clash& clash : m.clashes)
+        reasons.push_back(ClashText(m, clash, '.'));
+    return Json{{"fits", m.fits()},
+                {"reasons", reasons},
+                {"shafts", std::move(shafts)},
+                {"gears", std::move(gears)},
+                {"meshes", std::move(meshes)}};
+}
+
 // A train of three reductions on two studs: the front layer D1, S1, S4, L; the back S2, S3.
 Json TwoStudMounting(const Mounting& m, const BanjoGeometry& g) {
     const Point driver{0, g.centres};
@@ -45,14 +58,7 @@ Json TwoStudMounting(const Mounting& m, const BanjoGeometry& g) {
          GearJson(m.stud2Driver, kStud2, 1, stud2),
          GearJson(m.leadscrew, kLeadscrew, 1, leadscrew)});
     Json meshes = Json::array({{0, 1}, {2, 3}, {4, 5}});
-    Json reasons = Json::array();
-    for (const Clash& clash : m.clashes)
-        reasons.push_back(ClashText(m, clash, '.'));
-    return Json{{"fits", m.fits()},
-                {"reasons", reasons},
-                {"shafts", shafts},
-                {"gears", gears},
-                {"meshes", meshes}};
+    return MountingFields(m, std::move(shafts), std::move(gears), std::move(meshes));
 }
 
 Json OneMounting(const Mounting& m, const BanjoGeometry& g) {
@@ -89,14 +95,7 @@ Json OneMounting(const Mounting& m, const BanjoGeometry& g) {
             meshes.push_back({1, 2});
         }
     }
-    Json reasons = Json::array();
-    for (const Clash& clash : m.clashes)
-        reasons.push_back(ClashText(m, clash, '.'));
-    return Json{{"fits", m.fits()},
-                {"reasons", reasons},
-                {"shafts", shafts},
-                {"gears", gears},
-                {"meshes", meshes}};
+    return MountingFields(m, std::move(shafts), std::move(gears), std::move(meshes));
 }
 
 } // namespace
