@@ -60,6 +60,9 @@ struct Train {
     std::int32_t driven3 = 0;
     std::int32_t driver3 = 0;
     std::array<std::int8_t, 2> thirdSlots{};
+    // The gears the banjo needs to mount the train, its own and the idlers, where a chart that
+    // checks the banjo has mounted it; 0 where nothing is mounted.
+    std::int8_t mountedGears = 0;
 
     // 1 (simple), 2 (compound) or 3 (three reductions).
     int reductions() const { return driven3 != 0 ? 3 : compound ? 2 : 1; }

@@ -51,9 +51,13 @@ constexpr std::string_view kFitUsage =
 
 std::string MountingLine(const Mounting& m, char separator) {
     std::string line = "Driver shaft " + std::to_string(m.driverShaft) + ", ";
+    const auto stud = [](std::int32_t idler, std::int32_t driven, std::int32_t driver) {
+        return idler != 0 ? "idler " + std::to_string(idler)
+                          : std::to_string(driven) + " / " + std::to_string(driver);
+    };
     if (m.studs == 2)
-        line += "stud 1 " + std::to_string(m.studDriven) + " / " + std::to_string(m.studDriver) +
-                ", stud 2 " + std::to_string(m.stud2Driven) + " / " + std::to_string(m.stud2Driver);
+        line += "stud 1 " + stud(m.idler, m.studDriven, m.studDriver) + ", stud 2 " +
+                stud(m.idler2, m.stud2Driven, m.stud2Driver);
     else
         line += m.compound
                     ? "stud " + std::to_string(m.studDriven) + " / " + std::to_string(m.studDriver)
@@ -112,20 +116,33 @@ void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view ban
     const auto mm = [separator](Extended x) { return LengthText(x, separator) + " mm"; };
     out.WriteLine("Mount it so:");
     if (m.studs == 2) {
-        // The driver's layer holds the driver and leadscrew gears and the outer gear of each
-        // stud; the two gears between the studs mesh behind.
+        // Each stud's gears in their layers: the driver's in front, the other behind.
+        const auto layer = [](int l) {
+            return l == 0 ? "in the driver's layer" : "in the back layer";
+        };
+        std::string studs[2];
+        std::string leadscrewLayer;
+        const bool idlers[2] = {m.idler != 0, m.idler2 != 0};
+        for (const ChainGear& gear : ChainGears(m)) {
+            if (gear.shaft == 3)
+                leadscrewLayer = layer(gear.layer);
+            if (gear.shaft != 1 && gear.shaft != 2)
+                continue;
+            std::string& stud = studs[gear.shaft - 1];
+            stud += (stud.empty() ? "" : " / ") + std::to_string(gear.teeth) +
+                    (idlers[gear.shaft - 1] ? ", the idler, " : " ") + layer(gear.layer);
+        }
         out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));
-        out.WriteLine("  stud 1        " + std::to_string(m.studDriven) +
-                      " in the driver's layer / " + std::to_string(m.studDriver) +
-                      " in the back layer");
-        out.WriteLine("  stud 2        " + std::to_string(m.stud2Driven) + " in the back layer / " +
-                      std::to_string(m.stud2Driver) + " in the driver's layer");
-        out.WriteLine("  leadscrew     " + std::to_string(m.leadscrew) + ", in the driver's layer");
+        out.WriteLine("  stud 1        " + studs[0]);
+        out.WriteLine("  stud 2        " + studs[1]);
+        out.WriteLine("  leadscrew     " + std::to_string(m.leadscrew) + ", " + leadscrewLayer);
         out.WriteLine("Stud 1 sits " + mm(m.studDistance) + " from the leadscrew and " +
                       mm(m.driverToStud) + " from the driver shaft;");
         out.WriteLine("stud 2 sits " + mm(m.stud2Distance) + " from the leadscrew, " +
                       mm(m.stud2ToDriver) + " from the driver shaft and " + mm(m.studToStud) +
                       " from stud 1.");
+        out.WriteLine("Three meshes turn the leadscrew the other way than on one stud: set the "
+                      "tumbler reverse to suit.");
         return;
     }
     out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));

@@ -42,7 +42,11 @@ bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts)
         if (indexes != TrainIndexes(best, starts))
             return indexes;
     }
-    return candidate.reductions() < best.reductions();
+    if (candidate.reductions() != best.reductions())
+        return candidate.reductions() < best.reductions();
+    // Of two trains mounted on the banjo, the one of fewer gears: no idler on a second stud.
+    return candidate.mountedGears != 0 && best.mountedGears != 0 &&
+           candidate.mountedGears < best.mountedGears;
 }
 
 void BestTrainSink::Listed(const Train& train) {
@@ -50,10 +54,18 @@ void BestTrainSink::Listed(const Train& train) {
     if (metricThread_ && !(std::fabs(train.tpi) > 1E-300))
         CutValue(train, true);
     ++within_;
-    // Whether a train fits is asked only of one that would be the best so far.
-    if ((!best_ || BetterTrain(train, *best_, starts_)) &&
-        (banjo_ == nullptr || TrainFits(train, gears_, *banjo_)))
-        best_ = train;
+    // Whether a train fits is asked only of one that could be the best so far: better, or as
+    // good and perhaps of fewer gears.
+    if (best_ && BetterTrain(*best_, train, starts_))
+        return;
+    Train mounted = train;
+    if (banjo_ != nullptr) {
+        mounted.mountedGears = static_cast<std::int8_t>(MountedGears(train, gears_, *banjo_));
+        if (mounted.mountedGears == 0)
+            return;
+    }
+    if (!best_ || BetterTrain(mounted, *best_, starts_))
+        best_ = mounted;
 }
 
 namespace {
@@ -264,12 +276,21 @@ private:
     // Takes a train within the error as the best so far when it precedes the best, fits and is
     // its train's first arrangement; while counting and none fits, counts it if it does not fit.
     // Whether it fits is known from its teeth, sooner than whether it is its train's first.
-    void Keep(const Train& train) {
-        if (best && !Precedes(train, *best, starts_))
+    void Keep(const Train& found) {
+        // A train no better than the best might still mount with fewer gears; one that cannot
+        // is passed over before its fit is asked.
+        if (best && (BetterTrain(*best, found, starts_) ||
+                     (!Precedes(found, *best, starts_) && !FewerGearsPossible(*best))))
             return;
-        const bool three = train.reductions() == 3;
-        const bool fits = three ? FitsThree(train) : Fits(train);
+        const bool three = found.reductions() == 3;
+        Train train = found;
+        const int gears = three ? MountedThree(train) : Mounted(train);
+        const bool fits = gears != kFouls;
+        if (banjo_ != nullptr && fits)
+            train.mountedGears = static_cast<std::int8_t>(gears);
         if (!fits && (best || !counting_))
+            return;
+        if (best && !Precedes(train, *best, starts_))
             return;
         if (!(three ? FirstOfItsThreeTrain(input_, train) : FirstOfItsTrain(input_, train)))
             return;
@@ -279,34 +300,43 @@ private:
             ++unfitting;
     }
 
-    bool FitsThree(const Train& train) {
+    // Whether another train as good as the best could be mounted with fewer gears than it: only
+    // where the best needs an idler on a second stud.
+    bool FewerGearsPossible(const Train& train) const {
+        return train.mountedGears > 2 * train.reductions() + (train.compound ? 0 : 1);
+    }
+
+    int MountedThree(const Train& train) {
         if (banjo_ == nullptr)
-            return true;
+            return 6;
         std::uint64_t key = 0;
         for (int s : ThreeVisitSlots(train))
             key = key * kSlotIndexes + std::uint64_t(s);
         const auto known = fitsThree_.find(key);
         if (known != fitsThree_.end())
             return known->second;
-        const bool fits = TrainFits(train, input_.gears, *banjo_);
-        fitsThree_.emplace(key, fits);
-        return fits;
+        const int gears = MountedGears(train, input_.gears, *banjo_);
+        const std::int8_t kept = gears == 0 ? kFouls : static_cast<std::int8_t>(gears);
+        fitsThree_.emplace(key, kept);
+        return kept;
     }
 
-    // Whether the train can be mounted, each arrangement asked once for the finder's every
-    // thread. Without a banjo every train can.
-    bool Fits(const Train& train) {
+    // The gears the train is mounted with (kFouls: it cannot be), each arrangement asked once
+    // for the finder's every thread. Without a banjo every train can be.
+    int Mounted(const Train& train) {
         if (banjo_ == nullptr)
-            return true;
+            return train.compound ? 4 : 3;
         const auto& s = train.gearSlots;
         std::int8_t& known =
             finder_.fits_[((std::size_t(s[0]) * kSlotIndexes + std::size_t(s[1])) * kSlotIndexes +
                            std::size_t(s[2])) *
                               kSlotIndexes +
                           std::size_t(s[3])];
-        if (known == kUnknown)
-            known = TrainFits(train, input_.gears, *banjo_) ? kFits : kFouls;
-        return known == kFits;
+        if (known == kUnknown) {
+            const int gears = MountedGears(train, input_.gears, *banjo_);
+            known = gears == 0 ? kFouls : static_cast<std::int8_t>(gears);
+        }
+        return known;
     }
 
     BestTrainFinder& finder_;
@@ -316,7 +346,7 @@ private:
     bool counting_;
     EveryTrainSink* every_;
     std::vector<Train> group_; // with every_: a group's compound trains within the error
-    std::unordered_map<std::uint64_t, bool> fitsThree_; // by the six slots, in visit order
+    std::unordered_map<std::uint64_t, std::int8_t> fitsThree_; // by the six slots, in visit order
     Extended required_;
     Extended wanted_;
     int slot_ = 0;

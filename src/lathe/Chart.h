@@ -154,7 +154,8 @@ private:
     static constexpr std::size_t kSlotIndexes = kGearSlots + 1;
     static constexpr std::size_t kArrangements =
         kSlotIndexes * kSlotIndexes * kSlotIndexes * kSlotIndexes;
-    static constexpr std::int8_t kUnknown = 0, kFits = 1, kFouls = 2;
+    // Each entry: kUnknown, kFouls, or the gears the arrangement is mounted with.
+    static constexpr std::int8_t kUnknown = 0, kFouls = -1;
     std::vector<std::int8_t> fits_;
     BanjoGeometry fitsFor_;
 

@@ -27,6 +27,19 @@ struct Places {
 Places PlacesOf(const Train& train, const Mounting* mounting) {
     Places places;
     auto& g = places.gears;
+    if (mounting != nullptr && mounting->studs == 2) {
+        // On two studs: the driver shaft, stud 1's gears in front and behind, the leadscrew,
+        // stud 2's gears behind and in front (an idler in its one layer).
+        g = {mounting->driverShaft, 0, 0, mounting->leadscrew, 0, 0};
+        for (const ChainGear& gear : ChainGears(*mounting)) {
+            if (gear.shaft == 1)
+                g[gear.layer == 0 ? 1 : 2] = gear.teeth;
+            else if (gear.shaft == 2)
+                g[gear.layer == 0 ? 5 : 4] = gear.teeth;
+        }
+        places.count = 6;
+        return places;
+    }
     if (mounting != nullptr)
         g = {mounting->driverShaft, mounting->compound ? mounting->studDriven : mounting->idler,
              mounting->studDriver, mounting->leadscrew};
@@ -36,14 +49,9 @@ Places PlacesOf(const Train& train, const Mounting* mounting) {
         g = {train.driver1, 0, 0, train.driven1};
     places.count = 4;
     if (train.reductions() == 3) {
-        // On two studs: the second stud's gears in the driver's and the leadscrew's layers.
-        if (mounting != nullptr)
-            g = {mounting->driverShaft, mounting->studDriven,  mounting->studDriver,
-                 mounting->leadscrew,   mounting->stud2Driven, mounting->stud2Driver};
-        else {
-            g[4] = train.driven3;
-            g[5] = train.driver3;
-        }
+        // Unmounted, the second stud's pair as a train of three reductions gives it.
+        g[4] = train.driven3;
+        g[5] = train.driver3;
         places.count = 6;
     }
     return places;
@@ -392,27 +400,31 @@ public:
 
     // Whether the train could be taken: it fits, and no train with the same gears on every
     // place is preferred to it.
-    bool Wants(const Train& train) override {
+    bool Wants(const Train& found) override {
+        Train train = found;
         const Mounting* mounting = nullptr;
         if (banjo_ != nullptr) {
             const TrainFit& fit = FitOf(train);
             if (!fit.fits())
                 return false;
             mounting = &fit.last();
+            train.mountedGears = static_cast<std::int8_t>(mounting->gears());
         }
         const std::size_t* at = byPlaces_.Find(PlacesOf(train, mounting));
         return at == nullptr || Precedes(train, choices[*at].train, starts_);
     }
 
-    void Listed(const Train& train) override {
-        if (metricThread_ && !(std::fabs(train.tpi) > 1E-300))
-            CutValue(train, true);
+    void Listed(const Train& found) override {
+        if (metricThread_ && !(std::fabs(found.tpi) > 1E-300))
+            CutValue(found, true);
+        Train train = found;
         const Mounting* mounting = nullptr;
         if (banjo_ != nullptr) {
             const TrainFit& fit = FitOf(train);
             if (!fit.fits())
                 return;
             mounting = &fit.last();
+            train.mountedGears = static_cast<std::int8_t>(mounting->gears());
         }
         const Places places = PlacesOf(train, mounting);
         if (byPlaces_.Add(places, choices.size()))

@@ -16,8 +16,9 @@ namespace morrick {
 
 // The gear on each place of the train as mounted, 0 where a place is empty: the driver shaft,
 // the stud's gear in the driver's layer (a simple train's idler), the stud's gear in the
-// leadscrew's layer, the leadscrew; a train of three reductions adds its second stud's two
-// gears. With a mounting (the chart checked against a banjo) the gears stand where it puts them.
+// leadscrew's layer, the leadscrew; a train of three reductions, and any train mounted on two
+// studs, adds the second stud's gears behind and in front (a stud's idler stands in its layer's
+// place). With a mounting (the chart checked against a banjo) the gears stand where it puts them.
 // Without one, where nothing says how the train goes on, a train stands as the fit check's first
 // arrangement would put it: "Driven A B, Driver C D" as C on the driver shaft, A | D on the stud
 // and B on the leadscrew; a simple train "Driven A, Driver C" as C and A with no idler (the chart

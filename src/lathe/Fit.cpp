@@ -117,22 +117,37 @@ int Arrangements(const Train& t, std::array<Arrangement, 4>& out) {
     return n;
 }
 
-// The tooth counts free to be the idler, fewest first, each once: every used slot but one
-// holding the driver's teeth and one holding the driven gear's. Returns how many there are.
-int FreeIdlers(const Train& t, std::span<const std::int32_t> gears,
-               std::array<std::int32_t, kGearSlots + 1>& out) {
+// Every used slot's tooth count (2 teeth or more) but one slot for each gear the train uses,
+// fewest first: the gears free to be idlers, a count twice where two free slots hold it.
+// Returns how many there are.
+int FreeGears(const Train& t, std::span<const std::int32_t> gears,
+              std::array<std::int32_t, kGearSlots + 1>& out) {
     int n = 0;
     for (const std::int32_t teeth : gears)
         if (teeth >= 2 && n < static_cast<int>(out.size()))
             out[static_cast<std::size_t>(n++)] = teeth;
     std::sort(out.begin(), out.begin() + n);
-    for (const std::int32_t used : {t.driver1, t.driven1}) {
+    const auto take = [&](std::int32_t used) {
         const auto at = std::find(out.begin(), out.begin() + n, used);
         if (at != out.begin() + n) {
             std::copy(at + 1, out.begin() + n, at);
             --n;
         }
+    };
+    take(t.driver1);
+    take(t.driven1);
+    if (t.compound) {
+        take(t.driver2);
+        take(t.driven2);
     }
+    return n;
+}
+
+// The tooth counts free to be the idler of a simple train, fewest first, each once. Returns how
+// many there are.
+int FreeIdlers(const Train& t, std::span<const std::int32_t> gears,
+               std::array<std::int32_t, kGearSlots + 1>& out) {
+    const int n = FreeGears(t, gears, out);
     return static_cast<int>(std::unique(out.begin(), out.begin() + n) - out.begin());
 }
 
@@ -157,14 +172,18 @@ void NoteDriverGears(Mounting& m, const BanjoGeometry& g) {
         m.driverShaftTakes = DriverGearsText(g.driverGears);
 }
 
-// A train of three reductions on two studs: D1 | S1 S2 | S3 S4 | L.
+// A chain on two studs: D1 | S1 S2 | S3 S4 | L. A stud carrying an idler has one gear, in one
+// layer with both it meshes: S1 = S2 (idler1) or S3 = S4 (idler2).
 struct Chain {
     std::int32_t driverShaft, studDriven, studDriver, stud2Driven, stud2Driver, leadscrew;
+    bool idler1 = false;
+    bool idler2 = false;
 
     friend bool operator==(const Chain&, const Chain&) = default;
 };
 
-// The chain's arrangements in the order FitTrain documents, each once; returns how many.
+// The chain's arrangements of a train of three reductions in the order FitTrain documents, each
+// once; returns how many.
 int Chains(const Train& t, std::array<Chain, 36>& out) {
     const std::array<std::int32_t, 3> drivers{t.driver1, t.driver2, t.driver3};
     const std::array<std::int32_t, 3> driven{t.driven1, t.driven2, t.driven3};
@@ -178,6 +197,48 @@ int Chains(const Train& t, std::array<Chain, 36>& out) {
                 out[static_cast<std::size_t>(n++)] = c;
         }
     return n;
+}
+
+// The chains on two studs FitTrain tries for a simple or compound train after its mountings on
+// one stud, in its order.
+std::vector<Chain> IdlerChains(const Train& t, std::span<const std::int32_t> gears) {
+    std::array<std::int32_t, kGearSlots + 1> free{};
+    const int n = FreeGears(t, gears, free);
+    const auto each = [&](auto take) {
+        for (int i = 0; i < n; ++i)
+            if (i == 0 || free[std::size_t(i)] != free[std::size_t(i - 1)])
+                take(i);
+    };
+    std::vector<Chain> chains;
+    if (t.compound) {
+        std::array<Arrangement, 4> arrangements;
+        const int count = Arrangements(t, arrangements);
+        for (int a = 0; a < count; ++a) {
+            const Arrangement& r = arrangements[static_cast<std::size_t>(a)];
+            each([&](int i) {
+                const std::int32_t idler = free[std::size_t(i)];
+                chains.push_back({r.driverShaft, r.studDriven, r.studDriver, idler, idler,
+                                  r.leadscrew, false, true});
+            });
+            each([&](int i) {
+                const std::int32_t idler = free[std::size_t(i)];
+                chains.push_back({r.driverShaft, idler, idler, r.studDriven, r.studDriver,
+                                  r.leadscrew, true, false});
+            });
+        }
+        return chains;
+    }
+    each([&](int i) {
+        each([&](int j) {
+            // One tooth count on both studs needs two slots of it.
+            if (i == j && (i + 1 >= n || free[std::size_t(i + 1)] != free[std::size_t(i)]))
+                return;
+            const std::int32_t first = free[std::size_t(i)];
+            const std::int32_t second = free[std::size_t(j)];
+            chains.push_back({t.driver1, first, first, second, second, t.driven1, true, true});
+        });
+    });
+    return chains;
 }
 
 // The studs placed: stud 1 a from the leadscrew on the side x >= 0, stud 2 on the side of the
@@ -255,9 +316,10 @@ StudsPlaced FarthestPlacement(Extended lo, Extended hi, Extended c, Extended d1,
 }
 
 // Checks a chain on two studs in the order the rules are listed in Fit.h: the chain closes and
-// reaches, stud 1 from the leadscrew, stud 2 from the driver shaft, the shafts, the gears of the
-// front layer, the driver gear. Where the chain closes, placed is where the studs go (else on
-// the line of centres as near as they come).
+// reaches, stud 1 from the leadscrew, stud 2 from the driver shaft, the shafts, the gears that
+// share a layer, the driver gear. Where the chain closes, placed is where the studs go (else on
+// the line of centres as near as they come). A stud's pair puts its second gear in the other
+// layer; an idler keeps the layer, so which gears share one follows from the studs' kinds.
 void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsPlaced& placed,
                 bool stopAtFirst) {
     const Extended c = g.centres;
@@ -274,15 +336,25 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
     const Extended leadscrew = Extended(g.leadscrewShaft) / 2;
     const Extended stud = Extended(StudShaftOf(g)) / 2;
     const auto check = [&](ClashKind kind, std::int32_t gear, Extended need, Extended have,
-                           Extended limit, int studNo) {
+                           Extended limit, int studNo, std::int32_t other = 0) {
         const Extended by = need - have;
         if (by > kFitTolerance)
-            clashes.Add({kind, gear, by, limit, studNo});
+            clashes.Add({kind, gear, by, limit, studNo, other});
     };
     if (!g.checked) {
         CheckDriverGear(k.driverShaft, g, clashes);
         return;
     }
+    // Layers: D1 and S1 in front (0); each pair puts its second gear behind the first.
+    const bool pair1 = !k.idler1;
+    const bool pair2 = !k.idler2;
+    const int layerS3 = pair1 ? 1 : 0;
+    const int layerL = pair2 ? 1 - layerS3 : layerS3;
+    // The stud 1 gear in the leadscrew gear's layer, and the stud 2 gear in the driver gear's,
+    // neither meshing with it (0: none).
+    const std::int32_t stud1ByL = layerL == 0 ? k.studDriven : pair1 ? k.studDriver : 0;
+    const std::int32_t stud2ByD1 = layerS3 == 0 ? k.stud2Driven : pair2 ? k.stud2Driver : 0;
+
     // The chain closes when no side is longer than the other three.
     const Extended longestLink = std::max({d1, d12, d2});
     check(ClashKind::MeshesShort, 0, c, d1 + d12 + d2, c, 0);
@@ -293,19 +365,27 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
     check(ClashKind::StudTooNearDriver, 0, g.studDriverMin, d1, g.studDriverMin, 1);
     if (d1 + d12 + d2 - c >= -kFitTolerance)
         check(ClashKind::NoSlack, 0, c + g.slack, d1 + d12 + d2, g.slack, 0);
-    // The lengths that do not move as the studs swing.
+    // The lengths that do not move as the studs swing. An idler meshes with a gear on each
+    // neighbouring shaft, so it need clear neither.
     check(ClashKind::DriverGearFoulsLeadscrewShaft, k.driverShaft,
           r(k.driverShaft) + leadscrew + cl, c, 0, 0);
-    check(ClashKind::FoulsStudShaft, k.studDriven, r(k.studDriven) + stud + cl, d12, 0, 1);
-    check(ClashKind::FoulsSpindleShaft, k.studDriver, r(k.studDriver) + spindle + cl, d1, 0, 1);
-    check(ClashKind::FoulsLeadscrewShaft, k.stud2Driven, r(k.stud2Driven) + leadscrew + cl, d2, 0,
-          2);
-    check(ClashKind::FoulsStudShaft, k.stud2Driver, r(k.stud2Driver) + stud + cl, d12, 0, 2);
+    if (pair1) {
+        check(ClashKind::FoulsStudShaft, k.studDriven, r(k.studDriven) + stud + cl, d12, 0, 1);
+        check(ClashKind::FoulsSpindleShaft, k.studDriver, r(k.studDriver) + spindle + cl, d1, 0, 1);
+    }
+    if (pair2) {
+        check(ClashKind::FoulsLeadscrewShaft, k.stud2Driven, r(k.stud2Driven) + leadscrew + cl, d2,
+              0, 2);
+        check(ClashKind::FoulsStudShaft, k.stud2Driver, r(k.stud2Driver) + stud + cl, d12, 0, 2);
+    }
     check(ClashKind::LeadscrewGearFoulsSpindleShaft, k.leadscrew, r(k.leadscrew) + spindle + cl, c,
           0, 0);
-    check(ClashKind::GearsTouch, k.driverShaft, r(k.driverShaft) + r(k.leadscrew) + cl, c, 0, 0);
-    check(ClashKind::StudGearsTouch, k.studDriven, r(k.studDriven) + r(k.stud2Driver) + cl, d12, 0,
-          1);
+    if (layerL == 0)
+        check(ClashKind::GearsTouch, k.driverShaft, r(k.driverShaft) + r(k.leadscrew) + cl, c, 0,
+              0);
+    if (pair1 && pair2)
+        check(ClashKind::StudGearsTouch, k.studDriven, r(k.studDriven) + r(k.stud2Driver) + cl, d12,
+              0, 1, k.stud2Driver);
     if (!closes || (stopAtFirst && !clashes.clear())) {
         CheckDriverGear(k.driverShaft, g, clashes);
         return;
@@ -325,10 +405,13 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
     };
     atLeastA(ClashKind::StudTooNear, 0, g.studMin, g.studMin, 1);
     atLeastA(ClashKind::FoulsLeadscrewShaft, k.studDriven, r(k.studDriven) + leadscrew + cl, 0, 1);
-    atLeastA(ClashKind::FoulsLeadscrewShaft, k.studDriver, r(k.studDriver) + leadscrew + cl, 0, 1);
+    if (pair1)
+        atLeastA(ClashKind::FoulsLeadscrewShaft, k.studDriver, r(k.studDriver) + leadscrew + cl, 0,
+                 1);
     atLeastA(ClashKind::LeadscrewGearFoulsStudShaft, k.leadscrew, r(k.leadscrew) + stud + cl, 0, 1);
-    atLeastA(ClashKind::StudGearFoulsLeadscrewGear, k.studDriven,
-             r(k.studDriven) + r(k.leadscrew) + cl, 0, 1);
+    if (stud1ByL != 0)
+        atLeastA(ClashKind::StudGearFoulsLeadscrewGear, stud1ByL, r(stud1ByL) + r(k.leadscrew) + cl,
+                 0, 1);
 
     if (stopAtFirst && !clashes.clear())
         return;
@@ -339,25 +422,70 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
         std::int32_t gear;
         Extended need;
         Extended limit;
+        std::int32_t other;
     };
-    const AtLeastB rulesB[] = {
-        {ClashKind::StudTooNearDriver, 0, g.studDriverMin, g.studDriverMin},
-        {ClashKind::DriverGearFoulsStudShaft, k.driverShaft, r(k.driverShaft) + stud + cl, 0},
-        {ClashKind::FoulsSpindleShaft, k.stud2Driven, r(k.stud2Driven) + spindle + cl, 0},
-        {ClashKind::FoulsSpindleShaft, k.stud2Driver, r(k.stud2Driver) + spindle + cl, 0},
-        {ClashKind::DriverGearFoulsStudGear, k.driverShaft,
-         r(k.driverShaft) + r(k.stud2Driver) + cl, 0},
-    };
+    std::array<AtLeastB, 5> rulesB;
+    std::size_t countB = 0;
+    const auto ruleB = [&](const AtLeastB& rule) { rulesB[countB++] = rule; };
+    ruleB({ClashKind::StudTooNearDriver, 0, g.studDriverMin, g.studDriverMin, 0});
+    ruleB({ClashKind::DriverGearFoulsStudShaft, k.driverShaft, r(k.driverShaft) + stud + cl, 0, 0});
+    ruleB({ClashKind::FoulsSpindleShaft, k.stud2Driven, r(k.stud2Driven) + spindle + cl, 0, 0});
+    if (pair2)
+        ruleB({ClashKind::FoulsSpindleShaft, k.stud2Driver, r(k.stud2Driver) + spindle + cl, 0, 0});
+    if (stud2ByD1 != 0)
+        ruleB({ClashKind::DriverGearFoulsStudGear, k.driverShaft,
+               r(k.driverShaft) + r(stud2ByD1) + cl, 0, stud2ByD1});
     Extended enough = std::numeric_limits<Extended>::infinity();
     if (stopAtFirst) {
         enough = 0;
-        for (const AtLeastB& rule : rulesB)
-            enough = std::max(enough, rule.need);
+        for (std::size_t i = 0; i < countB; ++i)
+            enough = std::max(enough, rulesB[i].need);
     }
     placed = FarthestPlacement(bottom, top, c, d1, d12, d2, enough);
-    for (const AtLeastB& rule : rulesB)
-        check(rule.kind, rule.gear, rule.need, placed.toDriver, rule.limit, 2);
+    for (std::size_t i = 0; i < countB; ++i) {
+        const AtLeastB& rule = rulesB[i];
+        check(rule.kind, rule.gear, rule.need, placed.toDriver, rule.limit, 2, rule.other);
+    }
     CheckDriverGear(k.driverShaft, g, clashes);
+}
+
+// Tries a chain on two studs: adds its mounting to those tried; returns whether it fits.
+bool TryChain(const Chain& k, const BanjoGeometry& g, TrainFit& fit) {
+    Mounting& m = fit.tried.emplace_back();
+    m.compound = !(k.idler1 && k.idler2);
+    m.studs = 2;
+    m.banjoStuds = g.studs;
+    m.driverShaft = k.driverShaft;
+    (k.idler1 ? m.idler : m.studDriven) = k.studDriven;
+    if (!k.idler1)
+        m.studDriver = k.studDriver;
+    (k.idler2 ? m.idler2 : m.stud2Driven) = k.stud2Driven;
+    if (!k.idler2)
+        m.stud2Driver = k.stud2Driver;
+    m.leadscrew = k.leadscrew;
+    m.driverToStud = MeshDistance(k.driverShaft, k.studDriven, g);
+    m.studToStud = MeshDistance(k.studDriver, k.stud2Driven, g);
+    m.stud2Distance = MeshDistance(k.stud2Driver, k.leadscrew, g);
+    Clashes clashes(&m.clashes);
+    StudsPlaced placed;
+    CheckChain(k, g, clashes, placed, false);
+    m.stud1At = placed.stud1;
+    m.stud2At = placed.stud2;
+    m.studDistance = std::hypot(placed.stud1.across, placed.stud1.along);
+    m.stud2ToDriver = placed.toDriver;
+    NoteDriverGears(m, g);
+    return m.fits();
+}
+
+// After a simple or compound train's mountings on one stud, none fitting: its chains with idlers
+// on two studs, where the banjo has them and its geometry is checked.
+void TryIdlerChains(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g,
+                    TrainFit& fit) {
+    if (fit.fits() || g.studs < 2 || !g.checked)
+        return;
+    for (const Chain& k : IdlerChains(t, gears))
+        if (TryChain(k, g, fit))
+            return;
 }
 
 TrainFit FitChain(const Train& t, const BanjoGeometry& g) {
@@ -377,36 +505,13 @@ TrainFit FitChain(const Train& t, const BanjoGeometry& g) {
     }
     std::array<Chain, 36> chains;
     const int n = Chains(t, chains);
-    for (int i = 0; i < n; ++i) {
-        const Chain& k = chains[static_cast<std::size_t>(i)];
-        Mounting& m = fit.tried.emplace_back();
-        m.compound = true;
-        m.studs = 2;
-        m.banjoStuds = g.studs;
-        m.driverShaft = k.driverShaft;
-        m.studDriven = k.studDriven;
-        m.studDriver = k.studDriver;
-        m.stud2Driven = k.stud2Driven;
-        m.stud2Driver = k.stud2Driver;
-        m.leadscrew = k.leadscrew;
-        m.driverToStud = MeshDistance(k.driverShaft, k.studDriven, g);
-        m.studToStud = MeshDistance(k.studDriver, k.stud2Driven, g);
-        m.stud2Distance = MeshDistance(k.stud2Driver, k.leadscrew, g);
-        Clashes clashes(&m.clashes);
-        StudsPlaced placed;
-        CheckChain(k, g, clashes, placed, false);
-        m.stud1At = placed.stud1;
-        m.stud2At = placed.stud2;
-        m.studDistance = std::hypot(placed.stud1.across, placed.stud1.along);
-        m.stud2ToDriver = placed.toDriver;
-        NoteDriverGears(m, g);
-        if (m.fits())
+    for (int i = 0; i < n; ++i)
+        if (TryChain(chains[static_cast<std::size_t>(i)], g, fit))
             break;
-    }
     return fit;
 }
 
-TrainFit FitCompound(const Train& t, const BanjoGeometry& g) {
+TrainFit FitCompound(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
     std::array<Arrangement, 4> arrangements;
     const int n = Arrangements(t, arrangements);
     TrainFit fit;
@@ -426,6 +531,7 @@ TrainFit FitCompound(const Train& t, const BanjoGeometry& g) {
         if (m.fits())
             break;
     }
+    TryIdlerChains(t, gears, g, fit);
     return fit;
 }
 
@@ -454,9 +560,16 @@ TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const Ba
         const bool reaches = clashes.clear();
         CheckSimpleLayer(t, g, clashes);
         NoteDriverGears(m, g);
-        if (reaches)
-            break;
+        if (reaches) {
+            // What stops it then stops it with any idlers: the driver and leadscrew gears keep
+            // their one layer across the centres.
+            return fit;
+        }
     }
+    Clashes layer(nullptr);
+    CheckSimpleLayer(t, g, layer);
+    if (layer.clear())
+        TryIdlerChains(t, gears, g, fit);
     return fit;
 }
 
@@ -474,6 +587,36 @@ Extended MeshDistance(std::int32_t a, std::int32_t b, Extended module) {
     return (Extended(a) + Extended(b)) * module / 2;
 }
 
+int Mounting::gears() const {
+    const std::int32_t all[] = {driverShaft, studDriven,  studDriver, idler,
+                                stud2Driven, stud2Driver, idler2,     leadscrew};
+    const int mounted = static_cast<int>(
+        std::count_if(std::begin(all), std::end(all), [](std::int32_t t) { return t != 0; }));
+    // A simple train on one stud needs its idler, though the set may have none to spare.
+    return mounted + (studs == 1 && !compound && idler == 0 ? 1 : 0);
+}
+
+std::vector<ChainGear> ChainGears(const Mounting& m) {
+    std::vector<ChainGear> gears{{m.driverShaft, 0, 0}};
+    int layer = 0;
+    if (m.idler != 0) {
+        gears.push_back({m.idler, 1, layer});
+    } else {
+        gears.push_back({m.studDriven, 1, layer});
+        layer = 1 - layer;
+        gears.push_back({m.studDriver, 1, layer});
+    }
+    if (m.idler2 != 0) {
+        gears.push_back({m.idler2, 2, layer});
+    } else {
+        gears.push_back({m.stud2Driven, 2, layer});
+        layer = 1 - layer;
+        gears.push_back({m.stud2Driver, 2, layer});
+    }
+    gears.push_back({m.leadscrew, 3, layer});
+    return gears;
+}
+
 std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> gears) {
     std::array<std::int32_t, kGearSlots + 1> idlers{};
     return FreeIdlers(train, gears, idlers) > 0 ? idlers[0] : 0;
@@ -482,58 +625,91 @@ std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> g
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry) {
     TrainFit fit = train.reductions() == 3 ? FitChain(train, geometry)
-                   : train.compound        ? FitCompound(train, geometry)
+                   : train.compound        ? FitCompound(train, gears, geometry)
                                            : FitSimple(train, gears, geometry);
     for (Mounting& m : fit.tried)
         m.banjoStuds = geometry.studs;
     return fit;
 }
 
-bool TrainFits(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
+namespace {
+
+// The gears of a chain on two studs.
+int ChainGearCount(const Chain& k) {
+    return 6 - int(k.idler1) - int(k.idler2);
+}
+
+// MountedGears for a train on one stud, then its chains with idlers on two.
+int MountedCompoundGears(const Train& t, const BanjoGeometry& g) {
     Clashes clashes(nullptr);
-    if (t.reductions() == 3) {
-        if (g.studs < 2)
-            return false;
-        std::array<Chain, 36> chains;
-        const int n = Chains(t, chains);
-        StudsPlaced placed;
-        for (int i = 0; i < n; ++i) {
-            CheckChain(chains[static_cast<std::size_t>(i)], g, clashes, placed, true);
-            if (clashes.clear())
-                return true;
-            clashes = Clashes(nullptr);
-        }
-        return false;
+    std::array<Arrangement, 4> arrangements;
+    const int n = Arrangements(t, arrangements);
+    for (int i = 0; i < n; ++i) {
+        const Arrangement& a = arrangements[static_cast<std::size_t>(i)];
+        CheckCompound(a, MeshDistance(a.driverShaft, a.studDriven, g),
+                      MeshDistance(a.studDriver, a.leadscrew, g), g, clashes);
+        if (clashes.clear())
+            return 4;
+        clashes = Clashes(nullptr);
     }
-    if (t.compound) {
-        std::array<Arrangement, 4> arrangements;
-        const int n = Arrangements(t, arrangements);
-        for (int i = 0; i < n; ++i) {
-            const Arrangement& a = arrangements[static_cast<std::size_t>(i)];
-            CheckCompound(a, MeshDistance(a.driverShaft, a.studDriven, g),
-                          MeshDistance(a.studDriver, a.leadscrew, g), g, clashes);
-            if (clashes.clear())
-                return true;
-            clashes = Clashes(nullptr);
-        }
-        return false;
-    }
+    return 0;
+}
+
+// -1: refused whatever the idlers, the driver and leadscrew gears in one layer across the
+// centres; 0: no idler reaches on one stud.
+int MountedSimpleGears(const Train& t, std::span<const std::int32_t> gears,
+                       const BanjoGeometry& g) {
+    Clashes clashes(nullptr);
     CheckSimpleLayer(t, g, clashes);
     if (!clashes.clear())
-        return false;
-    if (!g.checked)
-        return true;
+        return -1;
     std::array<std::int32_t, kGearSlots + 1> idlers;
     const int n = FreeIdlers(t, gears, idlers);
+    if (!g.checked)
+        return 3; // the first free idler, or none (Mounting::gears counts it all the same)
     for (int i = 0; i < n; ++i) {
         const std::int32_t idler = idlers[static_cast<std::size_t>(i)];
         CheckReach(MeshDistance(t.driver1, idler, g), MeshDistance(idler, t.driven1, g), g,
                    clashes);
         if (clashes.clear())
-            return true;
+            return 3;
         clashes = Clashes(nullptr);
     }
-    return false;
+    return 0;
+}
+
+// The gears of the first of the chains that fits, or 0.
+template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoGeometry& g) {
+    StudsPlaced placed;
+    for (const Chain& k : chains) {
+        Clashes clashes(nullptr);
+        CheckChain(k, g, clashes, placed, true);
+        if (clashes.clear())
+            return ChainGearCount(k);
+    }
+    return 0;
+}
+
+} // namespace
+
+int MountedGears(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
+    if (t.reductions() == 3) {
+        if (g.studs < 2)
+            return 0;
+        std::array<Chain, 36> chains;
+        const int n = Chains(t, chains);
+        return FirstChainFitting(std::span(chains.data(), static_cast<std::size_t>(n)), g);
+    }
+    const int mounted = t.compound ? MountedCompoundGears(t, g) : MountedSimpleGears(t, gears, g);
+    if (mounted < 0)
+        return 0;
+    if (mounted != 0 || g.studs < 2 || !g.checked)
+        return mounted;
+    return FirstChainFitting(IdlerChains(t, gears), g);
+}
+
+bool TrainFits(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
+    return MountedGears(t, gears, g) != 0;
 }
 
 std::array<StudPlace, 2> StudPositions(const Mounting& m, const BanjoGeometry& g) {
@@ -610,6 +786,7 @@ std::string ClashText(const Mounting& m, const Clash& c, char separator) {
         }
     }
     const std::string otherStud = "stud " + std::to_string(3 - c.stud);
+    const std::int32_t otherGear = c.other != 0 ? c.other : m.stud2Driver;
     switch (c.kind) {
     case ClashKind::MeshesShort:
         return stud() + " short)";
@@ -622,11 +799,11 @@ std::string ClashText(const Mounting& m, const Clash& c, char separator) {
     case ClashKind::LeadscrewGearFoulsStudShaft:
         return "leadscrew gear " + teeth(c.gear) + " fouls the stud 1 shaft by " + mm(c.by);
     case ClashKind::StudGearsTouch:
-        return "stud 1 gear " + teeth(c.gear) + " fouls stud 2 gear " + teeth(m.stud2Driver) +
-               " by " + mm(c.by);
+        return "stud 1 gear " + teeth(c.gear) + " fouls stud 2 gear " + teeth(otherGear) + " by " +
+               mm(c.by);
     case ClashKind::DriverGearFoulsStudGear:
-        return "driver gear " + teeth(c.gear) + " fouls stud 2 gear " + teeth(m.stud2Driver) +
-               " by " + mm(c.by);
+        return "driver gear " + teeth(c.gear) + " fouls stud 2 gear " + teeth(otherGear) + " by " +
+               mm(c.by);
     case ClashKind::StudGearFoulsLeadscrewGear:
         return "stud 1 gear " + teeth(c.gear) + " fouls leadscrew gear " + teeth(m.leadscrew) +
                " by " + mm(c.by);

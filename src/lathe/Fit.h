@@ -97,18 +97,19 @@ enum class ClashKind {
     DriverGearFoulsStudShaft,    // D1 on the stud 2 shaft
     LeadscrewGearFoulsStudShaft, // L on the stud 1 shaft
     StudGearsTouch,              // S1 and S4, in the front layer
-    DriverGearFoulsStudGear,     // D1 and S4, in the front layer
-    StudGearFoulsLeadscrewGear,  // S1 and L, in the front layer
+    DriverGearFoulsStudGear,     // D1 and the stud 2 gear in its layer (S4, S3 or the idler)
+    StudGearFoulsLeadscrewGear,  // the stud 1 gear in L's layer (S1, S2 or the idler) and L
     NeedsTwoStuds,               // a train of three reductions on a banjo of one stud
 };
 
 struct Clash {
     ClashKind kind;
-    std::int32_t gear = 0; // the gear that fouls a shaft; the driver gear that touches
-    Extended by = 0;       // mm past the limit (0 for NoIdler)
-    Extended limit = 0;    // the limit passed: the centres, stud-min, stud-max, stud-driver-min or
-                           // slack (mm)
-    int stud = 0;          // with two studs, the stud (1 or 2) of the gear or length; else 0
+    std::int32_t gear = 0;  // the gear that fouls a shaft; the driver gear that touches
+    Extended by = 0;        // mm past the limit (0 for NoIdler)
+    Extended limit = 0;     // the limit passed: the centres, stud-min, stud-max, stud-driver-min or
+                            // slack (mm)
+    int stud = 0;           // with two studs, the stud (1 or 2) of the gear or length; else 0
+    std::int32_t other = 0; // with two studs, the stud 2 gear that a gear fouls
 };
 
 // Where a stud sits, in mm: along the line from the leadscrew to the driver shaft, and across it
@@ -132,22 +133,40 @@ struct Mounting {
     Extended studDistance = 0;      // d2, mm from the leadscrew
     std::vector<Clash> clashes;     // in the order the rules are checked; empty when it fits
     std::string driverShaftTakes{}; // driver-gears, when the driver shaft does not take D1
-    // With two studs: stud 1 carries S1 and S2 (studDriven, studDriver), stud 2 S3 and S4 and the
-    // leadscrew L; studDistance is then stud 1's distance from the leadscrew where the fit puts
-    // it. idler2 is 0 (a second idler is not mounted yet).
+    // With two studs: stud 1 carries S1 and S2 (studDriven, studDriver) or the idler, stud 2 S3
+    // and S4 (stud2Driven, stud2Driver) or idler2, and stud 2 meshes with the leadscrew's L;
+    // studDistance is then stud 1's distance from the leadscrew where the fit puts it. Three
+    // reductions use both studs' pairs; a two-reduction train puts its pair on one stud and an
+    // idler on the other; a simple train an idler on each.
     int studs = 1;                // the studs the mounting uses
     int banjoStuds = 1;           // the studs the banjo has (studs in banjo.txt)
-    std::int32_t stud2Driven = 0; // S3, in the back layer, driven by S2
-    std::int32_t stud2Driver = 0; // S4, in the front layer, driving L
-    std::int32_t idler2 = 0;
-    Extended studToStud = 0;    // d12, mm
-    Extended stud2Distance = 0; // d2, mm from the leadscrew
-    Extended stud2ToDriver = 0; // mm from the driver shaft, where the fit puts stud 2
-    StudPlace stud1At{};        // where the fit puts the studs (two studs only)
+    std::int32_t stud2Driven = 0; // S3, driven by S2 (or by the idler on stud 1)
+    std::int32_t stud2Driver = 0; // S4, driving L
+    std::int32_t idler2 = 0;      // on stud 2, in one layer with the gears it meshes
+    Extended studToStud = 0;      // d12, mm
+    Extended stud2Distance = 0;   // d2, mm from the leadscrew
+    Extended stud2ToDriver = 0;   // mm from the driver shaft, where the fit puts stud 2
+    StudPlace stud1At{};          // where the fit puts the studs (two studs only)
     StudPlace stud2At{};
 
     bool fits() const { return clashes.empty(); }
+    // The gears mounted: the train's and the idlers.
+    int gears() const;
+    // Whether the leadscrew turns against the driver shaft, as no mounting on one stud has it:
+    // on two studs there are three meshes between them, not two, so the tumbler reverse must be
+    // set the other way for the same hand of thread.
+    bool reverses() const { return studs == 2; }
 };
+
+// A gear of a mounting on two studs, in mesh order: its shaft (0 the driver shaft, 1 stud 1,
+// 2 stud 2, 3 the leadscrew) and layer (0 the driver's, in front; 1 behind). An idler shows
+// once; each gear meshes with the next when they are on different shafts.
+struct ChainGear {
+    std::int32_t teeth = 0;
+    int shaft = 0;
+    int layer = 0;
+};
+std::vector<ChainGear> ChainGears(const Mounting& mounting);
 
 // The mountings tried for a train, in order, up to the first that fits.
 struct TrainFit {
@@ -174,6 +193,15 @@ struct TrainFit {
 // (D, F, C), (F, C, D), (F, D, C), and within each the driven gears' (A, B, E), (A, E, B), (B, A,
 // E), (B, E, A), (E, A, B), (E, B, A); an arrangement the same as an earlier one is left out. The
 // first tried is the train in mesh order, C | A D | B F | E. Unchecked, the first is taken.
+//
+// On a banjo of two studs whose geometry is checked, a simple or compound train none of whose
+// mountings on one stud fits is tried on both studs, with idlers from the gear set (the used
+// slots the train does not use). A compound train: each of its arrangements in the order above
+// with its pair on stud 1 and an idler on stud 2 (D1 | S1 S2 | I | L), each free tooth count
+// fewest first, then with an idler on stud 1 and its pair on stud 2 (D1 | I | S1 S2 | L). A
+// simple train: an idler on each stud (D1 | I1 | I2 | L), I1 fewest teeth first and within it
+// I2, two idlers of one tooth count only where two free slots hold it. Such a mounting lays the
+// gears of an idler's stud in one layer with the gears it meshes.
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry);
 
@@ -181,6 +209,10 @@ TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
 // among many trains.
 bool TrainFits(const Train& train, std::span<const std::int32_t> gears,
                const BanjoGeometry& geometry);
+
+// The gears (Mounting::gears) of the mounting FitTrain finds that fits, or 0 when none does.
+int MountedGears(const Train& train, std::span<const std::int32_t> gears,
+                 const BanjoGeometry& geometry);
 
 // The idler of fewest teeth free for a simple train: of every used slot (2 teeth or more) but
 // one holding the driver's teeth and one holding the driven gear's; 0 when there is none. With

@@ -41,7 +41,8 @@ Json MountingFields(const Mounting& m, Json shafts, Json gears, Json meshes) {
                 {"meshes", std::move(meshes)}};
 }
 
-// A train of three reductions on two studs: the front layer D1, S1, S4, L; the back S2, S3.
+// A train on two studs, its gears in mesh order (ChainGears): each meshes with the next on
+// another shaft.
 Json TwoStudMounting(const Mounting& m, const BanjoGeometry& g) {
     const Point driver{0, g.centres};
     const Point leadscrew{0, 0};
@@ -52,12 +53,17 @@ Json TwoStudMounting(const Mounting& m, const BanjoGeometry& g) {
         Json::array({ShaftJson(kDriverShaft, driver, g.spindleShaft),
                      ShaftJson(kLeadscrew, leadscrew, g.leadscrewShaft),
                      ShaftJson(kStud1, stud1, studShaft), ShaftJson(kStud2, stud2, studShaft)});
-    Json gears = Json::array(
-        {GearJson(m.driverShaft, kDriverShaft, 1, driver), GearJson(m.studDriven, kStud1, 1, stud1),
-         GearJson(m.studDriver, kStud1, 2, stud1), GearJson(m.stud2Driven, kStud2, 2, stud2),
-         GearJson(m.stud2Driver, kStud2, 1, stud2),
-         GearJson(m.leadscrew, kLeadscrew, 1, leadscrew)});
-    Json meshes = Json::array({{0, 1}, {2, 3}, {4, 5}});
+    const std::pair<const char*, Point> places[] = {
+        {kDriverShaft, driver}, {kStud1, stud1}, {kStud2, stud2}, {kLeadscrew, leadscrew}};
+    const std::vector<ChainGear> chain = ChainGears(m);
+    Json gears = Json::array();
+    Json meshes = Json::array();
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const auto& [shaft, at] = places[static_cast<std::size_t>(chain[i].shaft)];
+        gears.push_back(GearJson(chain[i].teeth, shaft, chain[i].layer + 1, at));
+        if (i > 0 && chain[i].shaft != chain[i - 1].shaft)
+            meshes.push_back({i - 1, i});
+    }
     return MountingFields(m, std::move(shafts), std::move(gears), std::move(meshes));
 }
 

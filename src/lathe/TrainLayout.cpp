@@ -40,24 +40,24 @@ TrainLayout Placed(const Mounting& m, double module, double studX, double studY,
     return layout;
 }
 
-// A train on two studs: the driver shaft at 0, 0, the studs and the leadscrew where given; the
-// front layer D1, S1, S4, L, the back S2, S3.
+// A train on two studs: the driver shaft at 0, 0, the studs and the leadscrew where given; each
+// gear in its layer (ChainGears).
 struct Spot {
     double x = 0;
     double y = 0;
 };
 TrainLayout TwoStuds(const Mounting& m, double module, Spot stud1, Spot stud2, Spot leadscrew) {
+    const std::array<std::pair<Shaft, Spot>, 4> shafts{{{Shaft::Driver, {0, 0}},
+                                                        {Shaft::Stud, stud1},
+                                                        {Shaft::Stud2, stud2},
+                                                        {Shaft::Leadscrew, leadscrew}}};
     TrainLayout layout;
-    layout.gears = {Gear(m.driverShaft, Shaft::Driver, 0, 0, 0, module),
-                    Gear(m.studDriven, Shaft::Stud, 0, stud1.x, stud1.y, module),
-                    Gear(m.studDriver, Shaft::Stud, 1, stud1.x, stud1.y, module),
-                    Gear(m.stud2Driven, Shaft::Stud2, 1, stud2.x, stud2.y, module),
-                    Gear(m.stud2Driver, Shaft::Stud2, 0, stud2.x, stud2.y, module),
-                    Gear(m.leadscrew, Shaft::Leadscrew, 0, leadscrew.x, leadscrew.y, module)};
-    layout.shafts = {{Shaft::Driver, 0, 0, 0},
-                     {Shaft::Stud, stud1.x, stud1.y, 0},
-                     {Shaft::Stud2, stud2.x, stud2.y, 0},
-                     {Shaft::Leadscrew, leadscrew.x, leadscrew.y, 0}};
+    for (const ChainGear& gear : ChainGears(m)) {
+        const auto& [shaft, at] = shafts[static_cast<std::size_t>(gear.shaft)];
+        layout.gears.push_back(Gear(gear.teeth, shaft, gear.layer, at.x, at.y, module));
+    }
+    for (const auto& [shaft, at] : shafts)
+        layout.shafts.push_back({shaft, at.x, at.y, 0});
     return layout;
 }
 
@@ -97,11 +97,14 @@ bool Concerns(const Clash& clash, const PlacedGear& gear) {
     case ClashKind::LeadscrewGearFoulsStudShaft:
         return gear.shaft == Shaft::Leadscrew;
     case ClashKind::StudGearsTouch:
-        return gear.layer == 0 && (gear.shaft == Shaft::Stud || gear.shaft == Shaft::Stud2);
+        return (gear.shaft == Shaft::Stud && gear.teeth == clash.gear) ||
+               (gear.shaft == Shaft::Stud2 && gear.teeth == clash.other);
     case ClashKind::DriverGearFoulsStudGear:
-        return gear.shaft == Shaft::Driver || (gear.shaft == Shaft::Stud2 && gear.layer == 0);
+        return gear.shaft == Shaft::Driver ||
+               (gear.shaft == Shaft::Stud2 && gear.teeth == clash.other);
     case ClashKind::StudGearFoulsLeadscrewGear:
-        return gear.shaft == Shaft::Leadscrew || (gear.shaft == Shaft::Stud && gear.layer == 0);
+        return gear.shaft == Shaft::Leadscrew ||
+               (gear.shaft == Shaft::Stud && gear.teeth == clash.gear);
     case ClashKind::NoIdler:
     case ClashKind::NeedsTwoStuds:
         return false;
@@ -149,10 +152,15 @@ LayoutExtent ExtentOf(const TrainLayout& layout) {
 
 TrainLayout SideView(const Mounting& m, double module) {
     if (m.studs == 2) {
-        const double d1 = double(MeshDistance(m.driverShaft, m.studDriven, module));
-        const double d12 = double(MeshDistance(m.studDriver, m.stud2Driven, module));
-        const double d2 = double(MeshDistance(m.stud2Driver, m.leadscrew, module));
-        return TwoStuds(m, module, {d1, 0}, {d1 + d12, 0}, {d1 + d12 + d2, 0});
+        // Each shaft its mesh distance beyond the one before.
+        std::array<double, 4> x{};
+        const std::vector<ChainGear> gears = ChainGears(m);
+        for (std::size_t i = 1; i < gears.size(); ++i)
+            if (gears[i].shaft != gears[i - 1].shaft)
+                x[std::size_t(gears[i].shaft)] =
+                    x[std::size_t(gears[i - 1].shaft)] +
+                    double(MeshDistance(gears[i - 1].teeth, gears[i].teeth, module));
+        return TwoStuds(m, module, {x[1], 0}, {x[2], 0}, {x[3], 0});
     }
     if (!m.compound && m.idler == 0)
         return Placed(m, module, 0, 0, double(MeshDistance(m.driverShaft, m.leadscrew, module)), 0);

@@ -219,7 +219,9 @@ TEST(FitOnTwoStuds, MountingAndReasonsAsFitWritesThem) {
                      "  leadscrew     50, in the driver's layer",
                      "Stud 1 sits 62.265 mm from the leadscrew and 30 mm from the driver shaft;",
                      "stud 2 sits 35 mm from the leadscrew, 65 mm from the driver shaft and 35 mm "
-                     "from stud 1."}));
+                     "from stud 1.",
+                     "Three meshes turn the leadscrew the other way than on one stud: set the "
+                     "tumbler reverse to suit."}));
 }
 
 TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {

@@ -213,6 +213,60 @@ TEST(MountingJson, TwoStudMountingsMeasuredFromTheirOwnCoordinates) {
     EXPECT_GT(refused, 100);
 }
 
+// Idlers on two studs: simple and compound trains on two-stud banjos whose centres one stud
+// cannot always bridge, their idlers from a gear set, measured the same way. Many trains reach
+// only with an idler on the second stud (or one on each), and every such mounting is checked.
+TEST(MountingJson, IdlerMountingsOnTwoStudsMeasuredFromTheirOwnCoordinates) {
+    BanjoGeometry mini{1, 82, 30, 75, 20, 12, 0.5};
+    mini.studDriverMin = 34;
+    mini.slack = 1;
+    mini.studShaft = 14;
+    BanjoGeometry geometries[] = {
+        {1, 140, 30, 70, 20, 16, 1},
+        {1, 120, 40, 90, 25, 20, 1},
+        {1.5, 170, 40, 110, 25, 20, 1},
+        mini,
+    };
+    const std::int32_t teeth[] = {20, 25, 30, 35, 40, 45, 50, 56, 60, 65, 72, 80};
+    const auto gears = Gears({20, 25, 30, 30, 40, 50, 60, 80, 80, 127});
+    std::mt19937 random(27);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(teeth) - 1);
+    int onTwo = 0, fittingOnTwo = 0, simpleOnTwo = 0;
+    for (BanjoGeometry& g : geometries) {
+        g.studs = 2;
+        for (int n = 0; n < 200; ++n) {
+            const Train train = n % 2 == 0 ? Simple(teeth[pick(random)], teeth[pick(random)])
+                                           : Compound(teeth[pick(random)], teeth[pick(random)],
+                                                      teeth[pick(random)], teeth[pick(random)]);
+            const TrainFit fit = FitTrain(train, gears, g);
+            ASSERT_EQ(TrainFits(train, gears, g), fit.fits());
+            ASSERT_EQ(MountedGears(train, gears, g), fit.fits() ? fit.last().gears() : 0);
+            const nlohmann::json json = nlohmann::json::parse(MountingJson(train, fit, g).dump());
+            for (std::size_t k = 0; k < fit.tried.size(); ++k) {
+                const Mounting& tried = fit.tried[k];
+                if (tried.studs != 2)
+                    continue;
+                ++onTwo;
+                const nlohmann::json& m = json.at("mountings").at(k);
+                ASSERT_EQ(m.at("gears").size(), std::size_t(tried.gears()));
+                const double shortfall = WorstShortfall(m, g);
+                const std::string where = json.dump() + " mounting " + std::to_string(k);
+                EXPECT_EQ(m.at("reasons").size(), tried.clashes.size()) << where;
+                if (tried.fits()) {
+                    EXPECT_LE(shortfall, 1e-9) << where;
+                    ++fittingOnTwo;
+                    simpleOnTwo += train.compound ? 0 : 1;
+                } else {
+                    EXPECT_GT(shortfall, 0) << where;
+                }
+            }
+        }
+    }
+    EXPECT_GT(onTwo, 1000);
+    EXPECT_GT(fittingOnTwo, 40);
+    EXPECT_GT(simpleOnTwo, 10);
+}
+
 // The mended case on the small banjo, as a program reads it: three arrangements refused with
 // their reasons, the fourth with 40 on the driver shaft and 60 on the leadscrew, the driver shaft
 // at (0, 60) and the stud where both meshes put it.
