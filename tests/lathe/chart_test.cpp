@@ -372,11 +372,12 @@ BanjoGeometry RandomMachine(test::CaseMaker& m) {
 
 void ExpectFittingAsTheWholeSearch(std::uint64_t firstSeed, int cases,
                                    const std::function<TCalcInput(test::CaseMaker&)>& make,
-                                   std::initializer_list<double> errors) {
+                                   std::initializer_list<double> errors, int banjoStuds = 1) {
     const std::vector<ChartThread> series = AllThreads();
     test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         const TCalcInput lathe = make(maker);
-        const BanjoGeometry banjo = RandomMachine(maker);
+        BanjoGeometry banjo = RandomMachine(maker);
+        banjo.studs = banjoStuds;
         std::vector<ChartThread> threads = {{lathe.requiredTpi, false}};
         for (int t = 0; t < 2; ++t)
             threads.push_back(maker.Pick(series));
@@ -395,6 +396,48 @@ TEST(BestTrainFinder, FittingAsTheWholeSearchOnRandomLathes) {
                                       return in;
                                   },
                                   {0, 0.001, 1});
+}
+
+// A banjo of two studs mounts with idlers on both the trains one stud cannot reach; of trains
+// as good, the one of fewer gears is the chart's.
+TEST(BestTrainFinder, FittingAsTheWholeSearchWithIdlersOnTwoStuds) {
+    ExpectFittingAsTheWholeSearch(175000, kRandomCases / 2, FewGears, {0, 1, 100, 1e308}, 2);
+    ExpectFittingAsTheWholeSearch(
+        185000, kRandomCases / 4,
+        [](test::CaseMaker& m) {
+            TCalcInput in = m.MakeNearThreshold();
+            in.gears = m.GearSet(m.Int(8, 12));
+            return in;
+        },
+        {0, 1}, 2);
+}
+
+// Two exact compound trains for 9 1/3 TPI: 36 35 / 54 20 comes first in visit order but reaches
+// only with an idler on the second stud; 70 45 / 50 54 comes later and fits on one stud. The
+// chart takes the one of fewer gears, the lookup as the whole search.
+TEST(BestTrainFinder, OfTrainsAsGoodTakesTheOneOfFewerGears) {
+    TCalcInput lathe;
+    lathe.leadTpi = 8;
+    lathe.ratios.count = 1;
+    lathe.ratios.ratio[1] = 1;
+    lathe.gears = test::Gears({50, 36, 70, 35, 45, 54, 20});
+    lathe.maxError = ChartMaxError(0);
+    BanjoGeometry banjo{1, 106, 20, 58, 10, 10, 1};
+    banjo.studs = 2;
+    const ChartThread thread{28.0 / 3, false};
+
+    const Train first = test::Compound(36, 35, 54, 20);
+    const Train later = test::Compound(70, 45, 50, 54);
+    EXPECT_EQ(MountedGears(first, lathe.gears, banjo), 5);
+    EXPECT_EQ(MountedGears(later, lathe.gears, banjo), 4);
+
+    BestTrainFinder finder(lathe);
+    const BestTrainFinder::Fitting fitting = finder.BestFitting(thread, banjo);
+    ASSERT_TRUE(fitting.best);
+    EXPECT_EQ(Show(Pick{fitting.best, {}}), WholeFitting(lathe, thread, banjo));
+    EXPECT_EQ(fitting.best->driven1, 70);
+    EXPECT_EQ(fitting.best->driver1, 50);
+    EXPECT_EQ(fitting.best->mountedGears, 4);
 }
 
 TEST(BestTrainFinder, FittingAsTheWholeSearchWhenASearchFaults) {
