@@ -25,12 +25,15 @@ constexpr std::string_view kFitHelp =
     "used by the train, with which the stud reaches. A train of three reductions\n"
     "(three driven, three driver gears) needs a banjo with two studs: one driver\n"
     "on the driver shaft, a driven and a driver gear on each stud, a driven gear on\n"
-    "the leadscrew, tried in every order.\n"
+    "the leadscrew, tried in every order. On a banjo with two studs, a simple or\n"
+    "compound train that does not fit on one stud is tried with idlers from the\n"
+    "gear set on both: a compound pair on one stud and an idler on the other, or\n"
+    "an idler on each.\n"
     "\n"
     "  --driven LIST      the driven gears' teeth, one to three, comma separated\n"
     "  --driver LIST      the driver gears' teeth, as many as driven\n"
     "  --banjo FILE       the banjo's geometry (default: banjo.txt)\n"
-    "  --gears LIST       teeth of the change gears, for the idler of a simple train\n"
+    "  --gears LIST       teeth of the change gears, for the idlers\n"
     "                     (default: the gear set in spurlist.txt)\n"
     "  --json             every mounting tried as JSON: each gear's teeth, shaft,\n"
     "                     layer and position, each shaft's position and diameter\n"
@@ -70,6 +73,12 @@ std::string MountingLine(const Mounting& m, char separator) {
     return line;
 }
 
+std::string IdlerWaysLeftLine(int left) {
+    return "... and " + std::to_string(left) +
+           (left == 1 ? " more way with idlers on two studs, which does not fit"
+                      : " more ways with idlers on two studs, none of which fits");
+}
+
 } // namespace
 
 Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver) {
@@ -105,8 +114,22 @@ std::string TrainTitle(const Train& train) {
 void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
                    char separator, OutputBuffer& out) {
     out.WriteLine(TrainTitle(train));
-    for (const Mounting& m : fit.tried)
+    // Idlers on two studs can be tried hundreds of ways: the first few refused are shown, then
+    // how many more there were (--json has them all), then the one that fits.
+    constexpr int kIdlerWaysShown = 5;
+    int idlerWays = 0;
+    int idlerWaysLeft = 0;
+    for (const Mounting& m : fit.tried) {
+        if (m.studs == 2 && train.reductions() < 3 && !m.fits() && ++idlerWays > kIdlerWaysShown) {
+            ++idlerWaysLeft;
+            continue;
+        }
+        if (idlerWaysLeft > 0 && m.fits())
+            out.WriteLine(IdlerWaysLeftLine(idlerWaysLeft));
         out.WriteLine(MountingLine(m, separator));
+    }
+    if (idlerWaysLeft > 0 && !fit.fits())
+        out.WriteLine(IdlerWaysLeftLine(idlerWaysLeft));
     out.WriteLine("");
     if (!fit.fits()) {
         out.WriteLine("It cannot be mounted on the banjo of " + std::string(banjoFile) + ".");
@@ -184,6 +207,13 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
                 return kExitUsage;
             }
             fit = FitTrain(train, lathe.input.gears, banjo);
+            if (!fit.fits() && train.reductions() == 2 && banjo.studs == 2 && banjo.checked) {
+                // A compound train needs the gear set only for an idler on a second stud.
+                LatheSource gearSet = options.lathe;
+                gearSet.parts = LatheParts::GearSet;
+                gearSet.banjo = BanjoNeed::None;
+                fit = FitTrain(train, ReadLathe(gearSet).input.gears, banjo);
+            }
         } catch (const Failure& failure) {
             WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitUsage;

@@ -258,5 +258,95 @@ TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
     EXPECT_EQ(help.status, 0);
 }
 
+// A banjo of two studs whose centres one stud cannot bridge with the gear set's idlers: a simple
+// train takes an idler on each stud, a compound one its pair on stud 1 and an idler on stud 2,
+// the compound reading the gear set only for that idler. With stud-max short, the refused ways
+// beyond the first five are counted, not listed.
+TEST(FitWithIdlersOnTwoStuds, EachWayTriedThenTheOneThatFits) {
+    test::TempWorkDir folder;
+    const std::string banjo = "module = 1\ncentres = 140\nstud-min = 30\nstud-max = 120\n"
+                              "spindle-shaft = 20\nleadscrew-shaft = 16\nclearance = 1\n"
+                              "studs = 2\n";
+    WriteBytes("banjo.txt", banjo);
+    std::string gearSet = "20\r\n30\r\n40\r\n60\r\n80\r\n";
+    for (int slot = 6; slot <= 24; ++slot)
+        gearSet += "0\r\n";
+    WriteBytes("spurlist.txt", gearSet);
+    const std::string reverse =
+        "Three meshes turn the leadscrew the other way than on one stud: set the tumbler reverse "
+        "to suit.";
+    Outcome run = Fit({"--driven", "40", "--driver", "20"});
+    EXPECT_EQ(
+        run.out,
+        Lines({"Simple train: driven 40, driver 20",
+               "Driver shaft 20, idler 30, leadscrew 40: the stud cannot be 25 mm from the driver "
+               "shaft and 35 mm from the leadscrew with the centres 140 mm apart (80 mm short)",
+               "Driver shaft 20, idler 60, leadscrew 40: the stud cannot be 40 mm from the driver "
+               "shaft and 50 mm from the leadscrew with the centres 140 mm apart (50 mm short)",
+               "Driver shaft 20, idler 80, leadscrew 40: the stud cannot be 50 mm from the driver "
+               "shaft and 60 mm from the leadscrew with the centres 140 mm apart (30 mm short)",
+               "Driver shaft 20, stud 1 idler 30, stud 2 idler 60, leadscrew 40: the studs cannot "
+               "be 25 mm from the driver shaft, 45 mm apart and 50 mm from the leadscrew with the "
+               "centres 140 mm apart (20 mm short)",
+               "Driver shaft 20, stud 1 idler 30, stud 2 idler 80, leadscrew 40: fits", "",
+               "Mount it so:", "  driver shaft  20",
+               "  stud 1        30, the idler, in the "
+               "driver's layer",
+               "  stud 2        80, the idler, in the driver's layer",
+               "  leadscrew     40, in the driver's layer",
+               "Stud 1 sits 115 mm from the leadscrew and 25 mm from the driver shaft;",
+               "stud 2 sits 60 mm from the leadscrew, 80 mm from the driver shaft and 55 mm from "
+               "stud 1.",
+               reverse}));
+    EXPECT_EQ(run.status, 0);
+
+    run = Fit({"--driven", "40,60", "--driver", "20,30"});
+    EXPECT_EQ(
+        run.out,
+        Lines({"Compound train: driven 40 60, driver 20 30",
+               "Driver shaft 20, stud 40 / 30, leadscrew 60: the stud cannot be 30 mm from the "
+               "driver shaft and 45 mm from the leadscrew with the centres 140 mm apart (65 mm "
+               "short)",
+               "Driver shaft 20, stud 60 / 30, leadscrew 40: the stud cannot be 40 mm from the "
+               "driver shaft and 35 mm from the leadscrew with the centres 140 mm apart (65 mm "
+               "short); stud gear 60 fouls the leadscrew shaft by 5 mm",
+               "Driver shaft 30, stud 40 / 20, leadscrew 60: the stud cannot be 35 mm from the "
+               "driver shaft and 40 mm from the leadscrew with the centres 140 mm apart (65 mm "
+               "short)",
+               "Driver shaft 30, stud 60 / 20, leadscrew 40: the stud cannot be 45 mm from the "
+               "driver shaft and 30 mm from the leadscrew with the centres 140 mm apart (65 mm "
+               "short); stud gear 60 fouls the leadscrew shaft by 10 mm",
+               "Driver shaft 20, stud 1 40 / 30, stud 2 idler 80, leadscrew 60: fits", "",
+               "Mount it so:", "  driver shaft  20",
+               "  stud 1        40 in the driver's layer / 30 in the back layer",
+               "  stud 2        80, the idler, in the back layer",
+               "  leadscrew     60, in the back layer",
+               "Stud 1 sits 112.968 mm from the leadscrew and 30 mm from the driver shaft;",
+               "stud 2 sits 70 mm from the leadscrew, 85 mm from the driver shaft and 55 mm from "
+               "stud 1.",
+               reverse}));
+    EXPECT_EQ(run.status, 0);
+
+    WriteBytes("banjo.txt", banjo.substr(0, banjo.find("stud-max")) + "stud-max = 70\n" +
+                                banjo.substr(banjo.find("spindle-shaft")));
+    run = Fit({"--driven", "40", "--driver", "20"});
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < run.out.size();) {
+        const std::size_t end = run.out.find('\n', at);
+        lines.push_back(run.out.substr(at, end - at));
+        at = end == std::string::npos ? run.out.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 12u) << run.out;
+    EXPECT_EQ(lines[8], "Driver shaft 20, stud 1 idler 80, stud 2 idler 30, leadscrew 40: stud 1 "
+                        "can sit no nearer than 90 mm to the leadscrew, 20 mm beyond stud-max 70 "
+                        "mm");
+    EXPECT_EQ(lines[9], "... and 1 more way with idlers on two studs, which does not fit");
+    EXPECT_EQ(lines[11], "It cannot be mounted on the banjo of banjo.txt.");
+    EXPECT_EQ(run.status, 1);
+    // The JSON has every way.
+    run = Fit({"--driven", "40", "--driver", "20", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(run.out).at("mountings").size(), 9u);
+}
+
 } // namespace
 } // namespace morrick
