@@ -1,10 +1,11 @@
 // The banjo's geometry on any train and any geometry the banjo file takes: the fit check
-// (FitTrain, TrainFits), the layout on the lathe and the side view, and the drawing's extent.
-// The input gives the four tooth counts (anything from 2 to 2147483647, the extremes often), the
-// gear set's slots and the seven lengths within the file's bounds (0, the bounds and their
-// neighbours often). Nothing may overflow (UndefinedBehaviorSanitizer aborts on a wrapped int),
-// every length and position must be finite, the quick fit answer must be the full one's, the
-// shafts must sit their mesh distances apart, and no clash text may show "nan" or "inf".
+// (FitTrain, TrainFits, MountedGears), the layout on the lathe and the side view, and the
+// drawing's extent. The input gives the train's tooth counts (one, two or three reductions;
+// anything from 2 to 2147483647, the extremes often), the gear set's slots, the seven lengths
+// within the file's bounds (0, the bounds and their neighbours often), and one stud or two.
+// Nothing may overflow (UndefinedBehaviorSanitizer aborts on a wrapped int), every length and
+// position must be finite, the quick fit answer must be the full one's, the shafts must sit
+// their mesh distances apart, and no clash text may show "nan" or "inf".
 #include "BanjoFile.h"
 #include "Fit.h"
 #include "FuzzSupport.h"
@@ -61,9 +62,10 @@ bool Near(double a, double b) {
 
 std::string Described(const morrick::Train& t, const morrick::BanjoGeometry& g) {
     return std::string(t.compound ? "compound " : "simple ") + std::to_string(t.driven1) + " " +
-           std::to_string(t.driven2) + " / " + std::to_string(t.driver1) + " " +
-           std::to_string(t.driver2) + ", module " + std::to_string(g.module) + ", centres " +
-           std::to_string(g.centres);
+           std::to_string(t.driven2) + " " + std::to_string(t.driven3) + " / " +
+           std::to_string(t.driver1) + " " + std::to_string(t.driver2) + " " +
+           std::to_string(t.driver3) + ", module " + std::to_string(g.module) + ", centres " +
+           std::to_string(g.centres) + ", studs " + std::to_string(g.studs);
 }
 
 void CheckLayout(const morrick::TrainLayout& layout, const std::string& what) {
@@ -97,12 +99,17 @@ double Apart(const morrick::PlacedGear& a, const morrick::PlacedGear& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     morrick::Train train;
-    train.compound = input.ConsumeBool();
+    const int reductions = input.ConsumeIntegralInRange<int>(1, 3);
+    train.compound = reductions >= 2;
     train.driven1 = Teeth(input);
     train.driver1 = Teeth(input);
     if (train.compound) {
         train.driven2 = Teeth(input);
         train.driver2 = Teeth(input);
+    }
+    if (reductions == 3) {
+        train.driven3 = Teeth(input);
+        train.driver3 = Teeth(input);
     }
     std::array<std::int32_t, morrick::kGearSlots + 1> gears{};
     const int used = input.ConsumeIntegralInRange<int>(0, morrick::kGearSlots);
@@ -133,12 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         g.checked = input.ConsumeBool();
     }
+    g.studs = input.ConsumeBool() ? 2 : 1;
     const std::string what = Described(train, g);
 
     const morrick::TrainFit fit = morrick::FitTrain(train, gears, g);
     FUZZ_REQUIRE(!fit.tried.empty(), what + ": nothing tried");
     FUZZ_REQUIRE(morrick::TrainFits(train, gears, g) == fit.fits(),
                  what + ": TrainFits differs from FitTrain");
+    FUZZ_REQUIRE(morrick::MountedGears(train, gears, g) == (fit.fits() ? fit.last().gears() : 0),
+                 what + ": MountedGears differs from FitTrain");
     for (const morrick::Mounting& m : fit.tried) {
         FUZZ_REQUIRE(Finite(m.driverToStud) && Finite(m.studDistance) && m.driverToStud >= 0 &&
                          m.studDistance >= 0,
@@ -151,6 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const morrick::StudPlace stud = morrick::StudPosition(m, g);
         FUZZ_REQUIRE(Finite(stud.along) && Finite(stud.across) && stud.across >= 0,
                      what + ": stud place");
+        if (m.studs == 2) {
+            FUZZ_REQUIRE(Finite(m.studToStud) && Finite(m.stud2Distance) &&
+                             Finite(m.stud2ToDriver) && m.studToStud >= 0 && m.stud2Distance >= 0 &&
+                             m.stud2ToDriver >= 0,
+                         what + ": second stud's distances");
+            const std::array<morrick::StudPlace, 2> studs = morrick::StudPositions(m, g);
+            FUZZ_REQUIRE(Finite(studs[1].along) && Finite(studs[1].across),
+                         what + ": second stud's place");
+        }
     }
 
     // The mountings as data: every length a number, nothing the writer refuses.
@@ -165,7 +184,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return c.kind == morrick::ClashKind::MeshesShort ||
                c.kind == morrick::ClashKind::MeshesOver || c.kind == morrick::ClashKind::NoIdler;
     });
-    if (g.checked && closes && onLathe.gears.size() >= 3 && g.centres > 0) {
+    if (g.checked && closes && last.studs == 2 && g.centres > 0) {
+        // Each gear its mesh distance from the next on another shaft. The studs' places come of
+        // square roots: their error grows as the linkage flattens.
+        const auto& gs = onLathe.gears;
+        double scale = 1;
+        for (const morrick::PlacedGear& gear : gs)
+            scale = std::max(scale, gear.pitchRadius);
+        for (std::size_t i = 1; i < gs.size(); ++i)
+            if (gs[i].shaft != gs[i - 1].shaft)
+                FUZZ_REQUIRE(std::fabs(Apart(gs[i - 1], gs[i]) -
+                                       (gs[i - 1].pitchRadius + gs[i].pitchRadius)) <= 1e-6 * scale,
+                             what + ": a stud is not at its mesh distances");
+    } else if (g.checked && closes && onLathe.gears.size() >= 3 && g.centres > 0) {
         const auto& gs = onLathe.gears;
         const double d1 = Apart(gs.front(), gs[1]);
         const double d2 = Apart(gs[gs.size() - 2], gs.back());
@@ -188,7 +219,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0.0;
     };
     const double lead = shaftX(morrick::Shaft::Leadscrew);
-    if (train.compound || idler != 0) {
+    if (inOrder.studs == 2) {
+        // Along one line, each shaft its mesh distance beyond the one before.
+        for (std::size_t i = 1; i < sg.size(); ++i)
+            if (sg[i].shaft != sg[i - 1].shaft)
+                FUZZ_REQUIRE(
+                    Near(sg[i].x - sg[i - 1].x,
+                         double(morrick::MeshDistance(sg[i - 1].teeth, sg[i].teeth, g.module))),
+                    what + ": side view mesh distances");
+    } else if (train.compound || idler != 0) {
         const double stud = shaftX(morrick::Shaft::Stud);
         FUZZ_REQUIRE(
             Near(stud, double(morrick::MeshDistance(sg.front().teeth, sg[1].teeth, g.module))) &&
