@@ -224,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 1; i < sg.size(); ++i)
             if (sg[i].shaft != sg[i - 1].shaft)
                 FUZZ_REQUIRE(
-                    Near(sg[i].x - sg[i - 1].x,
-                         double(morrick::MeshDistance(sg[i - 1].teeth, sg[i].teeth, g.module))),
+                    Near(sg[i].x, sg[i - 1].x + double(morrick::MeshDistance(
+                                                    sg[i - 1].teeth, sg[i].teeth, g.module))),
                     what + ": side view mesh distances");
     } else if (train.compound || idler != 0) {
         const double stud = shaftX(morrick::Shaft::Stud);
