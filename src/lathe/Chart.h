@@ -47,10 +47,12 @@ const BanjoGeometry* LimitingBanjo(const BanjoGeometry* banjo);
 
 // Whether a train is a better choice than another: a smaller error, or the same error with fewer
 // reductions, and so fewer gears to mount (a simple train before a compound one, a compound one
-// before one of three reductions). Neither being better, the one found first in visit order is
-// kept: the ratio slot, then the gear slots (FindEveryTrain's order, and for three reductions
-// FindEveryThreeTrain's). For a thread of several starts, of two trains of the same error one
-// whose driver-shaft gear can index the starts (TrainIndexes) comes first, before the simpler one.
+// before one of three reductions); then, of two trains mounted on a banjo (mountedGears set), the
+// one of fewer gears (no idler on a second stud). Neither being better, the one found first in
+// visit order is kept: the ratio slot, then the gear slots (FindEveryTrain's order, and for three
+// reductions FindEveryThreeTrain's). For a thread of several starts, of two trains of the same
+// error one whose driver-shaft gear can index the starts (TrainIndexes) comes first, before the
+// simpler one.
 bool BetterTrain(const Train& candidate, const Train& best, std::int32_t starts = 1);
 
 // Whether the chart takes the candidate rather than the best so far, wherever each was found:

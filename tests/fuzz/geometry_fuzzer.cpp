@@ -156,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const morrick::Clash& clash : m.clashes)
             FUZZ_REQUIRE(Finite(clash.by) && Finite(clash.limit) &&
                              (clash.by > 0 || clash.kind == morrick::ClashKind::NoIdler ||
-                              clash.kind == morrick::ClashKind::DriverGearNotAllowed),
+                              clash.kind == morrick::ClashKind::DriverGearNotAllowed ||
+                              clash.kind == morrick::ClashKind::NeedsTwoStuds),
                          what + ": clash lengths");
         const morrick::StudPlace stud = morrick::StudPosition(m, g);
         FUZZ_REQUIRE(Finite(stud.along) && Finite(stud.across) && stud.across >= 0,
@@ -182,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A mounting whose meshes close puts each gear pair its mesh distance apart.
     const bool closes = std::none_of(last.clashes.begin(), last.clashes.end(), [](const auto& c) {
         return c.kind == morrick::ClashKind::MeshesShort ||
-               c.kind == morrick::ClashKind::MeshesOver || c.kind == morrick::ClashKind::NoIdler;
+               c.kind == morrick::ClashKind::MeshesOver || c.kind == morrick::ClashKind::NoIdler ||
+               c.kind == morrick::ClashKind::NeedsTwoStuds;
     });
     if (g.checked && closes && last.studs == 2 && g.centres > 0) {
         // Each gear its mesh distance from the next on another shaft. The studs' places come of
