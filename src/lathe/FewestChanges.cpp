@@ -381,18 +381,25 @@ private:
 // chart prefers. With a banjo, only those that fit, each set of gear slots mounted once for the
 // whole chart. For a metric thread each train's pitch is worked out as the listing would, so that
 // a train cutting 0 TPI stops the search with the calculation's fault.
+// What the path needs of a train's mounting, whatever the gearbox ratio: whether it fits, with
+// how many gears, and the gears by place. Kept by gear slots for the whole chart, compact, since
+// a chart of two studs has hundreds of thousands of trains within the error.
+struct KnownFit {
+    bool fits = false;
+    std::int8_t gears = 0;
+    Places places;
+};
+
 class ChoiceSink final : public EveryTrainSink {
 public:
     struct Choice {
         Train train;
         Places places;
-        const Mounting* mounting = nullptr;
     };
 
     ChoiceSink(bool metricThread, std::int32_t starts, const BanjoGeometry* banjo,
                std::span<const std::int32_t> gears,
-               std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>>& fits,
-               PlacesIndex& byPlaces)
+               std::unordered_map<std::uint64_t, KnownFit>& fits, PlacesIndex& byPlaces)
         : metricThread_(metricThread), starts_(starts), banjo_(banjo), gears_(gears), fits_(fits),
           byPlaces_(byPlaces) {
         byPlaces_.Clear();
@@ -402,15 +409,10 @@ public:
     // place is preferred to it.
     bool Wants(const Train& found) override {
         Train train = found;
-        const Mounting* mounting = nullptr;
-        if (banjo_ != nullptr) {
-            const TrainFit& fit = FitOf(train);
-            if (!fit.fits())
-                return false;
-            mounting = &fit.last();
-            train.mountedGears = static_cast<std::int8_t>(mounting->gears());
-        }
-        const std::size_t* at = byPlaces_.Find(PlacesOf(train, mounting));
+        Places places;
+        if (!Mount(train, places))
+            return false;
+        const std::size_t* at = byPlaces_.Find(places);
         return at == nullptr || Precedes(train, choices[*at].train, starts_);
     }
 
@@ -418,45 +420,61 @@ public:
         if (metricThread_ && !(std::fabs(found.tpi) > 1E-300))
             CutValue(found, true);
         Train train = found;
-        const Mounting* mounting = nullptr;
-        if (banjo_ != nullptr) {
-            const TrainFit& fit = FitOf(train);
-            if (!fit.fits())
-                return;
-            mounting = &fit.last();
-            train.mountedGears = static_cast<std::int8_t>(mounting->gears());
-        }
-        const Places places = PlacesOf(train, mounting);
+        Places places;
+        if (!Mount(train, places))
+            return;
         if (byPlaces_.Add(places, choices.size()))
-            choices.push_back({train, places, mounting});
+            choices.push_back({train, places});
         else if (Choice& kept = choices[*byPlaces_.Find(places)];
                  Precedes(train, kept.train, starts_))
-            kept = {train, places, mounting};
+            kept = {train, places};
     }
 
     std::vector<Choice> choices;
 
 private:
-    // Whether and how the train's gears fit, whatever the gearbox ratio: by its gear slots.
-    const TrainFit& FitOf(const Train& train) {
+    // Whether the train fits; if so its gears by place, and with a banjo its gear count.
+    bool Mount(Train& train, Places& places) {
+        if (banjo_ == nullptr) {
+            places = PlacesOf(train, nullptr);
+            return true;
+        }
+        const KnownFit& known = FitOf(train);
+        if (!known.fits)
+            return false;
+        train.mountedGears = known.gears;
+        places = known.places;
+        return true;
+    }
+
+    // By the train's gear slots: the quick check first, the mounting only of a train that fits.
+    const KnownFit& FitOf(const Train& train) {
         std::uint64_t key = 0;
         for (const std::int8_t slot : train.gearSlots)
             key = key << 8 | static_cast<std::uint8_t>(slot);
         for (const std::int8_t slot : train.thirdSlots)
             key = key << 8 | static_cast<std::uint8_t>(slot);
-        std::unique_ptr<TrainFit>& fit = fits_[key];
-        if (!fit)
-            fit = std::make_unique<TrainFit>(FitTrain(train, gears_, *banjo_));
-        return *fit;
+        const auto [at, added] = fits_.try_emplace(key);
+        KnownFit& known = at->second;
+        if (added && TrainFits(train, gears_, *banjo_)) {
+            const TrainFit fit = FitTrain(train, gears_, *banjo_);
+            known = {true, static_cast<std::int8_t>(fit.last().gears()),
+                     PlacesOf(train, &fit.last())};
+        }
+        return known;
     }
 
     bool metricThread_;
     std::int32_t starts_;
     const BanjoGeometry* banjo_;
     std::span<const std::int32_t> gears_;
-    std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>>& fits_;
+    std::unordered_map<std::uint64_t, KnownFit>& fits_;
     PlacesIndex& byPlaces_;
 };
+
+bool SameGearSlots(const Train& a, const Train& b) {
+    return a.gearSlots == b.gearSlots && a.thirdSlots == b.thirdSlots;
+}
 
 } // namespace
 
@@ -467,7 +485,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
     input.maxError = ChartMaxError(typed.maxError);
     const int studs = banjo != nullptr ? banjo->studs : 1;
     banjo = LimitingBanjo(banjo);
-    std::unordered_map<std::uint64_t, std::unique_ptr<TrainFit>> fits;
+    std::unordered_map<std::uint64_t, KnownFit> fits;
     PlacesIndex byPlaces;
     std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
     std::vector<std::vector<ChangeChoice>> choices(rows.size());
@@ -488,7 +506,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
         }
         if (sink.choices.empty()) {
             const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
-            sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting), mounting});
+            sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting)});
         }
         // In the chart's order of preference, which is total (no two trains share a visit).
         std::vector<std::uint32_t> order(sink.choices.size());
@@ -513,9 +531,10 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
             continue;
         const ChoiceSink::Choice& choice = trains[r][static_cast<std::size_t>(path.chosen[r])];
         ChartRow& row = rows[r];
+        // The mounting shown is worked out again for the train chosen, as the chart's own.
+        if (banjo != nullptr && (!row.best || !SameGearSlots(*row.best, choice.train)))
+            row.mounting = FitTrain(choice.train, input.gears, *banjo).last();
         row.best = choice.train;
-        if (choice.mounting != nullptr)
-            row.mounting = *choice.mounting;
         if (settings != nullptr)
             row.gearboxSetting = (*settings)[static_cast<std::size_t>(choice.train.ratioSlot)];
     }

@@ -341,7 +341,9 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
         if (by > kFitTolerance)
             clashes.Add({kind, gear, by, limit, studNo, other});
     };
-    if (!g.checked) {
+    if (!g.checked || (stopAtFirst && !DriverGearAllowed(g, k.driverShaft))) {
+        // (Where only the verdict is asked, a driver gear the shaft does not take ends it first:
+        // the swing of the studs need not be searched.)
         CheckDriverGear(k.driverShaft, g, clashes);
         return;
     }
