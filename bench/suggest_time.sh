@@ -5,10 +5,11 @@
 # 0.01 %; then "threadcalc chart" on the Boxford lathe at 1 % and 10 %, with --fewest-changes
 # on all 24 of its gears (127 among them) at 0.1 %, 1 % (the goal: within 1 s) and 10 %, and with
 # the sample banjo (every row's train one that fits) and all 24 gears at 1 %, 10 %, 100 % and
-# 1e308 %. Prints each run's wall and processor time (user + system, to the millisecond), then
-# the medians. Given a second threadcalc (another build, say the one before a change), runs the
-# two in turn, run by run, so that both see the same load, and prints the ratio of their median
-# processor times. Builds nothing:
+# 1e308 %; then suggest on the Boxford lathe (23 gears) with the sample banjo given two studs,
+# with the fit checked and with --no-fit. Prints each run's wall and processor time (user +
+# system, to the millisecond), then the medians. Given a second threadcalc (another build, say
+# the one before a change), runs the two in turn, run by run, so that both see the same load, and
+# prints the ratio of their median processor times. Builds nothing:
 #
 #   bench/suggest_time.sh [threadcalc] [runs] [threadcalc-before]
 #                                              (default build-release/src/cli/threadcalc, 5)
@@ -99,3 +100,8 @@ for error in 1 10 100 1e308; do
     measure chart "chart, Boxford, 24 gears, sample banjo, $error %" --gears "$gears,127" \
         --ratios "$ratios" --max-error "$error"
 done
+echo "studs = 2" >>"$folder/banjo.txt"
+measure suggest "suggest, Boxford, 23 gears, sample banjo, two studs, 1 %" --gears "$gears" \
+    --ratios "$ratios"
+measure suggest "suggest --no-fit, Boxford, 23 gears, two studs, 1 %" --gears "$gears" \
+    --ratios "$ratios" --no-fit

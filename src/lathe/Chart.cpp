@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -97,10 +98,15 @@ bool Precedes(const Train& candidate, const Train& best, std::int32_t starts) {
 class BestTrainFinder::Lookup {
 public:
     // With every given, each train within the error goes to it instead of the best being kept.
+    // With any, a search ends (Found) at the first train it would keep, with exact the first of
+    // an error of 0, the error window narrowed to those.
+    struct Found {};
+    enum class Ends { Never, AtFirst, AtFirstExact };
     Lookup(BestTrainFinder& finder, const TCalcInput& input, const BanjoGeometry* banjo,
-           std::int32_t starts, bool counting, EveryTrainSink* every = nullptr)
+           std::int32_t starts, bool counting, EveryTrainSink* every = nullptr,
+           Ends ends = Ends::Never)
         : finder_(finder), input_(input), banjo_(banjo), starts_(starts),
-          counting_(counting && banjo != nullptr), every_(every),
+          counting_(counting && banjo != nullptr), every_(every), ends_(ends),
           required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
 
@@ -174,13 +180,18 @@ private:
     template <class Try>
     void Walk(const std::vector<GearRatio>& ratios, Try each, Extended over = 1) {
         const Extended centre = wanted_ * scale_ / over;
-        std::size_t up = static_cast<std::size_t>(
-            std::partition_point(ratios.begin(), ratios.end(),
-                                 [&](const GearRatio& g) { return g.value < centre; }) -
-            ratios.begin());
+        std::size_t up =
+            &ratios == &finder_.compound_
+                ? finder_.FirstCompoundFrom(centre)
+                : static_cast<std::size_t>(
+                      std::partition_point(ratios.begin(), ratios.end(),
+                                           [&](const GearRatio& g) { return g.value < centre; }) -
+                      ratios.begin());
         std::size_t down = up; // the next one below is ratios[down - 1]
         for (;;) {
-            const Extended bound = best ? best->error : input_.maxError;
+            const Extended bound = ends_ == Ends::AtFirstExact ? 0
+                                   : best                      ? best->error
+                                                               : input_.maxError;
             const Extended window = ErrorWindow(bound, required_);
             const Extended lowest = (wanted_ - window) * scale_ / over * (1 - kWindowMargin);
             const Extended highest = (wanted_ + window) * scale_ / over * (1 + kWindowMargin);
@@ -203,7 +214,7 @@ private:
                                ? CompoundTpiOf(lead, gear[i], gear[j], gear[k], gear[l], ratio_)
                                : SimpleTpiOf(lead, gear[i], gear[l], ratio_);
         const double error = PercentErrorOf(input_.requiredTpi, tpi);
-        if (!(error < input_.maxError))
+        if (!(error < input_.maxError) || (ends_ == Ends::AtFirstExact && error != 0))
             return;
         const Train train{compound,
                           gear[i],
@@ -257,7 +268,8 @@ private:
             return;
         const double tpi = ThreeTpiOf(input_.leadTpi, a, b, e, c, d, f, ratio_);
         const double error = PercentErrorOf(input_.requiredTpi, tpi);
-        if (!(error < input_.maxError) || (best && error > best->error))
+        if (!(error < input_.maxError) || (best && error > best->error) ||
+            (ends_ == Ends::AtFirstExact && error != 0))
             return;
         const auto slot = [&](int n) { return static_cast<std::int8_t>(at[std::size_t(n)]); };
         Train train{true,  a,      b,   c,     d,
@@ -294,10 +306,13 @@ private:
             return;
         if (!(three ? FirstOfItsThreeTrain(input_, train) : FirstOfItsTrain(input_, train)))
             return;
-        if (fits)
-            best = train;
-        else
+        if (!fits) {
             ++unfitting;
+            return;
+        }
+        best = train;
+        if (ends_ != Ends::Never)
+            throw Found{};
     }
 
     // Whether another train as good as the best could be mounted with fewer gears than it: only
@@ -306,19 +321,10 @@ private:
         return train.mountedGears > 2 * train.reductions() + (train.compound ? 0 : 1);
     }
 
+    // A train of three reductions takes no idler: its six gears, or kFouls.
     int MountedThree(const Train& train) {
-        if (banjo_ == nullptr)
-            return 6;
-        std::uint64_t key = 0;
-        for (int s : ThreeVisitSlots(train))
-            key = key * kSlotIndexes + std::uint64_t(s);
-        const auto known = fitsThree_.find(key);
-        if (known != fitsThree_.end())
-            return known->second;
-        const int gears = MountedGears(train, input_.gears, *banjo_);
-        const std::int8_t kept = gears == 0 ? kFouls : static_cast<std::int8_t>(gears);
-        fitsThree_.emplace(key, kept);
-        return kept;
+        return banjo_ == nullptr || finder_.threeFits_->Fits(train, input_.gears, *banjo_) ? 6
+                                                                                           : kFouls;
     }
 
     // The gears the train is mounted with (kFouls: it cannot be), each arrangement asked once
@@ -345,14 +351,40 @@ private:
     std::int32_t starts_;
     bool counting_;
     EveryTrainSink* every_;
+    Ends ends_;
     std::vector<Train> group_; // with every_: a group's compound trains within the error
-    std::unordered_map<std::uint64_t, std::int8_t> fitsThree_; // by the six slots, in visit order
     Extended required_;
     Extended wanted_;
     int slot_ = 0;
     double ratio_ = 0;
     Extended scale_ = 0;
 };
+
+bool ThreeFits::Fits(const Train& train, std::span<const std::int32_t> gears,
+                     const BanjoGeometry& banjo) {
+    if (!for_ || !(*for_ == banjo)) {
+        known_.clear();
+        for_ = banjo;
+    }
+    std::array<std::int32_t, 3> driven{train.driven1, train.driven2, train.driven3};
+    std::array<std::int32_t, 3> drivers{train.driver1, train.driver2, train.driver3};
+    std::sort(driven.begin(), driven.end());
+    std::sort(drivers.begin(), drivers.end());
+    const Teeth key{{driven[0], driven[1], driven[2], drivers[0], drivers[1], drivers[2]}};
+    const auto known = known_.find(key);
+    if (known != known_.end())
+        return known->second;
+    const bool fits = TrainFits(train, gears, banjo);
+    known_.emplace(key, fits);
+    return fits;
+}
+
+std::size_t ThreeFits::Hash::operator()(const Teeth& t) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::int32_t teeth : t.teeth)
+        h = (h ^ std::uint32_t(teeth)) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 std::optional<Train> BestTrainFinder::Best(const ChartThread& thread) {
     return Search(ThreadInput(lathe_, thread), thread, nullptr);
@@ -368,6 +400,38 @@ std::optional<Train> BestTrainFinder::Nearest(const ChartThread& thread,
 BestTrainFinder::Fitting BestTrainFinder::BestFitting(const ChartThread& thread,
                                                       const BanjoGeometry& banjo) {
     return Search(ThreadInput(lathe_, thread), thread, &banjo, true);
+}
+
+bool BestTrainFinder::Any(const ChartThread& thread, const BanjoGeometry* banjo, bool exact) {
+    const TCalcInput input = ThreadInput(lathe_, thread);
+    const int count = input.ratios.used();
+    for (int r = 1; r <= count; ++r)
+        if (!VisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r]))) {
+            const std::optional<Train> best = Search(input, thread, banjo);
+            return best && (!exact || best->error == 0);
+        }
+    if (count < 1 || !(input.maxError > 0))
+        return false;
+    if (!sorted_)
+        SortRatios();
+    UseBanjo(banjo);
+    Lookup lookup(*this, input, banjo, thread.starts, false, nullptr,
+                  exact ? Lookup::Ends::AtFirstExact : Lookup::Ends::AtFirst);
+    try {
+        for (int r = 1; r <= count; ++r)
+            lookup.SearchRatio(r);
+        SearchThree(lookup, input);
+    } catch (const Lookup::Found&) {
+        return true;
+    }
+    return false;
+}
+
+void BestTrainFinder::UseBanjo(const BanjoGeometry* banjo) {
+    if (banjo != nullptr && (fits_.empty() || !(fitsFor_ == *banjo))) {
+        fits_.assign(kArrangements, kUnknown);
+        fitsFor_ = *banjo;
+    }
 }
 
 void BestTrainFinder::Every(const ChartThread& thread, EveryTrainSink& sink) {
@@ -410,10 +474,7 @@ BestTrainFinder::Fitting BestTrainFinder::Search(const TCalcInput& input, const 
         return {};
     if (!sorted_)
         SortRatios();
-    if (banjo != nullptr && (fits_.empty() || !(fitsFor_ == *banjo))) {
-        fits_.assign(kArrangements, kUnknown);
-        fitsFor_ = *banjo;
-    }
+    UseBanjo(banjo);
     Lookup lookup(*this, input, banjo, thread.starts, counting);
     for (int r = 1; r <= count; ++r)
         lookup.SearchRatio(r);
@@ -428,6 +489,59 @@ void BestTrainFinder::SearchThree(Lookup& lookup, const TCalcInput& input) {
     for (int r = 1; r <= count; ++r)
         if (ThreeVisitsCannotFault(input, FlooredRatio(input.ratios.ratio[r])))
             lookup.SearchThree(r);
+}
+
+namespace {
+
+// A positive finite real's place among the others: its bits, highest first, in that order.
+std::uint64_t OrderKey(double value, int shift) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> shift;
+}
+
+} // namespace
+
+std::size_t BestTrainFinder::FirstCompoundFrom(Extended centre) const {
+    const auto below = [&](const GearRatio& g) { return g.value < centre; };
+    const double near = static_cast<double>(centre);
+    if (compoundStart_.empty() || !(near > 0) || !std::isfinite(near))
+        return static_cast<std::size_t>(
+            std::partition_point(compound_.begin(), compound_.end(), below) - compound_.begin());
+    // Rounded to the nearest, a ratio below the centre stays at or below it, so the first ratio
+    // at or above the centre has a key at or above the centre's: the search starts from the
+    // first ratio of that key and steps over the few of it below the centre.
+    const std::uint64_t key = OrderKey(near, compoundShift_);
+    std::size_t at = key < compoundFirstKey_ ? 0
+                     : key - compoundFirstKey_ >= compoundStart_.size()
+                         ? compound_.size()
+                         : compoundStart_[key - compoundFirstKey_];
+    while (at < compound_.size() && below(compound_[at]))
+        ++at;
+    return at;
+}
+
+void BestTrainFinder::IndexCompound() {
+    if (compound_.empty() || !(compound_.front().value > 0) ||
+        !std::isfinite(compound_.back().value))
+        return;
+    // Fine enough for a few ratios per key, the table at most about a million entries.
+    compoundShift_ = 40;
+    while (OrderKey(compound_.back().value, compoundShift_) -
+               OrderKey(compound_.front().value, compoundShift_) >
+           (1u << 20))
+        ++compoundShift_;
+    compoundFirstKey_ = OrderKey(compound_.front().value, compoundShift_);
+    const std::uint64_t keys =
+        OrderKey(compound_.back().value, compoundShift_) - compoundFirstKey_ + 1;
+    compoundStart_.assign(static_cast<std::size_t>(keys), 0);
+    std::size_t at = 0;
+    for (std::uint64_t k = 0; k < keys; ++k) {
+        while (at < compound_.size() &&
+               OrderKey(compound_[at].value, compoundShift_) - compoundFirstKey_ < k)
+            ++at;
+        compoundStart_[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(at);
+    }
 }
 
 void BestTrainFinder::SortRatios() {
@@ -457,6 +571,7 @@ void BestTrainFinder::SortRatios() {
             compound_.push_back({value[a] / value[c], static_cast<std::uint16_t>(a),
                                  static_cast<std::uint16_t>(c)});
     std::sort(compound_.begin(), compound_.end(), byValue);
+    IndexCompound();
     for (int i = 1; i <= kGearSlots; ++i)
         for (int l = 1; l <= kGearSlots; ++l)
             if (gear[i] >= 2 && gear[l] >= 2 && gear[i] != gear[l])

@@ -10,13 +10,16 @@
 #include "Indexing.h"
 #include "ThreadSeries.h"
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace morrick {
@@ -92,6 +95,27 @@ public:
     void Note(std::string_view) override {}
 };
 
+// Whether trains of three reductions fit a banjo, known by their teeth. Such a train takes no
+// idler, and its driven gears and its drivers are tried in every order on their shafts (FitTrain),
+// so the same driven and driver teeth fit or not whatever the rest of the gear set, the thread
+// and the gearbox ratio: each is asked of FitTrain once, for every finder that shares these (the
+// charts of one gear set with each gear added in turn, say).
+class ThreeFits {
+public:
+    bool Fits(const Train& train, std::span<const std::int32_t> gears, const BanjoGeometry& banjo);
+
+private:
+    struct Teeth {
+        std::array<std::int32_t, 6> teeth; // the driven, then the drivers, each from fewest
+        friend bool operator==(const Teeth&, const Teeth&) = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Teeth& t) const;
+    };
+    std::unordered_map<Teeth, bool, Hash> known_;
+    std::optional<BanjoGeometry> for_;
+};
+
 // The chart's train for one thread after another on one lathe (the gears, gearbox and leadscrew
 // of the input it is made with): the train FindEveryTrain and a BestTrainSink without a banjo
 // give, without visiting every train. Where no visit of a thread's search can fault, the lathe's
@@ -103,8 +127,11 @@ class BestTrainFinder {
 public:
     // With two studs (studs 2), trains of three reductions count too, as FindEveryThreeTrain
     // reports them, each single pair's ratio times the sorted compound ratios.
-    explicit BestTrainFinder(const TCalcInput& lathe, int studs = 1)
-        : lathe_(lathe), studs_(studs) {}
+    // threeFits, when given, is shared with other finders on the same banjo.
+    explicit BestTrainFinder(const TCalcInput& lathe, int studs = 1,
+                             std::shared_ptr<ThreeFits> threeFits = {})
+        : threeFits_(threeFits ? std::move(threeFits) : std::make_shared<ThreeFits>()),
+          lathe_(lathe), studs_(studs) {}
     // The best train within the error, or none. Throws Failure as the thread's search would.
     std::optional<Train> Best(const ChartThread& thread);
     // The nearest train, within the error or not, in the same order: the best train with every
@@ -122,6 +149,11 @@ public:
         std::int32_t within = 0;
     };
     Fitting BestFitting(const ChartThread& thread, const BanjoGeometry& banjo);
+    // Whether the chart's row has a train: the best train within the error, with a banjo the
+    // best that can be mounted on it (BestFitting); with exact, whether that train's error is 0.
+    // Where the gear ratios are looked up, the search ends at the first train that shows it.
+    // Throws Failure as the thread's search would.
+    bool Any(const ChartThread& thread, const BanjoGeometry* banjo, bool exact);
     // Every train within the error, the trains FindEveryTrain reports (of those the sink wants),
     // though not in its order where the gear ratios are looked up. Throws Failure as the
     // thread's search would.
@@ -146,6 +178,13 @@ private:
     Fitting Search(const TCalcInput& input, const ChartThread& thread, const BanjoGeometry* banjo,
                    bool counting);
     void SortRatios();
+    // Where the compound ratios from the centre up start, as std::partition_point finds it, from
+    // an index of the ratios by the leading bits of their values (compoundStart_: where each key
+    // starts) rather than a binary search of them all.
+    std::size_t FirstCompoundFrom(Extended centre) const;
+    void IndexCompound();
+    // Starts the fit cache afresh for another banjo.
+    void UseBanjo(const BanjoGeometry* banjo);
     // With two studs, looks up the trains of three reductions with every ratio whose visits
     // with them cannot fault (ThreeVisitsCannotFault).
     void SearchThree(Lookup& lookup, const TCalcInput& input);
@@ -160,6 +199,7 @@ private:
     static constexpr std::int8_t kUnknown = 0, kFouls = -1;
     std::vector<std::int8_t> fits_;
     BanjoGeometry fitsFor_;
+    std::shared_ptr<ThreeFits> threeFits_;
 
     TCalcInput lathe_;
     int studs_;
@@ -168,6 +208,9 @@ private:
     std::vector<std::uint32_t> products_; // where each product's pairs start in pairs_
     std::vector<GearRatio> compound_;     // by value
     std::vector<GearRatio> simple_;       // by value
+    std::vector<std::uint32_t> compoundStart_;
+    std::uint64_t compoundFirstKey_ = 0;
+    int compoundShift_ = 40;
 };
 
 // One row of a chart: the best train within the error, none, or the fault that stopped the

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace morrick {
 
@@ -254,14 +255,29 @@ bool NoSearchCanFault(const TCalcInput& input, std::span<const ChartThread> thre
     return true;
 }
 
-} // namespace
+// What the chart's row of the thread shows with the finder's lathe: its best train (with a banjo,
+// the best that fits), within the error, and exact when its error is 0.
+ThreadReach ChartReach(BestTrainFinder& finder, const ChartThread& thread,
+                       const BanjoGeometry* banjo) {
+    const std::optional<Train> best =
+        banjo != nullptr ? finder.BestFitting(thread, *banjo).best : finder.Best(thread);
+    return {best.has_value(), best && best->error == 0};
+}
 
-std::vector<ThreadReach> ReachOf(const TCalcInput& typed, std::span<const ChartThread> threads,
-                                 const BanjoGeometry* banjo) {
-    TCalcInput input = typed;
-    input.maxError = ChartMaxError(typed.maxError);
+// The reach of each thread on a lathe with the max error already as the chart takes it and a
+// banjo as far as it limits the trains (LimitingBanjo). With two studs, trains of three
+// reductions count too, found as the chart finds them.
+std::vector<ThreadReach> Reach(const TCalcInput& input, std::span<const ChartThread> threads,
+                               const BanjoGeometry* banjo, int studs,
+                               const std::shared_ptr<ThreeFits>& threeFits = {}) {
     std::vector<ThreadReach> reach;
     reach.reserve(threads.size());
+    if (studs == 2) {
+        BestTrainFinder finder(input, studs, threeFits);
+        for (const ChartThread& thread : threads)
+            reach.push_back(ChartReach(finder, thread, banjo));
+        return reach;
+    }
     for (const ChartThread& thread : threads) {
         BestTrainSink sink(thread.metric, banjo, input.gears);
         FindEveryTrain(ThreadInput(input, thread), sink);
@@ -271,6 +287,39 @@ std::vector<ThreadReach> ReachOf(const TCalcInput& typed, std::span<const ChartT
     return reach;
 }
 
+// The reach of each thread on two studs with a gear added in an unused slot, knowing its reach
+// without the gear; for inputs where no search can fault (NoSearchCanFault). A gear added only
+// adds trains, and on a banjo only idlers to those that fit, so what was cut, or cut exactly,
+// stays so: a thread cut exactly needs no search, and one already within the error only the
+// search for an exact train. Each search ends at the first train that shows what it asks.
+std::vector<ThreadReach> ReachOnTwoStuds(const TCalcInput& input,
+                                         std::span<const ChartThread> threads,
+                                         std::span<const ThreadReach> without,
+                                         const BanjoGeometry* banjo,
+                                         const std::shared_ptr<ThreeFits>& threeFits) {
+    BestTrainFinder finder(input, 2, threeFits);
+    std::vector<ThreadReach> reach;
+    reach.reserve(threads.size());
+    for (std::size_t t = 0; t < threads.size(); ++t) {
+        if (without[t].exact) {
+            reach.push_back(without[t]);
+            continue;
+        }
+        const bool within = without[t].withinError || finder.Any(threads[t], banjo, false);
+        reach.push_back({within, within && finder.Any(threads[t], banjo, true)});
+    }
+    return reach;
+}
+
+} // namespace
+
+std::vector<ThreadReach> ReachOf(const TCalcInput& typed, std::span<const ChartThread> threads,
+                                 const BanjoGeometry* banjo) {
+    TCalcInput input = typed;
+    input.maxError = ChartMaxError(typed.maxError);
+    return Reach(input, threads, LimitingBanjo(banjo), banjo != nullptr ? banjo->studs : 1);
+}
+
 Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress,
                        bool wholeSearches, const BanjoGeometry* banjo) {
@@ -278,6 +327,7 @@ Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> thr
     input.maxError = ChartMaxError(typed.maxError);
     Suggestion s;
     s.fitChecked = banjo != nullptr && banjo->checked; // not so where only driver-gears counts
+    const int studs = banjo != nullptr ? banjo->studs : 1;
     banjo = LimitingBanjo(banjo);
     for (int slot = kGearSlots; slot >= 1; --slot)
         if (input.gears[slot] < 2)
@@ -288,12 +338,16 @@ Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> thr
     const bool endEarly = !wholeSearches && NoSearchCanFault(input, threads, most);
     // Without a banjo every train counts, so the trains holding the added gear settle each tooth
     // count at once; with one, each count's searches end at the first train that fits.
-    const bool addedOnly = endEarly && banjo == nullptr;
+    // With two studs the trains of three reductions count too, and each count's rows are found as
+    // the chart finds them.
+    const bool addedOnly = endEarly && banjo == nullptr && studs == 1;
+    // Whether a train of three reductions fits depends on its teeth alone, whatever gear is added.
+    const auto threeFits = std::make_shared<ThreeFits>();
     if (addedOnly)
         for (const ChartThread& thread : threads)
             s.asItIs.push_back(QuickReach(ThreadInput(input, thread)));
     else
-        s.asItIs = ReachOf(input, threads, banjo);
+        s.asItIs = Reach(input, threads, banjo, studs, threeFits);
 
     // Where no search can fault, every tooth count at once, thread by thread, from the trains
     // holding the added gear.
@@ -307,14 +361,17 @@ Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> thr
     for (std::int32_t teeth = fewest; teeth <= most; ++teeth) {
         tried.gears[s.freeSlot] = teeth;
         std::vector<ThreadReach> reach;
-        if (endEarly) {
+        if (studs == 2) {
+            reach = endEarly ? ReachOnTwoStuds(tried, threads, s.asItIs, banjo, threeFits)
+                             : Reach(tried, threads, banjo, studs, threeFits);
+        } else if (endEarly) {
             for (std::size_t t = 0; t < threads.size(); ++t)
                 reach.push_back(
                     addedOnly ? ThreadReach{s.asItIs[t].withinError || added[t].WithinError(teeth),
                                             s.asItIs[t].exact || added[t].Exact(teeth)}
                               : ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t], banjo));
         } else {
-            reach = ReachOf(tried, threads, banjo);
+            reach = Reach(tried, threads, banjo, studs);
         }
         GearGain gain;
         gain.teeth = teeth;

@@ -24,8 +24,10 @@ struct ThreadReach {
 };
 
 // The reach of each thread with the gear set of the input, counting with a banjo only trains
-// that fit on it; the max error as ChartMaxError takes it (0: the exact trains). Throws Failure
-// when a thread's search stops on a fault.
+// that fit on it; the max error as ChartMaxError takes it (0: the exact trains). The banjo is
+// taken as MakeChart takes it: with two studs, trains of three reductions count too, even where
+// it limits nothing else (--no-fit), so that each reach is what the chart's row shows. Throws
+// Failure when a thread's search stops on a fault.
 std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads,
                                  const BanjoGeometry* banjo = nullptr);
 
@@ -57,7 +59,9 @@ using SuggestProgress = std::function<void(int tried, int total)>;
 // whether a thread is cut within the error and whether exactly, which gives the same answers much
 // sooner; wholeSearches runs every search to its end instead (to compare against). With a banjo,
 // only trains that can be mounted on it count, their idlers taken from the gear set with the gear
-// added. The max error is taken as ChartMaxError takes it (0: the exact trains).
+// added; with two studs, trains of three reductions count too, as in MakeChart, so that each
+// reach is what the chart's row would show with that gear set. The max error is taken as
+// ChartMaxError takes it (0: the exact trains).
 Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress = {},
                        bool wholeSearches = false, const BanjoGeometry* banjo = nullptr);

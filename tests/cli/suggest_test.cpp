@@ -1,4 +1,5 @@
-// The progress line of a long suggest run on a terminal.
+// The progress line of a long suggest run on a terminal, and the gear to buy on a banjo of two
+// studs.
 #include "CliTestSupport.h"
 #include "SuggestOutput.h"
 #include "TestSupport.h"
@@ -62,6 +63,50 @@ TEST(ProgressLine, ShowsNothingWhenNotShownOrQuick) {
     }
     EXPECT_EQ(Contents(err), "");
     std::fclose(err);
+}
+
+// On an 8 TPI leadscrew, 0.25 mm needs a gear ratio of 12.7. With 20, 28, 36, 50 and 80 no two
+// reductions come near (80 50 / 20 28 gives 7.14); a 64 gives the three reductions 50 80 64 / 20
+// 28 36, 0.012 % off, mounted 20, stud 1 50/28, stud 2 80/36, 64. So on two studs the 64 is worth
+// buying, with the fit checked and under --no-fit alike, while on one stud only the 89 is (80 89
+// / 20 28, 0.112 % off).
+TEST(SuggestOnTwoStuds, CountsTrainsOfThreeReductions) {
+    test::TempWorkDir folder;
+    const std::string banjo = "module = 1\ncentres = 90\nstud-min = 40\nstud-max = 80\n"
+                              "spindle-shaft = 20\nleadscrew-shaft = 16\n";
+    const std::vector<std::string> args{"suggest",   "--gears", "20,28,36,50,80", "--ratios", "1",
+                                        "--threads", "0.25mm",  "--teeth",        "60..90"};
+    std::vector<std::string> noFit = args;
+    noFit.push_back("--no-fit");
+    const std::string asItIs = "The gear set as it is cuts 0 of 1 threads within 1 %, 0 of them "
+                               "exactly.";
+    const std::string tried = "Each gear from 60 to 90 teeth tried in gear slot 6.";
+    const std::string heading = "Teeth  Threads  Exact  Threads it adds (* cut exactly)";
+
+    test::WriteBytes("banjo.txt", banjo + "studs = 2\n");
+    test::Outcome run = test::Threadcalc(args);
+    EXPECT_EQ(run.out, test::Lines({asItIs, "Only trains that can be mounted on the banjo count.",
+                                    tried, "", heading, "   64       +1      0  0.25 mm",
+                                    "   89       +1      0  0.25 mm"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(test::Threadcalc(noFit).out,
+              test::Lines({asItIs, tried, "", heading, "   64       +1      0  0.25 mm",
+                           "   89       +1      0  0.25 mm"}));
+
+    test::WriteBytes("banjo.txt", banjo + "studs = 1\n");
+    EXPECT_EQ(test::Threadcalc(noFit).out,
+              test::Lines({asItIs, tried, "", heading, "   89       +1      0  0.25 mm"}));
+
+    // With the 64 in the set, the three reductions already cut 0.25 mm: nothing left to gain.
+    test::WriteBytes("banjo.txt", banjo + "studs = 2\n");
+    std::vector<std::string> with64 = noFit;
+    with64[2] = "20,28,36,50,64,80";
+    EXPECT_EQ(test::Threadcalc(with64).out,
+              test::Lines({"The gear set as it is cuts 1 of 1 threads within 1 %, 0 of them "
+                           "exactly.",
+                           "Each gear from 60 to 90 teeth tried in gear slot 7.", "",
+                           "No gear from 60 to 90 teeth adds a thread or cuts one exactly."}));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
-// The gear worth buying: the searches that end early against searches run to their end.
+// The gear worth buying: the searches that end early against searches run to their end, and on
+// two studs against the chart's rows with each gear added.
+#include "Chart.h"
 #include "Suggest.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +33,55 @@ void ExpectSameSuggestion(const Suggestion& early, const Suggestion& whole) {
         EXPECT_EQ(e.nowExact, w.nowExact);
         EXPECT_EQ(e.exactWith, w.exactWith);
     }
+}
+
+// What the chart's rows show for each thread: a train within the error, and whether it is exact.
+// Sets faulted when a row carries a fault instead (the suggestion then stops with it).
+std::vector<ThreadReach> ChartReach(const TCalcInput& input, std::span<const ChartThread> threads,
+                                    const BanjoGeometry* banjo, bool& faulted) {
+    std::vector<ThreadReach> reach;
+    for (const ChartRow& row : MakeChart(input, threads, banjo)) {
+        faulted = faulted || !row.fault.empty();
+        reach.push_back({row.best.has_value(), row.best && row.best->error == 0});
+    }
+    return reach;
+}
+
+// The suggestion the chart gives: the chart of the gear set as it is and with each gear added in
+// the first free slot, ranked as SuggestGear ranks them. Sets faulted when any row faults.
+Suggestion ChartSuggestion(const TCalcInput& input, std::span<const ChartThread> threads,
+                           std::int32_t fewest, std::int32_t most, const BanjoGeometry* banjo,
+                           bool& faulted) {
+    Suggestion s;
+    s.freeSlot = int(std::find_if(input.gears.begin() + 1, input.gears.end(),
+                                  [](std::int32_t teeth) { return teeth < 2; }) -
+                     input.gears.begin());
+    s.asItIs = ChartReach(input, threads, banjo, faulted);
+    TCalcInput tried = input;
+    for (std::int32_t teeth = fewest; teeth <= most; ++teeth) {
+        tried.gears[std::size_t(s.freeSlot)] = teeth;
+        const std::vector<ThreadReach> reach = ChartReach(tried, threads, banjo, faulted);
+        GearGain gain;
+        gain.teeth = teeth;
+        for (std::size_t t = 0; t < threads.size(); ++t) {
+            const ThreadReach& was = s.asItIs[t];
+            gain.threads += int(reach[t].withinError) - int(was.withinError);
+            gain.exact += int(reach[t].exact) - int(was.exact);
+            if (reach[t].withinError && !was.withinError)
+                gain.added.push_back(t);
+            else if (reach[t].exact && !was.exact)
+                gain.nowExact.push_back(t);
+            gain.exactWith.push_back(reach[t].exact);
+        }
+        if (gain.threads > 0 || gain.exact > 0)
+            s.ranked.push_back(std::move(gain));
+    }
+    std::stable_sort(s.ranked.begin(), s.ranked.end(), [](const GearGain& a, const GearGain& b) {
+        return a.threads != b.threads ? a.threads > b.threads
+               : a.exact != b.exact   ? a.exact > b.exact
+                                      : a.teeth < b.teeth;
+    });
+    return s;
 }
 
 TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
@@ -89,6 +141,61 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
     EXPECT_EQ(early.ranked[0].teeth, 32);
     EXPECT_EQ(early.ranked[0].threads, 0);
     EXPECT_EQ(early.ranked[0].exact, 1);
+}
+
+TEST(SuggestGear, OnTwoStudsEachReachIsWhatTheChartShowsWithTheGear) {
+    // Small random lathes of up to 9 gears, so that trains of three reductions cut threads the
+    // others cannot, or cut them exactly; on a checked banjo, on one that only says the machine
+    // has two studs (as --no-fit reads it), and on one whose driver shaft takes only some gears.
+    std::mt19937 random(20261217);
+    const auto pick = [&](auto const& values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+    };
+    const double leads[] = {8, 4, 10, 12.7, 6, -8, 2};
+    const double errors[] = {0, 0.001, 0.05, 0.5, 1, 3};
+    const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
+    const std::vector<ChartThread> all = AllThreads();
+    int threeAtWork = 0;
+
+    for (int run = 0; run < 24; ++run) {
+        TCalcInput input;
+        input.leadTpi = pick(leads);
+        input.maxError = pick(errors);
+        const int gears = std::uniform_int_distribution<int>(4, 9)(random);
+        for (int g = 0; g < gears; ++g)
+            input.gears[std::uniform_int_distribution<int>(1, 10)(random)] =
+                std::uniform_int_distribution<int>(12, 80)(random);
+        input.ratios.count = std::uniform_int_distribution<int>(1, 2)(random);
+        for (int r = 1; r <= input.ratios.count; ++r)
+            input.ratios.ratio[r] = pick(ratios);
+        std::vector<ChartThread> threads;
+        for (int t = 0; t < 6; ++t)
+            threads.push_back(pick(all));
+
+        BanjoGeometry banjo{random() % 2 ? 1.0 : 1.5, 60.0 + random() % 80, 30, 100, 20, 16, 1};
+        banjo.studs = 2;
+        BanjoGeometry machineOnly = banjo;
+        machineOnly.checked = false;
+        BanjoGeometry driverTakes = machineOnly;
+        driverTakes.driverGears = {{20, 40}};
+        for (const BanjoGeometry* b : {&banjo, &machineOnly, &driverTakes}) {
+            SCOPED_TRACE("run " + std::to_string(run) + (b == &banjo ? ", checked banjo" : "") +
+                         (b == &driverTakes ? ", driver shaft 20 to 40" : ""));
+            bool faulted = false;
+            const Suggestion chart = ChartSuggestion(input, threads, 12, 60, b, faulted);
+            ASSERT_FALSE(faulted);
+            for (bool whole : {false, true}) {
+                const Suggestion s = SuggestGear(input, threads, 12, 60, {}, whole, b);
+                ExpectSameSuggestion(s, chart);
+                EXPECT_EQ(ReachOf(input, threads, b), chart.asItIs);
+            }
+            BanjoGeometry oneStud = *b;
+            oneStud.studs = 1;
+            const Suggestion one = SuggestGear(input, threads, 12, 60, {}, false, &oneStud);
+            threeAtWork += one.asItIs != chart.asItIs || one.ranked.size() != chart.ranked.size();
+        }
+    }
+    EXPECT_GT(threeAtWork, 3); // trains of three reductions change what is cut
 }
 
 TEST(SuggestGear, AMaxErrorOfZeroCountsTheExactTrains) {
