@@ -601,20 +601,18 @@ int Mounting::gears() const {
 std::vector<ChainGear> ChainGears(const Mounting& m) {
     std::vector<ChainGear> gears{{m.driverShaft, 0, 0}};
     int layer = 0;
-    if (m.idler != 0) {
-        gears.push_back({m.idler, 1, layer});
-    } else {
-        gears.push_back({m.studDriven, 1, layer});
+    // A stud's idler stays in the layer it meshes in; a pair passes the drive to the other.
+    const auto stud = [&](int shaft, std::int32_t idler, std::int32_t driven, std::int32_t driver) {
+        if (idler != 0) {
+            gears.push_back({idler, shaft, layer});
+            return;
+        }
+        gears.push_back({driven, shaft, layer});
         layer = 1 - layer;
-        gears.push_back({m.studDriver, 1, layer});
-    }
-    if (m.idler2 != 0) {
-        gears.push_back({m.idler2, 2, layer});
-    } else {
-        gears.push_back({m.stud2Driven, 2, layer});
-        layer = 1 - layer;
-        gears.push_back({m.stud2Driver, 2, layer});
-    }
+        gears.push_back({driver, shaft, layer});
+    };
+    stud(1, m.idler, m.studDriven, m.studDriver);
+    stud(2, m.idler2, m.stud2Driven, m.stud2Driver);
     gears.push_back({m.leadscrew, 3, layer});
     return gears;
 }

@@ -320,6 +320,23 @@ std::vector<ThreadReach> ReachOf(const TCalcInput& typed, std::span<const ChartT
     return Reach(input, threads, LimitingBanjo(banjo), banjo != nullptr ? banjo->studs : 1);
 }
 
+GearGain GainOf(std::int32_t teeth, std::span<const ThreadReach> asItIs,
+                std::span<const ThreadReach> with) {
+    GearGain gain;
+    gain.teeth = teeth;
+    for (std::size_t t = 0; t < asItIs.size(); ++t) {
+        const ThreadReach& was = asItIs[t];
+        gain.threads += int(with[t].withinError) - int(was.withinError);
+        gain.exact += int(with[t].exact) - int(was.exact);
+        if (with[t].withinError && !was.withinError)
+            gain.added.push_back(t);
+        else if (with[t].exact && !was.exact)
+            gain.nowExact.push_back(t);
+        gain.exactWith.push_back(with[t].exact);
+    }
+    return gain;
+}
+
 Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress,
                        bool wholeSearches, const BanjoGeometry* banjo) {
@@ -373,18 +390,7 @@ Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> thr
         } else {
             reach = Reach(tried, threads, banjo, studs);
         }
-        GearGain gain;
-        gain.teeth = teeth;
-        for (std::size_t t = 0; t < threads.size(); ++t) {
-            const ThreadReach& was = s.asItIs[t];
-            gain.threads += int(reach[t].withinError) - int(was.withinError);
-            gain.exact += int(reach[t].exact) - int(was.exact);
-            if (reach[t].withinError && !was.withinError)
-                gain.added.push_back(t);
-            else if (reach[t].exact && !was.exact)
-                gain.nowExact.push_back(t);
-            gain.exactWith.push_back(reach[t].exact);
-        }
+        GearGain gain = GainOf(teeth, s.asItIs, reach);
         if (gain.threads > 0 || gain.exact > 0)
             s.ranked.push_back(std::move(gain));
         if (progress)

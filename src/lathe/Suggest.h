@@ -50,6 +50,10 @@ struct Suggestion {
     std::vector<GearGain> ranked;
 };
 
+// What a gear of these teeth gains: each thread's reach with it (with) against the set as it is.
+GearGain GainOf(std::int32_t teeth, std::span<const ThreadReach> asItIs,
+                std::span<const ThreadReach> with);
+
 // Reports the tooth counts tried so far out of all of them.
 using SuggestProgress = std::function<void(int tried, int total)>;
 

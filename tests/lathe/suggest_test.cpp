@@ -61,18 +61,7 @@ Suggestion ChartSuggestion(const TCalcInput& input, std::span<const ChartThread>
     for (std::int32_t teeth = fewest; teeth <= most; ++teeth) {
         tried.gears[std::size_t(s.freeSlot)] = teeth;
         const std::vector<ThreadReach> reach = ChartReach(tried, threads, banjo, faulted);
-        GearGain gain;
-        gain.teeth = teeth;
-        for (std::size_t t = 0; t < threads.size(); ++t) {
-            const ThreadReach& was = s.asItIs[t];
-            gain.threads += int(reach[t].withinError) - int(was.withinError);
-            gain.exact += int(reach[t].exact) - int(was.exact);
-            if (reach[t].withinError && !was.withinError)
-                gain.added.push_back(t);
-            else if (reach[t].exact && !was.exact)
-                gain.nowExact.push_back(t);
-            gain.exactWith.push_back(reach[t].exact);
-        }
+        GearGain gain = GainOf(teeth, s.asItIs, reach);
         if (gain.threads > 0 || gain.exact > 0)
             s.ranked.push_back(std::move(gain));
     }
