@@ -54,13 +54,8 @@ constexpr std::string_view kFitUsage =
 
 std::string MountingLine(const Mounting& m, char separator) {
     std::string line = "Driver shaft " + std::to_string(m.driverShaft) + ", ";
-    const auto stud = [](std::int32_t idler, std::int32_t driven, std::int32_t driver) {
-        return idler != 0 ? "idler " + std::to_string(idler)
-                          : std::to_string(driven) + " / " + std::to_string(driver);
-    };
     if (m.studs == 2)
-        line += "stud 1 " + stud(m.idler, m.studDriven, m.studDriver) + ", stud 2 " +
-                stud(m.idler2, m.stud2Driven, m.stud2Driver);
+        line += "stud 1 " + StudText(m, 1, " / ") + ", stud 2 " + StudText(m, 2, " / ");
     else
         line += m.compound
                     ? "stud " + std::to_string(m.studDriven) + " / " + std::to_string(m.studDriver)

@@ -318,20 +318,21 @@ private:
     // Whether another train as good as the best could be mounted with fewer gears than it: only
     // where the best needs an idler on a second stud.
     bool FewerGearsPossible(const Train& train) const {
-        return train.mountedGears > 2 * train.reductions() + (train.compound ? 0 : 1);
+        return train.mountedGears > FewestMountedGears(train);
     }
 
     // A train of three reductions takes no idler: its six gears, or kFouls.
     int MountedThree(const Train& train) {
-        return banjo_ == nullptr || finder_.threeFits_->Fits(train, input_.gears, *banjo_) ? 6
-                                                                                           : kFouls;
+        return banjo_ == nullptr || finder_.threeFits_->Fits(train, input_.gears, *banjo_)
+                   ? FewestMountedGears(train)
+                   : kFouls;
     }
 
     // The gears the train is mounted with (kFouls: it cannot be), each arrangement asked once
     // for the finder's every thread. Without a banjo every train can be.
     int Mounted(const Train& train) {
         if (banjo_ == nullptr)
-            return train.compound ? 4 : 3;
+            return FewestMountedGears(train);
         const auto& s = train.gearSlots;
         std::int8_t& known =
             finder_.fits_[((std::size_t(s[0]) * kSlotIndexes + std::size_t(s[1])) * kSlotIndexes +

@@ -160,15 +160,9 @@ std::string NoneFits(std::int32_t within, std::string_view maxErrorText,
 }
 
 std::string MountText(const Mounting& m) {
-    if (m.studs == 2) {
-        const auto stud = [](std::int32_t idler, std::int32_t driven, std::int32_t driver) {
-            return idler != 0 ? "idler " + std::to_string(idler)
-                              : std::to_string(driven) + "/" + std::to_string(driver);
-        };
-        return std::to_string(m.driverShaft) + ", stud 1 " +
-               stud(m.idler, m.studDriven, m.studDriver) + ", stud 2 " +
-               stud(m.idler2, m.stud2Driven, m.stud2Driver) + ", " + std::to_string(m.leadscrew);
-    }
+    if (m.studs == 2)
+        return std::to_string(m.driverShaft) + ", stud 1 " + StudText(m, 1, "/") + ", stud 2 " +
+               StudText(m, 2, "/") + ", " + std::to_string(m.leadscrew);
     return std::to_string(m.driverShaft) + ", " +
            (m.compound ? "stud " + std::to_string(m.studDriven) + "/" + std::to_string(m.studDriver)
                        : "idler " + std::to_string(m.idler)) +

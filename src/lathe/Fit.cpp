@@ -17,11 +17,13 @@ class Clashes {
 public:
     explicit Clashes(std::vector<Clash>* kept) : kept_(kept) {}
 
-    // A clash of the kind when need exceeds have by more than the tolerance.
-    void Check(ClashKind kind, std::int32_t gear, Extended need, Extended have, Extended limit) {
+    // A clash of the kind when need exceeds have by more than the tolerance; with two studs, the
+    // stud concerned and the stud 2 gear fouled.
+    void Check(ClashKind kind, std::int32_t gear, Extended need, Extended have, Extended limit,
+               int stud = 0, std::int32_t other = 0) {
         const Extended by = need - have;
         if (by > kFitTolerance)
-            Add({kind, gear, by, limit});
+            Add({kind, gear, by, limit, stud, other});
     }
     void Add(const Clash& clash) {
         ++count_;
@@ -335,12 +337,6 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
     const Extended spindle = Extended(g.spindleShaft) / 2;
     const Extended leadscrew = Extended(g.leadscrewShaft) / 2;
     const Extended stud = Extended(StudShaftOf(g)) / 2;
-    const auto check = [&](ClashKind kind, std::int32_t gear, Extended need, Extended have,
-                           Extended limit, int studNo, std::int32_t other = 0) {
-        const Extended by = need - have;
-        if (by > kFitTolerance)
-            clashes.Add({kind, gear, by, limit, studNo, other});
-    };
     if (!g.checked || (stopAtFirst && !DriverGearAllowed(g, k.driverShaft))) {
         // (Where only the verdict is asked, a driver gear the shaft does not take ends it first:
         // the swing of the studs need not be searched.)
@@ -359,35 +355,38 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
 
     // The chain closes when no side is longer than the other three.
     const Extended longestLink = std::max({d1, d12, d2});
-    check(ClashKind::MeshesShort, 0, c, d1 + d12 + d2, c, 0);
-    check(ClashKind::MeshesOver, 0, longestLink, d1 + d12 + d2 - longestLink + c, c, 0);
+    clashes.Check(ClashKind::MeshesShort, 0, c, d1 + d12 + d2, c, 0);
+    clashes.Check(ClashKind::MeshesOver, 0, longestLink, d1 + d12 + d2 - longestLink + c, c, 0);
     const bool closes = clashes.clear();
-    check(ClashKind::StudTooNear, 0, g.studMin, d2, g.studMin, 2);
-    check(ClashKind::StudTooFar, 0, d2, g.studMax, g.studMax, 2);
-    check(ClashKind::StudTooNearDriver, 0, g.studDriverMin, d1, g.studDriverMin, 1);
+    clashes.Check(ClashKind::StudTooNear, 0, g.studMin, d2, g.studMin, 2);
+    clashes.Check(ClashKind::StudTooFar, 0, d2, g.studMax, g.studMax, 2);
+    clashes.Check(ClashKind::StudTooNearDriver, 0, g.studDriverMin, d1, g.studDriverMin, 1);
     if (d1 + d12 + d2 - c >= -kFitTolerance)
-        check(ClashKind::NoSlack, 0, c + g.slack, d1 + d12 + d2, g.slack, 0);
+        clashes.Check(ClashKind::NoSlack, 0, c + g.slack, d1 + d12 + d2, g.slack, 0);
     // The lengths that do not move as the studs swing. An idler meshes with a gear on each
     // neighbouring shaft, so it need clear neither.
-    check(ClashKind::DriverGearFoulsLeadscrewShaft, k.driverShaft,
-          r(k.driverShaft) + leadscrew + cl, c, 0, 0);
+    clashes.Check(ClashKind::DriverGearFoulsLeadscrewShaft, k.driverShaft,
+                  r(k.driverShaft) + leadscrew + cl, c, 0, 0);
     if (pair1) {
-        check(ClashKind::FoulsStudShaft, k.studDriven, r(k.studDriven) + stud + cl, d12, 0, 1);
-        check(ClashKind::FoulsSpindleShaft, k.studDriver, r(k.studDriver) + spindle + cl, d1, 0, 1);
+        clashes.Check(ClashKind::FoulsStudShaft, k.studDriven, r(k.studDriven) + stud + cl, d12, 0,
+                      1);
+        clashes.Check(ClashKind::FoulsSpindleShaft, k.studDriver, r(k.studDriver) + spindle + cl,
+                      d1, 0, 1);
     }
     if (pair2) {
-        check(ClashKind::FoulsLeadscrewShaft, k.stud2Driven, r(k.stud2Driven) + leadscrew + cl, d2,
-              0, 2);
-        check(ClashKind::FoulsStudShaft, k.stud2Driver, r(k.stud2Driver) + stud + cl, d12, 0, 2);
+        clashes.Check(ClashKind::FoulsLeadscrewShaft, k.stud2Driven,
+                      r(k.stud2Driven) + leadscrew + cl, d2, 0, 2);
+        clashes.Check(ClashKind::FoulsStudShaft, k.stud2Driver, r(k.stud2Driver) + stud + cl, d12,
+                      0, 2);
     }
-    check(ClashKind::LeadscrewGearFoulsSpindleShaft, k.leadscrew, r(k.leadscrew) + spindle + cl, c,
-          0, 0);
+    clashes.Check(ClashKind::LeadscrewGearFoulsSpindleShaft, k.leadscrew,
+                  r(k.leadscrew) + spindle + cl, c, 0, 0);
     if (layerL == 0)
-        check(ClashKind::GearsTouch, k.driverShaft, r(k.driverShaft) + r(k.leadscrew) + cl, c, 0,
-              0);
+        clashes.Check(ClashKind::GearsTouch, k.driverShaft, r(k.driverShaft) + r(k.leadscrew) + cl,
+                      c, 0, 0);
     if (pair1 && pair2)
-        check(ClashKind::StudGearsTouch, k.studDriven, r(k.studDriven) + r(k.stud2Driver) + cl, d12,
-              0, 1, k.stud2Driver);
+        clashes.Check(ClashKind::StudGearsTouch, k.studDriven,
+                      r(k.studDriven) + r(k.stud2Driver) + cl, d12, 0, 1, k.stud2Driver);
     if (!closes || (stopAtFirst && !clashes.clear())) {
         CheckDriverGear(k.driverShaft, g, clashes);
         return;
@@ -397,12 +396,12 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
     // ask it to be at least so far.
     const Extended reachLo = std::max(std::fabs(c - d1), std::fabs(d12 - d2));
     const Extended reachHi = std::max(reachLo, std::min(c + d1, d12 + d2));
-    check(ClashKind::StudTooFar, 0, reachLo, g.studMax, g.studMax, 1);
+    clashes.Check(ClashKind::StudTooFar, 0, reachLo, g.studMax, g.studMax, 1);
     const Extended top = std::clamp<Extended>(g.studMax, reachLo, reachHi);
     Extended bottom = reachLo;
     const auto atLeastA = [&](ClashKind kind, std::int32_t gear, Extended need, Extended limit,
                               int studNo) {
-        check(kind, gear, need, top, limit, studNo);
+        clashes.Check(kind, gear, need, top, limit, studNo);
         bottom = std::max(bottom, std::min(need, top));
     };
     atLeastA(ClashKind::StudTooNear, 0, g.studMin, g.studMin, 1);
@@ -446,7 +445,7 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
     placed = FarthestPlacement(bottom, top, c, d1, d12, d2, enough);
     for (std::size_t i = 0; i < countB; ++i) {
         const AtLeastB& rule = rulesB[i];
-        check(rule.kind, rule.gear, rule.need, placed.toDriver, rule.limit, 2, rule.other);
+        clashes.Check(rule.kind, rule.gear, rule.need, placed.toDriver, rule.limit, 2, rule.other);
     }
     CheckDriverGear(k.driverShaft, g, clashes);
 }
@@ -632,6 +631,10 @@ TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
     return fit;
 }
 
+int FewestMountedGears(const Train& train) {
+    return 2 * train.reductions() + (train.compound ? 0 : 1);
+}
+
 namespace {
 
 // The gears of a chain on two studs.
@@ -649,7 +652,7 @@ int MountedCompoundGears(const Train& t, const BanjoGeometry& g) {
         CheckCompound(a, MeshDistance(a.driverShaft, a.studDriven, g),
                       MeshDistance(a.studDriver, a.leadscrew, g), g, clashes);
         if (clashes.clear())
-            return 4;
+            return FewestMountedGears(t);
         clashes = Clashes(nullptr);
     }
     return 0;
@@ -666,13 +669,13 @@ int MountedSimpleGears(const Train& t, std::span<const std::int32_t> gears,
     std::array<std::int32_t, kGearSlots + 1> idlers;
     const int n = FreeIdlers(t, gears, idlers);
     if (!g.checked)
-        return 3; // the first free idler, or none (Mounting::gears counts it all the same)
+        return FewestMountedGears(t); // the first free idler, or none (Mounting::gears counts it)
     for (int i = 0; i < n; ++i) {
         const std::int32_t idler = idlers[static_cast<std::size_t>(i)];
         CheckReach(MeshDistance(t.driver1, idler, g), MeshDistance(idler, t.driven1, g), g,
                    clashes);
         if (clashes.clear())
-            return 3;
+            return FewestMountedGears(t);
         clashes = Clashes(nullptr);
     }
     return 0;
@@ -732,6 +735,14 @@ StudPlace StudPosition(const Mounting& m, const BanjoGeometry& g) {
     place.along = std::clamp((d2 * d2 - d1 * d1 + c * c) / (2 * c), -(d1 + d2), d1 + d2);
     place.across = std::sqrt(std::max<Extended>(0, d2 * d2 - place.along * place.along));
     return place;
+}
+
+std::string StudText(const Mounting& m, int stud, std::string_view between) {
+    const std::int32_t idler = stud == 1 ? m.idler : m.idler2;
+    if (idler != 0)
+        return "idler " + std::to_string(idler);
+    return std::to_string(stud == 1 ? m.studDriven : m.stud2Driven) + std::string(between) +
+           std::to_string(stud == 1 ? m.studDriver : m.stud2Driver);
 }
 
 std::string LengthText(Extended mm, char separator) {

@@ -63,6 +63,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morrick {
@@ -210,6 +211,10 @@ TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
 bool TrainFits(const Train& train, std::span<const std::int32_t> gears,
                const BanjoGeometry& geometry);
 
+// The fewest gears a train is mounted with: its own, and for a simple train its idler; more only
+// where it needs an idler on a second stud.
+int FewestMountedGears(const Train& train);
+
 // The gears (Mounting::gears) of the mounting FitTrain finds that fits, or 0 when none does.
 int MountedGears(const Train& train, std::span<const std::int32_t> gears,
                  const BanjoGeometry& geometry);
@@ -263,6 +268,10 @@ std::array<StudPlace, 2> StudPositions(const Mounting& mounting, const BanjoGeom
 //     "stud 1 gear 50 fouls leadscrew gear 60 by 2 mm"
 //     "three reductions need a second stud, and the banjo has one"
 std::string ClashText(const Mounting& mounting, const Clash& clash, char separator);
+
+// One stud's gears of a mounting on two studs (stud 1 or 2): "idler 45", or its driven and
+// driver gears with `between` them ("40/20", "40 / 20").
+std::string StudText(const Mounting& mounting, int stud, std::string_view between);
 
 // A length in mm as the clash texts show it: rounded to 3 decimals, "3.5", "41.125", "0"; a
 // length above 0 that rounds to 0 shows as "less than 0.001".
