@@ -9,9 +9,9 @@
 //           exact train of one or two reductions and the third reduction is searched for each.
 //
 //   chart-make-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "Chart.h"
 #include "Fixtures.h"
-#include "ThreadSeries.h"
+#include "chart/Chart.h"
+#include "threads/ThreadSeries.h"
 
 #include <benchmark/benchmark.h>
 

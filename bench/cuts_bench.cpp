@@ -8,8 +8,8 @@
 //   cuts-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "Fixtures.h"
 #include "GearFiles.h"
-#include "ThreadSeries.h"
-#include "TrainCuts.h"
+#include "chart/TrainCuts.h"
+#include "threads/ThreadSeries.h"
 
 #include <benchmark/benchmark.h>
 

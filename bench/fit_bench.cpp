@@ -1,6 +1,6 @@
 // How long the fit check takes for trains of three reductions on a banjo of two studs: the chart
 // asks TrainFits of every candidate train, and fit writes every arrangement FitTrain tries.
-#include "Fit.h"
+#include "mount/Fit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,6 +17,13 @@ static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
 
 using Extended = long double;
 
+// An extended constant written as a decimal or hexadecimal literal, rounded once to the extended
+// type: 25.4_ext, 1E-9_ext, 0x1p-1000_ext. Code outside this file names no other extended literal,
+// so that the type can be another one where the hardware has no extended reals.
+constexpr Extended operator""_ext(long double value) {
+    return value;
+}
+
 [[noreturn]] void ThrowFloatFault(const char* message);
 
 // a / b, where a zero divisor is a fault: "Invalid floating point operation" for 0 / 0,

@@ -3,12 +3,12 @@
 #include "ChartJson.h"
 #include "ChartOutput.h"
 #include "ExitStatus.h"
-#include "FewestChanges.h"
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
 #include "ResultOutput.h"
 #include "SuggestOutput.h"
+#include "chart/FewestChanges.h"
 
 #include <string>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 #include "ChartJson.h"
 
-#include "ChartText.h"
-#include "Fit.h"
-#include "Indexing.h"
-#include "MountingJson.h"
-#include "NearMiss.h"
+#include "chart/ChartText.h"
+#include "chart/NearMiss.h"
+#include "mount/Fit.h"
+#include "mount/MountingJson.h"
+#include "threads/Indexing.h"
 
 #include <vector>
 

@@ -20,8 +20,8 @@
 // would sit 3.5 mm beyond stud-max"}.
 #pragma once
 
-#include "Chart.h"
 #include "LatheFiles.h"
+#include "chart/Chart.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

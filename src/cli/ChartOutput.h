@@ -1,9 +1,9 @@
 // The threading chart written out: aligned columns for a terminal or a printed sheet, or CSV.
 #pragma once
 
-#include "Chart.h"
-#include "ChartText.h"
 #include "ResultOutput.h"
+#include "chart/Chart.h"
+#include "chart/ChartText.h"
 
 #include <span>
 #include <string>

@@ -3,10 +3,10 @@
 #include "ChartOutput.h"
 #include "ExitStatus.h"
 #include "FitCommand.h"
-#include "Indexing.h"
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
+#include "threads/Indexing.h"
 
 #include <cstdint>
 #include <string>

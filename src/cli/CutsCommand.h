@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ResultOutput.h"
-#include "TrainCuts.h"
+#include "chart/TrainCuts.h"
 
 #include <cstdint>
 #include <span>

@@ -2,12 +2,12 @@
 
 #include "ChartJson.h"
 #include "ExitStatus.h"
-#include "Indexing.h"
 #include "LatheFiles.h"
-#include "MountingJson.h"
-#include "NearMiss.h"
 #include "NumberText.h"
 #include "Options.h"
+#include "chart/NearMiss.h"
+#include "mount/MountingJson.h"
+#include "threads/Indexing.h"
 
 #include <string>
 

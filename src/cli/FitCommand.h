@@ -2,8 +2,8 @@
 // arrangement tried with what stops it, and how to mount the one that fits.
 #pragma once
 
-#include "Fit.h"
 #include "ResultOutput.h"
+#include "mount/Fit.h"
 
 #include <cstdint>
 #include <span>

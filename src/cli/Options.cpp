@@ -3,7 +3,7 @@
 #include "CommaText.h"
 #include "Failure.h"
 #include "NumberText.h"
-#include "ThreadSeries.h"
+#include "threads/ThreadSeries.h"
 
 #include <algorithm>
 #include <getopt.h>

@@ -2,9 +2,9 @@
 // command, which the C library's getopt_long parses by the GNU rules.
 #pragma once
 
-#include "Drift.h"
 #include "LatheFiles.h"
-#include "ThreadSeries.h"
+#include "threads/Drift.h"
+#include "threads/ThreadSeries.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "SuggestOutput.h"
 
-#include "ChartText.h"
 #include "CommaText.h"
+#include "chart/ChartText.h"
 
 #include "NumberText.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ResultOutput.h"
-#include "Suggest.h"
+#include "search/Suggest.h"
 
 #include <chrono>
 #include <cstdint>

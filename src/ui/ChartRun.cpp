@@ -1,6 +1,6 @@
 #include "ChartRun.h"
 
-#include "FewestChanges.h"
+#include "chart/FewestChanges.h"
 
 #include <QEventLoop>
 #include <QThread>

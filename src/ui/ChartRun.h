@@ -5,7 +5,7 @@
 // worked out in place. A new Run, or Cancel, stops the one under way, which then gives nothing.
 #pragma once
 
-#include "Chart.h"
+#include "chart/Chart.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,17 +1,17 @@
 #include "ChartWindow.h"
 
 #include "ChartPaper.h"
-#include "ChartSheet.h"
 #include "ErrorBox.h"
-#include "FewestChanges.h"
 #include "FileChoice.h"
 #include "NumberText.h"
 #include "SuggestRun.h"
-#include "ThreadSeries.h"
-#include "TrainCuts.h"
 #include "TrainView.h"
 #include "WindowHabits.h"
 #include "WindowLook.h"
+#include "chart/ChartSheet.h"
+#include "chart/FewestChanges.h"
+#include "chart/TrainCuts.h"
+#include "threads/ThreadSeries.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -5,10 +5,10 @@
 
 #include "ChartPaper.h"
 #include "ChartRun.h"
-#include "ChartText.h"
 #include "LatheFiles.h"
 #include "SuggestRun.h"
-#include "TrainLayout.h"
+#include "chart/ChartText.h"
+#include "mount/TrainLayout.h"
 
 #include <QWidget>
 

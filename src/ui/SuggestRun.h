@@ -3,7 +3,7 @@
 // way; only the newest one reports.
 #pragma once
 
-#include "Suggest.h"
+#include "search/Suggest.h"
 
 #include <QObject>
 #include <QPointer>

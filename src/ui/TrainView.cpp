@@ -2,7 +2,7 @@
 
 #include "ChartPaper.h"
 #include "FileChoice.h"
-#include "NearMiss.h"
+#include "chart/NearMiss.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 // with its reason. The same painting serves the screen, PDF and SVG.
 #pragma once
 
-#include "TrainLayout.h"
+#include "mount/TrainLayout.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -7,10 +7,10 @@
 // position must be finite, the quick fit answer must be the full one's, the shafts must sit
 // their mesh distances apart, and no clash text may show "nan" or "inf".
 #include "BanjoFile.h"
-#include "Fit.h"
 #include "FuzzSupport.h"
-#include "MountingJson.h"
-#include "TrainLayout.h"
+#include "mount/Fit.h"
+#include "mount/MountingJson.h"
+#include "mount/TrainLayout.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,0 +1,408 @@
+#include "chart/ChartText.h"
+
+#include "NumberText.h"
+#include "chart/NearMiss.h"
+
+#include <algorithm>
+#include <array>
+
+#include <uniwidth.h>
+
+namespace morrick {
+
+namespace {
+
+// Columns of the text chart, in order.
+enum Column {
+    kThread,
+    kDriven,
+    kDriver,
+    kGearbox,
+    kRatio,
+    kCuts,
+    kError,
+    kDrift,
+    kIndex,
+    kMount,
+    kBetter,
+    kColumns
+};
+constexpr std::array<std::string_view, kColumns> kHeadings = {
+    "Thread", "Driven", "Driver",      "Gearbox",
+    "Ratio",  "Cuts",   "Error %",     "", // the drift's heading says over what length
+    "Index",  "Mount",  "Better train"};
+
+using Cells = std::array<std::string, kColumns>;
+
+std::string GearText(std::int32_t teeth, char separator) {
+    return FormatGeneral(teeth, separator);
+}
+
+// The cells of a row's train (the best or the nearest); a row without one has only its thread
+// cell.
+Cells RowCells(const ChartRow& row, char separator) {
+    Cells cells;
+    cells[kThread] = ThreadText(row.thread, separator);
+    if (!row.train())
+        return cells;
+    const Train& t = *row.train();
+    cells[kDriven] = GearText(t.driven1, separator);
+    cells[kDriver] = GearText(t.driver1, separator);
+    if (t.compound) {
+        cells[kDriven] += ' ' + GearText(t.driven2, separator);
+        cells[kDriver] += ' ' + GearText(t.driver2, separator);
+    }
+    if (t.reductions() == 3) {
+        cells[kDriven] += ' ' + GearText(t.driven3, separator);
+        cells[kDriver] += ' ' + GearText(t.driver3, separator);
+    }
+    cells[kGearbox] = GearboxSetting(row);
+    cells[kRatio] = FormatGeneral(t.ratio, separator);
+    cells[kCuts] = ChartFigure(FormatGeneral(CutPitch(t, row.thread), separator), separator) +
+                   (row.thread.metric ? " mm" : " TPI");
+    cells[kError] = ChartFigure(FormatGeneral(t.error, separator), separator);
+    cells[kDrift] = DriftText(Drift(t, row.thread, row.driftOver), row.thread.metric, separator);
+    if (row.thread.starts > 1)
+        cells[kIndex] = IndexText(row.indexGear(), row.thread.starts);
+    if (row.mounting)
+        cells[kMount] = MountText(*row.mounting);
+    return cells;
+}
+
+} // namespace
+
+std::string ChartFigure(std::string_view text, char separator) {
+    const std::size_t exponent = text.find_first_of("Ee");
+    if (exponent != text.npos)
+        return CutTo(text.substr(0, exponent), 5) + std::string(text.substr(exponent));
+    if (std::min(text.find(separator), text.size()) > 5)
+        return std::string(text);
+    return CutTo(text, 5);
+}
+
+namespace {
+
+// What a row without a train says.
+std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
+    if (!row.fault.empty())
+        return row.fault;
+    if (row.fitChecked && row.within > 0)
+        return NoneFits(row.within, maxErrorText, row.driverShaftTakes);
+    return NoneWithin(maxErrorText);
+}
+
+// "nearest: 20 70 / 30 65, gearbox A, cuts 11.48 TPI, error 0.111 %, drift +1.12 thou", and
+// with the banjo ", mounted 70, stud 20/40, 127".
+std::string NearestNote(const ChartRow& row, char separator) {
+    const Cells c = RowCells(row, separator);
+    return "nearest: " + c[kDriven] + " / " + c[kDriver] + ", gearbox " + c[kGearbox] + ", cuts " +
+           c[kCuts] + ", error " + c[kError] + " %, drift " + c[kDrift] +
+           (c[kIndex].empty() ? "" : ", index: " + c[kIndex]) +
+           (c[kMount].empty() ? "" : ", mounted " + c[kMount]);
+}
+
+constexpr std::size_t kPageWidth = 78;
+
+std::string Signed(int n) {
+    return n > 0 ? "+" + std::to_string(n) : std::to_string(n);
+}
+
+std::string RightAligned(std::string text, std::size_t width) {
+    const std::size_t columns = DisplayWidth(text);
+    if (columns < width)
+        text.insert(0, width - columns, ' ');
+    return text;
+}
+
+// Words (each kept whole, spaces and all: "0.2 mm*,") joined by spaces and wrapped to lines of
+// at most width characters; a longer word stands alone.
+std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::size_t width) {
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words) {
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+            lines.emplace_back();
+        if (!lines.back().empty())
+            lines.back() += ' ';
+        lines.back() += word;
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string GearboxSetting(const ChartRow& row) {
+    if (!row.train())
+        return {};
+    return GearboxSettingText(row.gearboxSetting, row.train()->ratioSlot);
+}
+
+std::string GearboxSettingText(std::string_view setting, int ratioSlot) {
+    return setting.empty() ? std::to_string(ratioSlot) : std::string(setting);
+}
+
+std::string NoneWithin(std::string_view maxErrorText) {
+    return "none within " + std::string(maxErrorText) + " %";
+}
+
+std::string NoneFits(std::int32_t within, std::string_view maxErrorText,
+                     std::string_view driverShaftTakes) {
+    const std::string error = std::string(maxErrorText) + " %";
+    if (!driverShaftTakes.empty()) {
+        const std::string why =
+            " a gear the driver shaft takes: it takes only " + std::string(driverShaftTakes);
+        return within == 1 ? "the one train within " + error + " does not start from" + why
+                           : "none of the " + std::to_string(within) + " trains within " + error +
+                                 " starts from" + why;
+    }
+    return within == 1 ? "the one train within " + error + " does not fit the banjo"
+                       : "none of the " + std::to_string(within) + " trains within " + error +
+                             " fits the banjo";
+}
+
+std::string MountText(const Mounting& m) {
+    if (m.studs == 2)
+        return std::to_string(m.driverShaft) + ", stud 1 " + StudText(m, 1, "/") + ", stud 2 " +
+               StudText(m, 2, "/") + ", " + std::to_string(m.leadscrew);
+    return std::to_string(m.driverShaft) + ", " +
+           (m.compound ? "stud " + std::to_string(m.studDriven) + "/" + std::to_string(m.studDriver)
+                       : "idler " + std::to_string(m.idler)) +
+           ", " + std::to_string(m.leadscrew);
+}
+
+std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains, std::string_view drift,
+                                       bool index) {
+    std::vector<std::string> headings(kHeadings.begin(), kHeadings.begin() + kIndex);
+    headings[kDrift] = drift.empty() ? DriftHeading({}, '.') : std::string(drift);
+    if (index)
+        headings.emplace_back(kHeadings[kIndex]);
+    if (mounts)
+        headings.emplace_back(kHeadings[kMount]);
+    if (mounts && betterTrains)
+        headings.emplace_back(kHeadings[kBetter]);
+    return headings;
+}
+
+std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErrorText,
+                                    char separator) {
+    if (!row.best) {
+        std::string note = RowNote(row, maxErrorText);
+        if (row.nearest)
+            note += "; " + NearestNote(row, separator);
+        if (row.unmounted)
+            note += "; " + BetterTrainNote(row, separator);
+        return {ThreadText(row.thread, separator), note};
+    }
+    Cells cells = RowCells(row, separator);
+    std::vector<std::string> shown(std::make_move_iterator(cells.begin()),
+                                   std::make_move_iterator(cells.begin() + kIndex));
+    if (row.thread.starts > 1)
+        shown.push_back(std::move(cells[kIndex]));
+    if (row.fitChecked)
+        shown.push_back(std::move(cells[kMount]));
+    return shown;
+}
+
+bool Indexed(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const ChartRow& r) { return r.thread.starts > 1; });
+}
+
+bool FitChecked(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.fitChecked; });
+}
+
+bool ThreeReductionsCounted(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) { return r.studs == 2; });
+}
+
+bool AnyBetterTrain(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const ChartRow& r) { return r.best && r.unmounted; });
+}
+
+std::string BetterTrainNote(const ChartRow& row, char separator) {
+    if (!row.unmounted || !row.unmountedFit)
+        return {};
+    return UnmountedNote(*row.unmounted, *row.unmountedFit, separator);
+}
+
+namespace {
+
+// Whether the rows were fitted on a banjo of two studs, as their mountings tell.
+bool BanjoHasTwoStuds(std::span<const ChartRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ChartRow& r) {
+        return (r.mounting && r.mounting->banjoStuds == 2) ||
+               (r.unmountedFit && !r.unmountedFit->tried.empty() &&
+                r.unmountedFit->last().banjoStuds == 2);
+    });
+}
+
+} // namespace
+
+std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
+    std::string csv;
+    const bool mounts = FitChecked(rows);
+    const bool twoStuds = mounts && BanjoHasTwoStuds(rows);
+    const bool indexed = Indexed(rows);
+    const bool named = std::any_of(rows.begin(), rows.end(),
+                                   [](const ChartRow& r) { return !r.thread.name.empty(); });
+    const bool three = ThreeReductionsCounted(rows);
+    std::string header(kChartCsvHeader);
+    if (three)
+        header.insert(header.find(",ratio slot"), kChartCsvThreeHeader);
+    csv += header;
+    if (mounts) {
+        csv += kChartCsvMountHeader;
+        csv += kChartCsvBetterHeader;
+    }
+    if (twoStuds)
+        csv += kChartCsvStud2Header;
+    if (indexed)
+        csv += kChartCsvIndexHeader;
+    if (named)
+        csv += kChartCsvNameHeader;
+    csv += "\r\n";
+    for (const ChartRow& row : rows) {
+        const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
+        const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
+        std::vector<std::string> fields(twoStuds ? 28 : mounts ? 24 : 16);
+        fields[0] = number(row.thread.size);
+        fields[1] = row.thread.worm ? (row.thread.metric ? "mod" : "DP")
+                                    : (row.thread.metric ? "mm" : "TPI");
+        if (row.train()) {
+            const Train& t = *row.train();
+            fields[2] = t.reductions() == 3 ? "three reductions"
+                        : t.compound        ? "compound"
+                                            : "simple";
+            fields[3] = number(t.driven1);
+            fields[4] = t.compound ? number(t.driven2) : "";
+            fields[5] = number(t.driver1);
+            fields[6] = t.compound ? number(t.driver2) : "";
+            fields[7] = std::to_string(t.ratioSlot);
+            fields[8] = CsvWord(GearboxSetting(row));
+            fields[9] = number(t.ratio);
+            fields[10] = number(CutPitch(t, row.thread));
+            fields[11] = number(t.error);
+        }
+        if (!row.best)
+            fields[12] = RowNote(row, maxErrorText);
+        fields[13] = row.best ? "yes" : "no";
+        if (row.train()) {
+            fields[14] = number(Drift(*row.train(), row.thread, row.driftOver));
+            fields[15] = DriftUnit(row.thread.metric, row.driftOver, '.');
+        }
+        if (row.mounting) {
+            const Mounting& m = *row.mounting;
+            fields[16] = teeth(m.driverShaft);
+            fields[17] = teeth(m.studDriven);
+            fields[18] = teeth(m.studDriver);
+            fields[19] = teeth(m.leadscrew);
+            fields[20] = teeth(m.idler);
+            fields[21] = number(m.studDistance);
+            if (twoStuds && m.studs == 2) {
+                fields[24] = teeth(m.stud2Driven);
+                fields[25] = teeth(m.stud2Driver);
+                fields[26] = teeth(m.idler2);
+                fields[27] = number(m.stud2Distance);
+            }
+        }
+        if (row.unmounted && row.unmountedFit) {
+            fields[22] = TrainGears(*row.unmounted);
+            fields[23] = WhyNotMounted(*row.unmountedFit, '.');
+        }
+        if (indexed) {
+            fields.push_back(std::to_string(row.thread.starts));
+            fields.push_back(row.train() ? IndexText(row.indexGear(), row.thread.starts) : "");
+        }
+        if (named)
+            fields.push_back(row.thread.name);
+        if (three) {
+            const bool third = row.train() && row.train()->reductions() == 3;
+            fields.insert(fields.begin() + 7, {third ? teeth(row.train()->driven3) : "",
+                                               third ? teeth(row.train()->driver3) : ""});
+        }
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0)
+                csv += ',';
+            AppendCsvField(csv, fields[f]);
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
+                                         std::span<const ChartThread> threads,
+                                         std::string_view maxErrorText, std::int32_t fewest,
+                                         std::int32_t most, char separator) {
+    std::vector<std::string> out;
+    const auto count = [&](bool ThreadReach::*what) {
+        return std::count_if(suggestion.asItIs.begin(), suggestion.asItIs.end(),
+                             [&](const ThreadReach& r) { return r.*what; });
+    };
+    out.push_back("The gear set as it is cuts " + std::to_string(count(&ThreadReach::withinError)) +
+                  " of " + std::to_string(threads.size()) + " threads within " +
+                  std::string(maxErrorText) + " %, " + std::to_string(count(&ThreadReach::exact)) +
+                  " of them exactly.");
+    if (suggestion.fitChecked)
+        out.push_back("Only trains that can be mounted on the banjo count.");
+    out.push_back("Each gear from " + std::to_string(fewest) + " to " + std::to_string(most) +
+                  " teeth tried in gear slot " + std::to_string(suggestion.freeSlot) + ".");
+    out.push_back("");
+    if (suggestion.ranked.empty()) {
+        out.push_back("No gear from " + std::to_string(fewest) + " to " + std::to_string(most) +
+                      " teeth adds a thread or cuts one exactly.");
+        return out;
+    }
+
+    const std::string head = "Teeth  Threads  Exact  ";
+    out.push_back(head + "Threads it adds (* cut exactly)");
+    const std::size_t shown = std::min(kSuggestionsShown, suggestion.ranked.size());
+    for (std::size_t n = 0; n < shown; ++n) {
+        const GearGain& g = suggestion.ranked[n];
+        std::vector<std::string> words;
+        for (std::size_t a = 0; a < g.added.size(); ++a) {
+            std::string word = ThreadText(threads[g.added[a]], separator);
+            if (g.exactWith[g.added[a]])
+                word += '*';
+            if (a + 1 < g.added.size())
+                word += ',';
+            else if (!g.nowExact.empty())
+                word += ';';
+            words.push_back(word);
+        }
+        if (!g.nowExact.empty()) {
+            words.push_back("now");
+            words.push_back("exact:");
+        }
+        for (std::size_t e = 0; e < g.nowExact.size(); ++e) {
+            std::string word = ThreadText(threads[g.nowExact[e]], separator);
+            if (e + 1 < g.nowExact.size())
+                word += ',';
+            words.push_back(word);
+        }
+        std::vector<std::string> lines = Wrapped(words, kPageWidth - head.size());
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            std::string line = l == 0 ? RightAligned(std::to_string(g.teeth), 5) + "  " +
+                                            RightAligned(Signed(g.threads), 7) + "  " +
+                                            RightAligned(Signed(g.exact), 5) + "  "
+                                      : std::string(head.size(), ' ');
+            line += lines[l];
+            line.erase(line.find_last_not_of(' ') + 1);
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+std::string CsvWord(std::string_view word) {
+    if (!word.empty() && std::string_view("=+-@\t").find(word.front()) != std::string_view::npos)
+        return "'" + std::string(word);
+    return std::string(word);
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+    return u8_width(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "UTF-8");
+}
+
+} // namespace morrick

@@ -1,0 +1,543 @@
+#include "chart/FewestChanges.h"
+
+#include "Failure.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace morrick {
+
+namespace {
+
+// The places of GearPositions without a vector: the most a train has, those past `count` 0.
+constexpr std::size_t kMostPlaces = 6;
+struct Places {
+    std::array<std::int32_t, kMostPlaces> gears{};
+    std::size_t count = 0;
+
+    bool operator==(const Places&) const = default;
+};
+
+Places PlacesOf(const Train& train, const Mounting* mounting) {
+    Places places;
+    auto& g = places.gears;
+    if (mounting != nullptr && mounting->studs == 2) {
+        // On two studs: the driver shaft, stud 1's gears in front and behind, the leadscrew,
+        // stud 2's gears behind and in front (an idler in its one layer).
+        g = {mounting->driverShaft, 0, 0, mounting->leadscrew, 0, 0};
+        for (const ChainGear& gear : ChainGears(*mounting)) {
+            if (gear.shaft == 1)
+                g[gear.layer == 0 ? 1 : 2] = gear.teeth;
+            else if (gear.shaft == 2)
+                g[gear.layer == 0 ? 5 : 4] = gear.teeth;
+        }
+        places.count = 6;
+        return places;
+    }
+    if (mounting != nullptr)
+        g = {mounting->driverShaft, mounting->compound ? mounting->studDriven : mounting->idler,
+             mounting->studDriver, mounting->leadscrew};
+    else if (train.compound)
+        g = {train.driver1, train.driven1, train.driver2, train.driven2};
+    else
+        g = {train.driver1, 0, 0, train.driven1};
+    places.count = 4;
+    if (train.reductions() == 3) {
+        // Unmounted, the second stud's pair as a train of three reductions gives it.
+        g[4] = train.driven3;
+        g[5] = train.driver3;
+        places.count = 6;
+    }
+    return places;
+}
+
+} // namespace
+
+std::vector<std::int32_t> GearPositions(const Train& train, const Mounting* mounting) {
+    const Places places = PlacesOf(train, mounting);
+    return {places.gears.begin(), places.gears.begin() + places.count};
+}
+
+std::int32_t GearsChanged(std::span<const std::int32_t> from, std::span<const std::int32_t> to) {
+    const std::size_t places = std::max(from.size(), to.size());
+    std::int32_t changed = 0;
+    for (std::size_t p = 0; p < places; ++p)
+        if ((p < from.size() ? from[p] : 0) != (p < to.size() ? to[p] : 0))
+            ++changed;
+    return changed;
+}
+
+std::string GearChangesText(std::int32_t changes) {
+    return std::to_string(changes) + (changes == 1 ? " gear change" : " gear changes");
+}
+
+namespace {
+
+// The best path on from a train: its changes and total error, and the train it goes on to.
+struct PathOn {
+    std::int32_t changes = 0;
+    double error = 0;
+    std::int32_t next = -1; // index in the next row with choices; -1 at the last one
+
+    // Fewer changes, then the smaller error; the index breaks ties where it is compared.
+    bool operator<(const PathOn& other) const {
+        return changes != other.changes ? changes < other.changes : error < other.error;
+    }
+};
+
+// For each set S of places and each set of gears on S, the train of one row with those gears on
+// S whose path on is the best (of equal ones, the first). The gears are numbered 0..values-1, and
+// a set's key is its gears in base `values`. A set with up to 2^20 keys (24 gears on four places:
+// 25^4) holds them in an array, one with more in a hash map.
+class BestBySet {
+public:
+    BestBySet(std::size_t places, std::uint64_t values)
+        : values_(values), sets_(std::size_t(1) << places) {
+        for (std::size_t set = 0; set < sets_.size(); ++set) {
+            std::uint64_t keys = 1;
+            for (int n = std::popcount(set); n > 0 && keys <= kDenseMost; --n)
+                keys *= values;
+            if (keys <= kDenseMost)
+                sets_[set].dense.resize(keys);
+        }
+    }
+
+    // The keys of a train's gears (numbered) on every set of places, by set. Unique within a
+    // set while 64 bits hold values^places.
+    void Keys(std::span<const std::uint32_t> gears, std::span<std::uint64_t> keys) const {
+        keys[0] = 0;
+        for (std::size_t set = 1; set < keys.size(); ++set)
+            keys[set] = keys[set & (set - 1)] * values_ +
+                        gears[static_cast<std::size_t>(std::countr_zero(set))];
+    }
+
+    // Forgets every entry: a new row's trains come in.
+    void NextRow() {
+        ++stamp_;
+        for (Set& set : sets_)
+            set.sparse.clear();
+    }
+
+    // The train kept for the key, or -1.
+    std::int32_t Find(std::size_t set, std::uint64_t key) const {
+        const Set& s = sets_[set];
+        if (!s.dense.empty()) {
+            const Entry& entry = s.dense[key];
+            return entry.stamp == stamp_ ? entry.index : -1;
+        }
+        const auto found = s.sparse.find(key);
+        return found == s.sparse.end() ? -1 : found->second;
+    }
+
+    // Keeps the train (of the row's, their paths on given) when its path on is better than that
+    // of the one kept for the key, or as good and before it in the row.
+    void Keep(std::size_t set, std::uint64_t key, std::int32_t index,
+              std::span<const PathOn> paths) {
+        Set& s = sets_[set];
+        const auto better = [&](std::int32_t kept) {
+            const PathOn& mine = paths[static_cast<std::size_t>(index)];
+            const PathOn& theirs = paths[static_cast<std::size_t>(kept)];
+            return mine < theirs || (!(theirs < mine) && index < kept);
+        };
+        if (!s.dense.empty()) {
+            Entry& entry = s.dense[key];
+            if (entry.stamp != stamp_ || better(entry.index))
+                entry = {stamp_, index};
+            return;
+        }
+        const auto [at, added] = s.sparse.try_emplace(key, index);
+        if (!added && better(at->second))
+            at->second = index;
+    }
+
+private:
+    static constexpr std::uint64_t kDenseMost = std::uint64_t(1) << 20;
+    struct Entry {
+        std::uint32_t stamp = 0;
+        std::int32_t index = 0;
+    };
+    struct Set {
+        std::vector<Entry> dense; // empty: the hash map holds the entries
+        std::unordered_map<std::uint64_t, std::int32_t> sparse;
+    };
+    std::uint64_t values_;
+    std::vector<Set> sets_;
+    std::uint32_t stamp_ = 1;
+};
+
+} // namespace
+
+ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
+    ChangePath path;
+    path.chosen.assign(rows.size(), -1);
+    // The gears numbered as first met (0 for an empty place).
+    std::size_t places = 0;
+    std::unordered_map<std::int32_t, std::uint32_t> number{{0, 0}};
+    for (const std::vector<ChangeChoice>& row : rows)
+        for (const ChangeChoice& choice : row) {
+            places = std::max(places, choice.gears.size());
+            for (const std::int32_t teeth : choice.gears)
+                number.try_emplace(teeth, static_cast<std::uint32_t>(number.size()));
+        }
+    // A key holds the gears of every place in 64 bits.
+    if (places > 16 || std::pow(double(number.size()), double(places)) >= 0x1p63)
+        throw std::length_error("too many places and gears to choose among");
+    const std::size_t sets = std::size_t(1) << places;
+    std::vector<std::int32_t> missing(sets); // the places a set leaves out: its changes
+    for (std::size_t set = 0; set < sets; ++set)
+        missing[set] = static_cast<std::int32_t>(places) - std::popcount(set);
+    // The sets looked up from the most places down: once the changes a set adds, over the fewest
+    // of the row below, exceed the best found, no later set can match it.
+    std::vector<std::size_t> byPlaces(sets);
+    for (std::size_t set = 0; set < sets; ++set)
+        byPlaces[set] = set;
+    std::stable_sort(byPlaces.begin(), byPlaces.end(),
+                     [&](std::size_t a, std::size_t b) { return missing[a] < missing[b]; });
+
+    // From the last row up: each choice's best path on over the rows below.
+    BestBySet best(places, number.size());
+    std::vector<std::vector<PathOn>> on(rows.size());
+    std::vector<std::uint32_t> gears; // each train's gears numbered, place by place
+    std::vector<std::uint64_t> rowKeys;
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint64_t> whole;           // each train's key on every place
+    const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
+    std::int32_t fewestBelow = 0;               // the fewest changes of those paths
+    for (std::size_t r = rows.size(); r-- > 0;) {
+        if (rows[r].empty())
+            continue;
+        const std::size_t count = rows[r].size();
+        gears.assign(count * places, 0);
+        whole.resize(count);
+        for (std::size_t c = 0; c < count; ++c) {
+            const ChangeChoice& choice = rows[r][c];
+            for (std::size_t p = 0; p < choice.gears.size(); ++p)
+                gears[c * places + p] = number.at(choice.gears[p]);
+            whole[c] = 0;
+            for (std::size_t p = places; p-- > 0;)
+                whole[c] = whole[c] * number.size() + gears[c * places + p];
+        }
+        // The trains taken in the order of their gears on every place (their key on the whole
+        // set), so that the largest set's entries are reached in order rather than at random;
+        // the result is the same in any order.
+        order.resize(count);
+        for (std::size_t c = 0; c < count; ++c)
+            order[c] = static_cast<std::uint32_t>(c);
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return whole[a] < whole[b]; });
+        rowKeys.resize(count * sets);
+        for (std::size_t at = 0; at < count; ++at)
+            best.Keys(std::span<const std::uint32_t>(gears.data() + order[at] * places, places),
+                      std::span<std::uint64_t>(rowKeys.data() + at * sets, sets));
+        on[r].resize(count);
+        for (std::size_t at = 0; at < count; ++at) {
+            const std::uint32_t c = order[at];
+            const ChangeChoice& choice = rows[r][c];
+            const std::span<const std::uint64_t> keys(rowKeys.data() + at * sets, sets);
+            PathOn mine{0, 0, -1};
+            if (below != nullptr) {
+                // The empty set matches every train below, so one is always found.
+                PathOn least{std::numeric_limits<std::int32_t>::max(), 0, -1};
+                for (const std::size_t set : byPlaces) {
+                    if (fewestBelow + missing[set] > least.changes)
+                        break;
+                    const std::int32_t index = best.Find(set, keys[set]);
+                    if (index < 0)
+                        continue;
+                    const PathOn& after = (*below)[static_cast<std::size_t>(index)];
+                    const PathOn via{after.changes + missing[set], after.error, index};
+                    if (via < least || (!(least < via) && via.next < least.next))
+                        least = via;
+                }
+                mine = least;
+            }
+            mine.error = choice.error + mine.error;
+            on[r][c] = mine;
+        }
+        best.NextRow();
+        fewestBelow = std::numeric_limits<std::int32_t>::max();
+        for (const PathOn& path : on[r])
+            fewestBelow = std::min(fewestBelow, path.changes);
+        for (std::size_t at = 0; at < count; ++at)
+            for (std::size_t set = 0; set < sets; ++set)
+                best.Keep(set, rowKeys[at * sets + set], static_cast<std::int32_t>(order[at]),
+                          on[r]);
+        below = &on[r];
+    }
+
+    std::size_t r = 0;
+    while (r < rows.size() && rows[r].empty())
+        ++r;
+    if (r == rows.size())
+        return path;
+    std::int32_t c = 0;
+    for (std::size_t other = 1; other < on[r].size(); ++other)
+        if (on[r][other] < on[r][static_cast<std::size_t>(c)])
+            c = static_cast<std::int32_t>(other);
+    path.changes = on[r][static_cast<std::size_t>(c)].changes;
+    for (;;) {
+        path.chosen[r] = c;
+        c = on[r][static_cast<std::size_t>(c)].next;
+        if (c < 0)
+            break;
+        do
+            ++r;
+        while (rows[r].empty());
+    }
+    return path;
+}
+
+std::int32_t GearChanges(std::span<const ChartRow> rows) {
+    std::int32_t changes = 0;
+    std::optional<std::vector<std::int32_t>> before;
+    for (const ChartRow& row : rows) {
+        if (!row.best)
+            continue;
+        std::vector<std::int32_t> gears =
+            GearPositions(*row.best, row.mounting ? &*row.mounting : nullptr);
+        if (before)
+            changes += GearsChanged(*before, gears);
+        before = std::move(gears);
+    }
+    return changes;
+}
+
+namespace {
+
+// Which of a row's trains has given gears on every place: an open-addressing hash table, kept
+// from row to row (Clear forgets the entries without freeing anything).
+class PlacesIndex {
+public:
+    void Clear() {
+        ++stamp_;
+        used_ = 0;
+    }
+
+    // The index kept for the places, or nullptr.
+    std::size_t* Find(const Places& places) {
+        if (slots_.empty())
+            return nullptr;
+        for (std::size_t at = Hash(places);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.stamp != stamp_)
+                return nullptr;
+            if (slot.places == places)
+                return &slot.index;
+        }
+    }
+
+    // Keeps the index for places not yet kept; false when they were.
+    bool Add(const Places& places, std::size_t index) {
+        if ((used_ + 1) * 2 > slots_.size())
+            Grow();
+        for (std::size_t at = Hash(places);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.stamp != stamp_) {
+                slot = {stamp_, index, places};
+                ++used_;
+                return true;
+            }
+            if (slot.places == places)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t stamp = 0;
+        std::size_t index = 0;
+        Places places;
+    };
+
+    std::size_t Hash(const Places& places) const {
+        std::uint64_t hash = places.count;
+        for (const std::int32_t teeth : places.gears)
+            hash = (hash ^ static_cast<std::uint32_t>(teeth)) * 0x9E3779B97F4A7C15u;
+        return static_cast<std::size_t>(hash >> 20) & (slots_.size() - 1);
+    }
+
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        old.swap(slots_);
+        const std::uint32_t live = stamp_;
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.stamp == live)
+                Add(slot.places, slot.index);
+    }
+
+    std::vector<Slot> slots_;
+    std::uint32_t stamp_ = 1;
+    std::size_t used_ = 0;
+};
+
+// Gathers a thread's trains within the error, of each set of gears by place only the one the
+// chart prefers. With a banjo, only those that fit, each set of gear slots mounted once for the
+// whole chart. For a metric thread each train's pitch is worked out as the listing would, so that
+// a train cutting 0 TPI stops the search with the calculation's fault.
+// What the path needs of a train's mounting, whatever the gearbox ratio: whether it fits, with
+// how many gears, and the gears by place. Kept by gear slots for the whole chart, compact, since
+// a chart of two studs has hundreds of thousands of trains within the error.
+struct KnownFit {
+    bool fits = false;
+    std::int8_t gears = 0;
+    Places places;
+};
+
+class ChoiceSink final : public EveryTrainSink {
+public:
+    struct Choice {
+        Train train;
+        Places places;
+    };
+
+    ChoiceSink(bool metricThread, std::int32_t starts, const BanjoGeometry* banjo,
+               std::span<const std::int32_t> gears,
+               std::unordered_map<std::uint64_t, KnownFit>& fits, PlacesIndex& byPlaces)
+        : metricThread_(metricThread), starts_(starts), banjo_(banjo), gears_(gears), fits_(fits),
+          byPlaces_(byPlaces) {
+        byPlaces_.Clear();
+    }
+
+    // Whether the train could be taken: it fits, and no train with the same gears on every
+    // place is preferred to it.
+    bool Wants(const Train& found) override {
+        Train train = found;
+        Places places;
+        if (!Mount(train, places))
+            return false;
+        const std::size_t* at = byPlaces_.Find(places);
+        return at == nullptr || Precedes(train, choices[*at].train, starts_);
+    }
+
+    void Listed(const Train& found) override {
+        if (metricThread_ && !(std::fabs(found.tpi) > 1E-300))
+            CutValue(found, true);
+        Train train = found;
+        Places places;
+        if (!Mount(train, places))
+            return;
+        if (byPlaces_.Add(places, choices.size()))
+            choices.push_back({train, places});
+        else if (Choice& kept = choices[*byPlaces_.Find(places)];
+                 Precedes(train, kept.train, starts_))
+            kept = {train, places};
+    }
+
+    std::vector<Choice> choices;
+
+private:
+    // Whether the train fits; if so its gears by place, and with a banjo its gear count.
+    bool Mount(Train& train, Places& places) {
+        if (banjo_ == nullptr) {
+            places = PlacesOf(train, nullptr);
+            return true;
+        }
+        const KnownFit& known = FitOf(train);
+        if (!known.fits)
+            return false;
+        train.mountedGears = known.gears;
+        places = known.places;
+        return true;
+    }
+
+    // By the train's gear slots: the quick check first, the mounting only of a train that fits.
+    const KnownFit& FitOf(const Train& train) {
+        std::uint64_t key = 0;
+        for (const std::int8_t slot : train.gearSlots)
+            key = key << 8 | static_cast<std::uint8_t>(slot);
+        for (const std::int8_t slot : train.thirdSlots)
+            key = key << 8 | static_cast<std::uint8_t>(slot);
+        const auto [at, added] = fits_.try_emplace(key);
+        KnownFit& known = at->second;
+        if (added && TrainFits(train, gears_, *banjo_)) {
+            const TrainFit fit = FitTrain(train, gears_, *banjo_);
+            known = {true, static_cast<std::int8_t>(fit.last().gears()),
+                     PlacesOf(train, &fit.last())};
+        }
+        return known;
+    }
+
+    bool metricThread_;
+    std::int32_t starts_;
+    const BanjoGeometry* banjo_;
+    std::span<const std::int32_t> gears_;
+    std::unordered_map<std::uint64_t, KnownFit>& fits_;
+    PlacesIndex& byPlaces_;
+};
+
+bool SameGearSlots(const Train& a, const Train& b) {
+    return a.gearSlots == b.gearSlots && a.thirdSlots == b.thirdSlots;
+}
+
+} // namespace
+
+void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
+                         const BanjoGeometry* banjo, const GearboxSettings* settings,
+                         const ChartProgress& progress) {
+    TCalcInput input = typed;
+    input.maxError = ChartMaxError(typed.maxError);
+    const int studs = banjo != nullptr ? banjo->studs : 1;
+    banjo = LimitingBanjo(banjo);
+    std::unordered_map<std::uint64_t, KnownFit> fits;
+    PlacesIndex byPlaces;
+    std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
+    std::vector<std::vector<ChangeChoice>> choices(rows.size());
+    BestTrainFinder finder(input, studs);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (progress)
+            progress(static_cast<int>(r), static_cast<int>(rows.size()));
+        const ChartRow& row = rows[r];
+        if (!row.best)
+            continue;
+        ChoiceSink sink(row.thread.metric, row.thread.starts, banjo, input.gears, fits, byPlaces);
+        try {
+            finder.Every(row.thread, sink);
+        } catch (const Failure&) {
+            // The chart's own search of the thread did not fault; should this one, the row
+            // keeps the chart's train.
+            sink.choices.clear();
+        }
+        if (sink.choices.empty()) {
+            const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
+            sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting)});
+        }
+        // In the chart's order of preference, which is total (no two trains share a visit).
+        std::vector<std::uint32_t> order(sink.choices.size());
+        for (std::size_t c = 0; c < order.size(); ++c)
+            order[c] = static_cast<std::uint32_t>(c);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return Precedes(sink.choices[a].train, sink.choices[b].train, row.thread.starts);
+        });
+        choices[r].reserve(order.size());
+        trains[r].reserve(order.size());
+        for (const std::uint32_t c : order) {
+            const ChoiceSink::Choice& choice = sink.choices[c];
+            choices[r].push_back(
+                {{choice.places.gears.begin(), choice.places.gears.begin() + choice.places.count},
+                 choice.train.error});
+            trains[r].push_back(choice);
+        }
+    }
+    const ChangePath path = FewestChangesPath(choices);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (path.chosen[r] < 0)
+            continue;
+        const ChoiceSink::Choice& choice = trains[r][static_cast<std::size_t>(path.chosen[r])];
+        ChartRow& row = rows[r];
+        // The mounting shown is worked out again for the train chosen, as the chart's own.
+        if (banjo != nullptr && (!row.best || !SameGearSlots(*row.best, choice.train)))
+            row.mounting = FitTrain(choice.train, input.gears, *banjo).last();
+        row.best = choice.train;
+        if (settings != nullptr)
+            row.gearboxSetting = (*settings)[static_cast<std::size_t>(choice.train.ratioSlot)];
+    }
+}
+
+} // namespace morrick

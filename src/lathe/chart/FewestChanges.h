@@ -1,0 +1,75 @@
+// The chart that a machinist walks down with the fewest gear changes: of the trains within the
+// error (and, with the banjo, those that fit), one per thread, so that going from each row's
+// train to the next one's swaps as few gears as can be. Gearbox lever moves cost nothing.
+#pragma once
+
+#include "GearSearch.h"
+#include "chart/Chart.h"
+#include "mount/Fit.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace morrick {
+
+// The gear on each place of the train as mounted, 0 where a place is empty: the driver shaft,
+// the stud's gear in the driver's layer (a simple train's idler), the stud's gear in the
+// leadscrew's layer, the leadscrew; a train of three reductions, and any train mounted on two
+// studs, adds the second stud's gears behind and in front (a stud's idler stands in its layer's
+// place). With a mounting (the chart checked against a banjo) the gears stand where it puts them.
+// Without one, where nothing says how the train goes on, a train stands as the fit check's first
+// arrangement would put it: "Driven A B, Driver C D" as C on the driver shaft, A | D on the stud
+// and B on the leadscrew; a simple train "Driven A, Driver C" as C and A with no idler (the chart
+// without a banjo does not choose one); a third pair E / F goes on the second stud as E | F
+// after the first stud.
+std::vector<std::int32_t> GearPositions(const Train& train, const Mounting* mounting);
+
+// How many places differ between two trains' GearPositions; a missing place counts as empty.
+std::int32_t GearsChanged(std::span<const std::int32_t> from, std::span<const std::int32_t> to);
+
+// One train a row may take, for choosing the path: its gears by place and its error.
+struct ChangeChoice {
+    std::vector<std::int32_t> gears;
+    double error = 0;
+};
+
+// The choice of one train per row: its index in the row's choices, -1 for a row without any.
+struct ChangePath {
+    std::vector<int> chosen;
+    std::int32_t changes = 0;
+};
+
+// The path down the rows (each one's choices in the chart's order of preference; a row without
+// choices is passed over, the next row comparing with the last one that had a train) with the
+// fewest gear changes; of paths with as few, the one of smallest total error (summed from the
+// last row up), then the one whose first row's choice comes first in its row, then the second
+// row's, and so on. Exact: a shortest path over the rows' choices. The changes from one train to
+// the next are P minus the places where they agree (P places); for each set S of places and each
+// set of gears on S, the best path on from a train with those gears on S is kept, and a train's
+// best path on is the least over S of that best plus P - |S| changes. S equal to the places where
+// the two trains agree gives the true count; any other S agreeing at most over-counts, so the
+// least is exact, in 2^P look-ups per train instead of one comparison per pair of trains.
+ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows);
+
+// The gear changes walking down the chart: from each row with a train within the error to the
+// next such row, the places (GearPositions, with the row's mounting when it has one) whose gear
+// differs. Rows without a train within the error are passed over.
+std::int32_t GearChanges(std::span<const ChartRow> rows);
+
+// "23 gear changes", "1 gear change".
+std::string GearChangesText(std::int32_t changes);
+
+// Takes for each row of a chart made by MakeChart with the same input, banjo and gearbox
+// settings the train within the error (with the banjo, among those that fit, mounted as FitTrain
+// mounts them) that gives the fewest gear changes down the chart (FewestChangesPath, with each
+// row's trains in the chart's order of preference, Precedes; of the trains with the same gears
+// on every place, only the one preferred). Rows without a train within the error keep their
+// nearest train. Progress is told before each row's trains are gathered.
+void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& input,
+                         const BanjoGeometry* banjo = nullptr,
+                         const GearboxSettings* settings = nullptr,
+                         const ChartProgress& progress = {});
+
+} // namespace morrick

@@ -1,0 +1,76 @@
+#include "chart/NearMiss.h"
+
+#include "NumberText.h"
+#include "chart/ChartText.h"
+
+#include <algorithm>
+
+namespace morrick {
+
+std::string SideTeeth(std::int32_t first, std::int32_t second, std::int32_t third) {
+    std::string text = std::to_string(first);
+    for (const std::int32_t teeth : {second, third})
+        if (teeth != 0)
+            text += " " + std::to_string(teeth);
+    return text;
+}
+
+std::string TrainGears(const Train& t) {
+    return SideTeeth(t.driven1, t.driven2, t.driven3) + " / " +
+           SideTeeth(t.driver1, t.driver2, t.driver3);
+}
+
+const Mounting& NearestToFitting(const TrainFit& fit) {
+    const auto overshoot = [](const Mounting& m) {
+        Extended sum = 0;
+        for (const Clash& c : m.clashes)
+            sum += c.by;
+        return sum;
+    };
+    const auto nearer = [&](const Mounting& a, const Mounting& b) {
+        if (a.clashes.size() != b.clashes.size())
+            return a.clashes.size() < b.clashes.size();
+        return overshoot(a) < overshoot(b);
+    };
+    return *std::min_element(fit.tried.begin(), fit.tried.end(), nearer);
+}
+
+std::string WhyNotMounted(const TrainFit& fit, char separator) {
+    const Mounting& m = NearestToFitting(fit);
+    const auto mm = [separator](Extended x) { return LengthText(x, separator) + " mm"; };
+    std::string why;
+    for (const Clash& c : m.clashes) {
+        // "the stud", or with two studs the one meant.
+        const std::string stud = c.stud != 0 ? "stud " + std::to_string(c.stud) : "the stud";
+        if (!why.empty())
+            why += " and ";
+        switch (c.kind) {
+        case ClashKind::MeshesShort:
+            why += "the gears fall " + mm(c.by) + " short of the centres";
+            break;
+        case ClashKind::MeshesOver:
+            why += "the gears reach " + mm(c.by) + " beyond the centres";
+            break;
+        case ClashKind::StudTooNear:
+            why += stud + " would sit " + mm(c.by) + " nearer than stud-min";
+            break;
+        case ClashKind::StudTooFar:
+            why += stud + " would sit " + mm(c.by) + " beyond stud-max";
+            break;
+        default:
+            why += ClashText(m, c, separator);
+        }
+    }
+    return why;
+}
+
+std::string UnmountedNote(const Train& train, const TrainFit& fit, char separator) {
+    const std::string error =
+        train.error == 0
+            ? "exact"
+            : "error " + ChartFigure(FormatGeneral(train.error, separator), separator) + " %";
+    return error + " with " + TrainGears(train) +
+           ", which does not fit: " + WhyNotMounted(fit, separator);
+}
+
+} // namespace morrick

@@ -1,0 +1,341 @@
+#include "search/EveryTrain.h"
+
+#include "Extended.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace morrick {
+
+namespace {
+
+// Passes on the first arrangement of each train of a ratio slot. Slots holding the same teeth
+// share a class (the first such slot), so a train is a pair of driven classes and a pair of
+// driver classes, each without order, and the trains of a ratio seen so far fit in a bit set.
+class DistinctTrains final : public TrainSink {
+public:
+    DistinctTrains(const TCalcInput& input, TrainSink& sink)
+        : sink_(sink), compound_(kPairs * kPairs / 64 + 1), simple_{} {
+        for (int s = 1; s <= kGearSlots; ++s) {
+            const std::int32_t teeth = std::max(input.gears[s], 1);
+            class_[s] = s;
+            for (int first = 1; first < s; ++first)
+                if (std::max(input.gears[first], 1) == teeth) {
+                    class_[s] = first;
+                    break;
+                }
+        }
+    }
+
+    void Listed(const Train& train) override {
+        if (train.ratioSlot != ratioSlot_) {
+            std::fill(compound_.begin(), compound_.end(), 0);
+            simple_ = {};
+            ratioSlot_ = train.ratioSlot;
+        }
+        const auto& s = train.gearSlots;
+        std::size_t bit;
+        std::uint64_t* word;
+        if (train.compound) {
+            bit = Pair(class_[s[0]], class_[s[1]]) * kPairs + Pair(class_[s[2]], class_[s[3]]);
+            word = &compound_[bit / 64];
+        } else {
+            bit = static_cast<std::size_t>((class_[s[0]] - 1) * kGearSlots + class_[s[3]] - 1);
+            word = &simple_[bit / 64];
+        }
+        const std::uint64_t mask = std::uint64_t(1) << (bit % 64);
+        if (*word & mask)
+            return;
+        *word |= mask;
+        ++count;
+        sink_.Listed(train);
+    }
+    void Note(std::string_view) override {}
+
+    std::int32_t count = 0;
+
+private:
+    // Unordered pairs of classes 1..24, equal ones included.
+    static constexpr std::size_t kPairs = kGearSlots * (kGearSlots + 1) / 2;
+    static std::size_t Pair(int a, int b) {
+        const auto low = static_cast<std::size_t>(std::min(a, b) - 1);
+        const auto high = static_cast<std::size_t>(std::max(a, b) - 1);
+        return high * (high + 1) / 2 + low;
+    }
+
+    TrainSink& sink_;
+    std::array<int, kGearSlots + 1> class_{};
+    std::vector<std::uint64_t> compound_;
+    std::array<std::uint64_t, (kGearSlots * kGearSlots + 63) / 64> simple_;
+    int ratioSlot_ = 0;
+};
+
+} // namespace
+
+bool FirstOfItsTrain(const TCalcInput& input, const Train& arrangement) {
+    const auto& gear = input.gears;
+    const auto& at = arrangement.gearSlots;
+    const auto within = [&](double tpi) {
+        return PercentErrorOf(input.requiredTpi, tpi) < input.maxError;
+    };
+    if (!arrangement.compound) {
+        for (int i = 1; i <= at[0]; ++i)
+            for (int l = 1; l <= (i == at[0] ? at[3] - 1 : kGearSlots); ++l)
+                if (gear[i] == arrangement.driven1 && gear[l] == arrangement.driver1 &&
+                    within(SimpleTpiOf(input.leadTpi, gear[i], gear[l], arrangement.ratio)))
+                    return false;
+        return true;
+    }
+    // The other gear of a pair whose one gear has these teeth, or 0 when neither has them.
+    const auto partner = [](std::int32_t teeth, std::int32_t first, std::int32_t second) {
+        return teeth == first ? second : teeth == second ? first : 0;
+    };
+    const std::array<int, 4> visit{at[0], at[1], at[2], at[3]};
+    for (int i = 1; i <= at[0]; ++i) {
+        const std::int32_t b = partner(gear[i], arrangement.driven1, arrangement.driven2);
+        for (int j = 1; b != 0 && j <= kGearSlots; ++j) {
+            if (j == i || gear[j] != b)
+                continue;
+            for (int k = 1; k <= kGearSlots; ++k) {
+                const std::int32_t d = partner(gear[k], arrangement.driver1, arrangement.driver2);
+                if (k == i || k == j || d == 0)
+                    continue;
+                for (int l = 1; l <= kGearSlots; ++l) {
+                    if (l == i || l == j || l == k || gear[l] != d ||
+                        !(std::array<int, 4>{i, j, k, l} < visit))
+                        continue;
+                    if (within(CompoundTpiOf(input.leadTpi, gear[i], b, gear[k], d,
+                                             arrangement.ratio)))
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+std::int32_t UsedTeeth(const TCalcInput& input, int slot) {
+    return input.gears[static_cast<std::size_t>(slot)] < 2
+               ? 1
+               : input.gears[static_cast<std::size_t>(slot)];
+}
+
+// Three tooth counts in order, to compare a train's side with another's.
+std::array<std::int32_t, 3> Sorted(std::int32_t a, std::int32_t b, std::int32_t c) {
+    std::array<std::int32_t, 3> teeth{a, b, c};
+    std::sort(teeth.begin(), teeth.end());
+    return teeth;
+}
+
+// Three slots of used gears, in the order of a train's side (A B E, or C D F), with the product
+// of their teeth (rounded only past 2^64, far within the search's margin).
+struct SlotTriple {
+    Extended product;
+    std::array<std::int8_t, 3> slot;
+};
+
+// Every ordered triple of different used slots, by tooth product.
+std::vector<SlotTriple> TriplesByProduct(const TCalcInput& input) {
+    std::vector<SlotTriple> triples;
+    for (int i = 1; i <= kGearSlots; ++i)
+        for (int j = 1; j <= kGearSlots; ++j)
+            for (int m = 1; m <= kGearSlots; ++m)
+                if (i != j && i != m && j != m && UsedTeeth(input, i) != 1 &&
+                    UsedTeeth(input, j) != 1 && UsedTeeth(input, m) != 1)
+                    triples.push_back(
+                        {Extended(UsedTeeth(input, i)) * UsedTeeth(input, j) * UsedTeeth(input, m),
+                         {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
+                          static_cast<std::int8_t>(m)}});
+    std::sort(triples.begin(), triples.end(),
+              [](const SlotTriple& a, const SlotTriple& b) { return a.product < b.product; });
+    return triples;
+}
+
+// The class of each slot: the first slot holding the same teeth.
+std::array<int, kGearSlots + 1> TeethClasses(const TCalcInput& input) {
+    std::array<int, kGearSlots + 1> classes{};
+    for (int s = 1; s <= kGearSlots; ++s) {
+        classes[static_cast<std::size_t>(s)] = s;
+        for (int first = 1; first < s; ++first)
+            if (UsedTeeth(input, first) == UsedTeeth(input, s)) {
+                classes[static_cast<std::size_t>(s)] = first;
+                break;
+            }
+    }
+    return classes;
+}
+
+Train ThreeTrain(const TCalcInput& input, int r, double ratio, std::array<int, 6> at, double tpi,
+                 double error) {
+    const auto teeth = [&](int n) { return UsedTeeth(input, at[static_cast<std::size_t>(n)]); };
+    const auto slot = [&](int n) {
+        return static_cast<std::int8_t>(at[static_cast<std::size_t>(n)]);
+    };
+    Train train{true, teeth(0), teeth(1), teeth(3), teeth(4),
+                r,    ratio,    tpi,      error,    {slot(0), slot(1), slot(3), slot(4)}};
+    train.driven3 = teeth(2);
+    train.driver3 = teeth(5);
+    train.thirdSlots = {slot(2), slot(5)};
+    return train;
+}
+
+} // namespace
+
+std::array<int, 6> ThreeVisitSlots(const Train& train) {
+    const auto& s = train.gearSlots;
+    const auto& t = train.thirdSlots;
+    return {s[0], s[1], t[0], s[2], s[3], t[1]};
+}
+
+std::int32_t FindEveryThreeTrain(const TCalcInput& input, TrainSink& sink) {
+    const int count = input.ratios.used();
+    if (count < 1 || !(input.maxError > 0))
+        return 0;
+    const std::vector<SlotTriple> triples = TriplesByProduct(input);
+    const std::array<int, kGearSlots + 1> classes = TeethClasses(input);
+    // A side of a train as its three classes without order, in 15 bits.
+    const auto sideKey = [&](int a, int b, int c) {
+        std::array<int, 3> k{classes[static_cast<std::size_t>(a)],
+                             classes[static_cast<std::size_t>(b)],
+                             classes[static_cast<std::size_t>(c)]};
+        std::sort(k.begin(), k.end());
+        return static_cast<std::uint32_t>((k[0] * 32 + k[1]) * 32 + k[2]);
+    };
+    struct Candidate {
+        std::array<std::int8_t, 3> drivers;
+        double tpi;
+        double error;
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_set<std::uint32_t> seen;
+    std::int32_t trains = 0;
+    const double lead = input.leadTpi;
+    const double required = input.requiredTpi;
+    for (int r = 1; r <= count; ++r) {
+        const double ratio = FlooredRatio(input.ratios.ratio[static_cast<std::size_t>(r)]);
+        if (!ThreeVisitsCannotFault(input, ratio))
+            continue;
+        // As the listing's search by tooth products: a train within the error has its |TPI|
+        // within the window about the thread, so the drivers' tooth product lies within a
+        // slightly widened window about the driven gears' product over the thread.
+        const Extended wanted = lead > 0 ? Extended(required) : -Extended(required);
+        const Extended window = ErrorWindow(input.maxError, required);
+        const Extended highest = wanted + window;
+        const Extended lowest = wanted - window;
+        if (!(highest > 0))
+            continue;
+        const bool bounded = lowest > 0;
+        const Extended perTooth = std::fabs(Extended(lead)) / ratio;
+        const Extended below = perTooth * (1 - kWindowMargin) / highest;
+        const Extended above = bounded ? perTooth * (1 + kWindowMargin) / lowest : 0;
+        seen.clear();
+        for (int i = 1; i <= kGearSlots; ++i)
+            for (int j = 1; j <= kGearSlots; ++j)
+                for (int m = 1; m <= kGearSlots; ++m) {
+                    const std::int32_t a = UsedTeeth(input, i), b = UsedTeeth(input, j),
+                                       e = UsedTeeth(input, m);
+                    if (i == j || i == m || j == m || a == 1 || b == 1 || e == 1)
+                        continue;
+                    const Extended driven = Extended(a) * b * e;
+                    const Extended least = driven * below;
+                    auto first = std::partition_point(
+                        triples.begin(), triples.end(),
+                        [&](const SlotTriple& t) { return t.product < least; });
+                    auto last = triples.end();
+                    if (bounded) {
+                        const Extended most = driven * above;
+                        last = std::partition_point(first, triples.end(), [&](const SlotTriple& t) {
+                            return t.product <= most;
+                        });
+                    }
+                    candidates.clear();
+                    for (auto t = first; t < last; ++t) {
+                        const int k = t->slot[0], l = t->slot[1], n = t->slot[2];
+                        if (k == i || k == j || k == m || l == i || l == j || l == m || n == i ||
+                            n == j || n == m)
+                            continue;
+                        const std::int32_t c = UsedTeeth(input, k), d = UsedTeeth(input, l),
+                                           f = UsedTeeth(input, n);
+                        if (c == a || c == b || c == e || d == a || d == b || d == e || f == a ||
+                            f == b || f == e)
+                            continue;
+                        const double tpi = ThreeTpiOf(lead, a, b, e, c, d, f, ratio);
+                        const double error = PercentErrorOf(required, tpi);
+                        if (error < input.maxError)
+                            candidates.push_back({t->slot, tpi, error});
+                    }
+                    std::sort(candidates.begin(), candidates.end(),
+                              [](const Candidate& x, const Candidate& y) {
+                                  return x.drivers < y.drivers;
+                              });
+                    for (const Candidate& c : candidates) {
+                        const int k = c.drivers[0], l = c.drivers[1], n = c.drivers[2];
+                        if (!seen.insert(sideKey(i, j, m) << 15 | sideKey(k, l, n)).second)
+                            continue;
+                        sink.Listed(
+                            ThreeTrain(input, r, ratio, {i, j, m, k, l, n}, c.tpi, c.error));
+                        ++trains;
+                    }
+                }
+    }
+    return trains;
+}
+
+bool FirstOfItsThreeTrain(const TCalcInput& input, const Train& arrangement) {
+    const std::array<int, 6> visit = ThreeVisitSlots(arrangement);
+    const auto drivenTeeth = Sorted(arrangement.driven1, arrangement.driven2, arrangement.driven3);
+    const auto driverTeeth = Sorted(arrangement.driver1, arrangement.driver2, arrangement.driver3);
+    // The slot triples whose teeth are each side's, in visit order.
+    std::vector<int> near; // the slots holding a tooth count of the train
+    for (int s = 1; s <= kGearSlots; ++s) {
+        const std::int32_t teeth = UsedTeeth(input, s);
+        if (std::count(drivenTeeth.begin(), drivenTeeth.end(), teeth) != 0 ||
+            std::count(driverTeeth.begin(), driverTeeth.end(), teeth) != 0)
+            near.push_back(s);
+    }
+    std::vector<std::array<int, 3>> driven, drivers;
+    for (int i : near)
+        for (int j : near)
+            for (int m : near) {
+                if (i == j || i == m || j == m)
+                    continue;
+                const auto teeth =
+                    Sorted(UsedTeeth(input, i), UsedTeeth(input, j), UsedTeeth(input, m));
+                if (teeth == drivenTeeth)
+                    driven.push_back({i, j, m});
+                if (teeth == driverTeeth)
+                    drivers.push_back({i, j, m});
+            }
+    for (const auto& x : driven)
+        for (const auto& y : drivers) {
+            const std::array<int, 6> at{x[0], x[1], x[2], y[0], y[1], y[2]};
+            if (!(at < visit))
+                break;
+            bool apart = true;
+            for (int p = 0; p < 3; ++p)
+                for (int q = 0; q < 3; ++q)
+                    apart =
+                        apart && x[static_cast<std::size_t>(p)] != y[static_cast<std::size_t>(q)];
+            if (apart && PercentErrorOf(input.requiredTpi,
+                                        ThreeTpiOf(input.leadTpi, UsedTeeth(input, x[0]),
+                                                   UsedTeeth(input, x[1]), UsedTeeth(input, x[2]),
+                                                   UsedTeeth(input, y[0]), UsedTeeth(input, y[1]),
+                                                   UsedTeeth(input, y[2]), arrangement.ratio)) <
+                             input.maxError)
+                return false;
+        }
+    return true;
+}
+
+std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink) {
+    DistinctTrains distinct(input, sink);
+    FindEveryArrangement(input, distinct);
+    return distinct.count;
+}
+
+} // namespace morrick

@@ -1,0 +1,218 @@
+// The gear worth buying: the searches that end early against searches run to their end, and on
+// two studs against the chart's rows with each gear added.
+#include "TestSupport.h"
+#include "chart/Chart.h"
+#include "search/Suggest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace morrick {
+namespace {
+
+void ExpectSameSuggestion(const Suggestion& early, const Suggestion& whole) {
+    EXPECT_EQ(early.freeSlot, whole.freeSlot);
+    ASSERT_EQ(early.asItIs.size(), whole.asItIs.size());
+    for (std::size_t t = 0; t < early.asItIs.size(); ++t) {
+        EXPECT_EQ(early.asItIs[t].withinError, whole.asItIs[t].withinError) << "thread " << t;
+        EXPECT_EQ(early.asItIs[t].exact, whole.asItIs[t].exact) << "thread " << t;
+    }
+    ASSERT_EQ(early.ranked.size(), whole.ranked.size());
+    for (std::size_t n = 0; n < early.ranked.size(); ++n) {
+        const GearGain& e = early.ranked[n];
+        const GearGain& w = whole.ranked[n];
+        SCOPED_TRACE("rank " + std::to_string(n) + ", " + std::to_string(w.teeth) + " teeth");
+        EXPECT_EQ(e.teeth, w.teeth);
+        EXPECT_EQ(e.threads, w.threads);
+        EXPECT_EQ(e.exact, w.exact);
+        EXPECT_EQ(e.added, w.added);
+        EXPECT_EQ(e.nowExact, w.nowExact);
+        EXPECT_EQ(e.exactWith, w.exactWith);
+    }
+}
+
+// What the chart's rows show for each thread: a train within the error, and whether it is exact.
+// Sets faulted when a row carries a fault instead (the suggestion then stops with it).
+std::vector<ThreadReach> ChartReach(const TCalcInput& input, std::span<const ChartThread> threads,
+                                    const BanjoGeometry* banjo, bool& faulted) {
+    std::vector<ThreadReach> reach;
+    for (const ChartRow& row : MakeChart(input, threads, banjo)) {
+        faulted = faulted || !row.fault.empty();
+        reach.push_back({row.best.has_value(), row.best && row.best->error == 0});
+    }
+    return reach;
+}
+
+// The suggestion the chart gives: the chart of the gear set as it is and with each gear added in
+// the first free slot, ranked as SuggestGear ranks them. Sets faulted when any row faults.
+Suggestion ChartSuggestion(const TCalcInput& input, std::span<const ChartThread> threads,
+                           std::int32_t fewest, std::int32_t most, const BanjoGeometry* banjo,
+                           bool& faulted) {
+    Suggestion s;
+    s.freeSlot = int(std::find_if(input.gears.begin() + 1, input.gears.end(),
+                                  [](std::int32_t teeth) { return teeth < 2; }) -
+                     input.gears.begin());
+    s.asItIs = ChartReach(input, threads, banjo, faulted);
+    TCalcInput tried = input;
+    for (std::int32_t teeth = fewest; teeth <= most; ++teeth) {
+        tried.gears[std::size_t(s.freeSlot)] = teeth;
+        const std::vector<ThreadReach> reach = ChartReach(tried, threads, banjo, faulted);
+        GearGain gain = GainOf(teeth, s.asItIs, reach);
+        if (gain.threads > 0 || gain.exact > 0)
+            s.ranked.push_back(std::move(gain));
+    }
+    std::stable_sort(s.ranked.begin(), s.ranked.end(), [](const GearGain& a, const GearGain& b) {
+        return a.threads != b.threads ? a.threads > b.threads
+               : a.exact != b.exact   ? a.exact > b.exact
+                                      : a.teeth < b.teeth;
+    });
+    return s;
+}
+
+TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
+    // Small random lathes, with errors from none to wide, so that threads are missed, listed,
+    // exact, and exact trains are kept from the listing by the trains listed before them.
+    std::mt19937 random(20261215);
+    const auto pick = [&](auto const& values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+    };
+    const double leads[] = {8, 4, 10, 12.7, 6, -8};
+    const double errors[] = {0, 0.00001, 0.001, 0.05, 0.5, 1, 3, 10};
+    const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
+    const std::vector<ChartThread> all = AllThreads();
+    std::mt19937 banjoRandom(15);
+    int fewerOnBanjo = 0;
+
+    for (int run = 0; run < 60; ++run) {
+        TCalcInput input;
+        input.leadTpi = pick(leads);
+        input.maxError = pick(errors);
+        const int gears = std::uniform_int_distribution<int>(1, 7)(random);
+        for (int g = 0; g < gears; ++g)
+            input.gears[std::uniform_int_distribution<int>(1, 10)(random)] =
+                std::uniform_int_distribution<int>(12, 80)(random);
+        input.ratios.count = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int r = 1; r <= input.ratios.count; ++r)
+            input.ratios.ratio[r] = pick(ratios);
+        std::vector<ChartThread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.push_back(pick(all));
+
+        SCOPED_TRACE("run " + std::to_string(run));
+        const Suggestion whole = SuggestGear(input, threads, 12, 60, {}, true);
+        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60), whole);
+
+        // On a banjo only the trains that fit count; a gear added brings only more trains and
+        // more idlers, so the searches may still end early. Its own random numbers, so that the
+        // lathes above stay as they were.
+        const BanjoGeometry banjo{
+            banjoRandom() % 2 ? 1.0 : 1.5, 60.0 + banjoRandom() % 60, 30, 80, 20, 16, 1};
+        const Suggestion onBanjo = SuggestGear(input, threads, 12, 60, {}, true, &banjo);
+        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60, {}, false, &banjo), onBanjo);
+        fewerOnBanjo += onBanjo.asItIs != whole.asItIs;
+    }
+    EXPECT_GT(fewerOnBanjo, 5); // the banjo's rules are at work
+
+    // 40/33 is within 5 % of 10 TPI and would keep the exact 40/32 that a gear of 32 teeth
+    // brings out of the listing; among every train it counts.
+    TCalcInput kept;
+    kept.gears = test::Gears({40, 33});
+    kept.ratios = test::Ratios({1});
+    kept.maxError = 5;
+    const std::vector<ChartThread> ten = {{10, false}};
+    const Suggestion early = SuggestGear(kept, ten, 30, 34);
+    ExpectSameSuggestion(early, SuggestGear(kept, ten, 30, 34, {}, true));
+    ASSERT_EQ(early.ranked.size(), 1u);
+    EXPECT_EQ(early.ranked[0].teeth, 32);
+    EXPECT_EQ(early.ranked[0].threads, 0);
+    EXPECT_EQ(early.ranked[0].exact, 1);
+}
+
+TEST(SuggestGear, OnTwoStudsEachReachIsWhatTheChartShowsWithTheGear) {
+    // Small random lathes of up to 9 gears, so that trains of three reductions cut threads the
+    // others cannot, or cut them exactly; on a checked banjo, on one that only says the machine
+    // has two studs (as --no-fit reads it), and on one whose driver shaft takes only some gears.
+    std::mt19937 random(20261217);
+    const auto pick = [&](auto const& values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+    };
+    const double leads[] = {8, 4, 10, 12.7, 6, -8, 2};
+    const double errors[] = {0, 0.001, 0.05, 0.5, 1, 3};
+    const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
+    const std::vector<ChartThread> all = AllThreads();
+    int threeAtWork = 0;
+
+    for (int run = 0; run < 24; ++run) {
+        TCalcInput input;
+        input.leadTpi = pick(leads);
+        input.maxError = pick(errors);
+        const int gears = std::uniform_int_distribution<int>(4, 9)(random);
+        for (int g = 0; g < gears; ++g)
+            input.gears[std::uniform_int_distribution<int>(1, 10)(random)] =
+                std::uniform_int_distribution<int>(12, 80)(random);
+        input.ratios.count = std::uniform_int_distribution<int>(1, 2)(random);
+        for (int r = 1; r <= input.ratios.count; ++r)
+            input.ratios.ratio[r] = pick(ratios);
+        std::vector<ChartThread> threads;
+        for (int t = 0; t < 6; ++t)
+            threads.push_back(pick(all));
+
+        BanjoGeometry banjo{random() % 2 ? 1.0 : 1.5, 60.0 + random() % 80, 30, 100, 20, 16, 1};
+        banjo.studs = 2;
+        BanjoGeometry machineOnly = banjo;
+        machineOnly.checked = false;
+        BanjoGeometry driverTakes = machineOnly;
+        driverTakes.driverGears = {{20, 40}};
+        for (const BanjoGeometry* b : {&banjo, &machineOnly, &driverTakes}) {
+            SCOPED_TRACE("run " + std::to_string(run) + (b == &banjo ? ", checked banjo" : "") +
+                         (b == &driverTakes ? ", driver shaft 20 to 40" : ""));
+            bool faulted = false;
+            const Suggestion chart = ChartSuggestion(input, threads, 12, 60, b, faulted);
+            ASSERT_FALSE(faulted);
+            for (bool whole : {false, true}) {
+                const Suggestion s = SuggestGear(input, threads, 12, 60, {}, whole, b);
+                ExpectSameSuggestion(s, chart);
+                EXPECT_EQ(ReachOf(input, threads, b), chart.asItIs);
+            }
+            BanjoGeometry oneStud = *b;
+            oneStud.studs = 1;
+            const Suggestion one = SuggestGear(input, threads, 12, 60, {}, false, &oneStud);
+            threeAtWork += one.asItIs != chart.asItIs || one.ranked.size() != chart.ranked.size();
+        }
+    }
+    EXPECT_GT(threeAtWork, 3); // trains of three reductions change what is cut
+}
+
+TEST(SuggestGear, AMaxErrorOfZeroCountsTheExactTrains) {
+    // 40 / 32 cuts 10 TPI exactly on 8 TPI; 40 / 33 is 3 % off. At 0 the exact trains count, on
+    // the banjo (which takes these with the third gear as idler) as without it.
+    TCalcInput lathe;
+    lathe.gears = test::Gears({40, 32, 33});
+    lathe.ratios = test::Ratios({1});
+    lathe.maxError = 0;
+    const std::vector<ChartThread> threads = {{10, false}, {8 * 40.0 / 33, false}, {7.2, false}};
+    const BanjoGeometry banjo{1, 60, 30, 80, 20, 16, 1};
+    for (const BanjoGeometry* b : {static_cast<const BanjoGeometry*>(nullptr), &banjo})
+        EXPECT_EQ(ReachOf(lathe, threads, b),
+                  (std::vector<ThreadReach>{{true, true}, {true, true}, {false, false}}));
+
+    // Without the 32, the gear tried in its slot: 32 adds 10 TPI, 36 adds 7.2 TPI (36 / 40).
+    lathe.gears[2] = 0;
+    for (bool whole : {false, true}) {
+        const Suggestion s = SuggestGear(lathe, threads, 32, 36, {}, whole);
+        EXPECT_EQ(s.asItIs,
+                  (std::vector<ThreadReach>{{false, false}, {true, true}, {false, false}}));
+        ASSERT_EQ(s.ranked.size(), 2u);
+        EXPECT_EQ(s.ranked[0].teeth, 32);
+        EXPECT_EQ(s.ranked[0].added, std::vector<std::size_t>{0});
+        EXPECT_EQ(s.ranked[1].teeth, 36);
+        EXPECT_EQ(s.ranked[1].added, std::vector<std::size_t>{2});
+    }
+}
+
+} // namespace
+} // namespace morrick
