@@ -102,7 +102,7 @@ QRectF ClearestBox(const std::vector<QRectF>& candidates, const DrawnTrain& draw
 
 } // namespace
 
-QString TrainCaption(const Train& train, const TrainLayout& layout) {
+QString TrainCaption(const Train& train, const TrainLayout& layout, BanjoFileState banjo) {
     QString text =
         QString("Driven %1, driver %2")
             .arg(QString::fromStdString(SideTeeth(train.driven1, train.driven2, train.driven3)))
@@ -110,7 +110,9 @@ QString TrainCaption(const Train& train, const TrainLayout& layout) {
     if (layout.onLathe)
         return text + (layout.clashes.empty() ? ": as mounted on the lathe"
                                               : ": cannot be mounted this way");
-    return text + ": side view, gears in mesh order (drawn for module 1, no banjo.txt)";
+    return text + ": side view, gears in mesh order (drawn for module 1, " +
+           (banjo == BanjoFileState::Unreadable ? "banjo.txt could not be read" : "no banjo.txt") +
+           ")";
 }
 
 DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption,
