@@ -82,8 +82,14 @@ TCalcInput SearchInput(const LatheSource& source, GearboxSettings& settings) {
     }
 }
 
-std::optional<BanjoGeometry> ReadBanjo(const LatheSource& source) {
+std::optional<BanjoGeometry> ReadBanjo(const LatheSource& source, Lathe& lathe) {
     switch (source.banjo) {
+    case BanjoNeed::Shown: {
+        BanjoReading reading = ReadBanjoReading(source.banjoFile);
+        lathe.banjoStamp = reading.stamp;
+        lathe.banjoFailure = std::move(reading.failure);
+        return std::move(reading.geometry);
+    }
     case BanjoNeed::Required:
         return ReadBanjoFile(source.banjoFile);
     case BanjoNeed::IfPresent:
@@ -118,7 +124,7 @@ LatheSource TypedLathe(CalcFields fields) {
 Lathe ReadLathe(const LatheSource& source) {
     Lathe lathe;
     if (source.banjo == BanjoNeed::Required)
-        lathe.banjo = ReadBanjo(source);
+        lathe.banjo = ReadBanjo(source, lathe);
     switch (source.parts) {
     case LatheParts::Search:
         lathe.input = SearchInput(source, lathe.gearboxSettings);
@@ -130,7 +136,7 @@ Lathe ReadLathe(const LatheSource& source) {
         break;
     }
     if (source.banjo != BanjoNeed::Required)
-        lathe.banjo = ReadBanjo(source);
+        lathe.banjo = ReadBanjo(source, lathe);
     return lathe;
 }
 

@@ -36,6 +36,10 @@ struct Lathe {
     TCalcInput input;
     GearboxSettings gearboxSettings;    // the setting named for each ratio slot, "" for none
     std::optional<BanjoGeometry> banjo; // none: trains are not checked against a banjo
+    // With BanjoNeed::Shown: the banjo file as read, for a later save to see an edit made since,
+    // and why it could not be read ("" when it was read or is missing).
+    BanjoFileStamp banjoStamp;
+    std::string banjoFailure;
 };
 
 // How much of the lathe a command needs.
@@ -48,8 +52,11 @@ enum class LatheParts {
 // Whether the banjo is read: not at all, from its file when there is one, or from a file that
 // must be there; or only for what the machine is, without a fit check (MachineOnly): a file that
 // names driver-gears or two studs gives a geometry that is not checked (BanjoGeometry::checked
-// false), any other file, one that cannot be read, or none, no banjo.
-enum class BanjoNeed { None, IfPresent, Required, MachineOnly };
+// false), any other file, one that cannot be read, or none, no banjo; or from its file when there
+// is one, for a window that shows why it could not be read rather than stop at it (Shown): the
+// failure is not thrown but kept in Lathe::banjoFailure, with no banjo, and the file's stamp in
+// Lathe::banjoStamp.
+enum class BanjoNeed { None, IfPresent, Required, MachineOnly, Shown };
 
 // Where each part comes from: the user's own values (threadcalc's options, the main window's
 // fields) wherever given, else the working folder's files.

@@ -65,7 +65,6 @@ public:
     void Write(std::string_view text) override;
     // The run ends at its next block.
     void Stop() { stopped_ = true; }
-    bool Busy() const { return busy_; }
 
     // The results area's tool tip while the run goes on: the lines so far, how to stop, and the
     // commands clicked meanwhile that wait for its end.

@@ -2,106 +2,61 @@
 
 #include "chart/FewestChanges.h"
 
-#include <QEventLoop>
-#include <QThread>
-
-#include <algorithm>
+#include <memory>
 #include <new>
 
 namespace morrick {
 
 namespace {
 
-// Thrown out of the chart's progress report once it is cancelled.
-struct Cancelled {};
+// The chart's rows as the request asks for them; the fewest changes go over the threads a
+// second time, with the progress anew.
+std::vector<ChartRow> ChartRows(const ChartRequest& request, const ChartProgress& progress) {
+    const BanjoGeometry* banjo = request.banjo ? &*request.banjo : nullptr;
+    std::vector<ChartRow> rows = MakeChart(request.input, request.threads, banjo,
+                                           &request.gearboxSettings, std::nullopt, progress);
+    if (request.fewestChanges)
+        ChooseFewestChanges(rows, request.input, banjo, &request.gearboxSettings, progress);
+    return rows;
+}
 
 } // namespace
 
-ChartRun::ChartRun(QObject* parent) : QObject(parent) {}
+ChartRun::ChartRun(QObject* parent) : QObject(parent) {
+    connect(&run_, &BackgroundRun::Started, this, &ChartRun::Started);
+    connect(&run_, &BackgroundRun::Ended, this, &ChartRun::Ended);
+}
 
 ChartRun::~ChartRun() {
     Cancel();
-    for (const QPointer<QThread>& thread : threads_)
-        if (thread != nullptr)
-            thread->wait();
 }
 
 std::optional<std::vector<ChartRow>> ChartRun::Run(ChartRequest request) {
-    Cancel();
-    const auto job = std::make_shared<Job>();
-    job_ = job;
-    const int generation = ++generation_;
-    QThread* thread = QThread::create([this, job, generation, request = std::move(request)] {
-        const auto progress = [&](int done, int total) {
-            if (job->cancelled)
-                throw Cancelled{};
-            // Reaches the window thread as a queued call, dropped once this run is over or this
-            // object is gone.
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, done, total] {
-                    if (generation == generation_)
-                        emit Progress(done, total);
-                },
-                Qt::QueuedConnection);
-        };
-        const BanjoGeometry* banjo = request.banjo ? &*request.banjo : nullptr;
-        try {
-            job->rows = MakeChart(request.input, request.threads, banjo, &request.gearboxSettings,
-                                  std::nullopt, progress);
-            // The fewest changes go over the threads a second time, with the progress anew.
-            if (request.fewestChanges)
-                ChooseFewestChanges(job->rows, request.input, banjo, &request.gearboxSettings,
-                                    progress);
-        } catch (const Cancelled&) {
-        } catch (const std::bad_alloc&) {
-            job->outOfMemory = true;
-        }
-        job->done = true;
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    threads_.erase(std::remove(threads_.begin(), threads_.end(), nullptr), threads_.end());
-    threads_.emplace_back(thread);
-
-    QEventLoop loop;
-    job->loop = &loop;
-    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    emit Started();
-    thread->start();
-    loop.exec();
-    job->loop = nullptr;
-
-    // Ended by its thread, by Cancel or a newer Run, or by the program's end (which ends every
-    // event loop): only a run that is still the current one and whose thread is done gives rows.
-    const bool finished = job->done && !job->cancelled;
-    if (job_ == job) {
-        job_.reset();
-        if (!finished)
-            job->cancelled = true;
-        emit Ended();
-    }
-    if (!finished)
+    // Shared with the chart's thread, which may outlive a cancelled run.
+    struct Outcome {
+        std::vector<ChartRow> rows;
+        bool outOfMemory = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const bool whole =
+        run_.RunAndWait([this, outcome, request = std::move(request)](const auto& reports) {
+            try {
+                outcome->rows = ChartRows(request, [&](int done, int total) {
+                    reports.Progress([this, done, total] { emit Progress(done, total); });
+                });
+            } catch (const std::bad_alloc&) {
+                outcome->outOfMemory = true;
+            }
+        });
+    if (!whole)
         return std::nullopt;
-    if (job->outOfMemory)
+    if (outcome->outOfMemory)
         throw std::bad_alloc();
-    return std::move(job->rows);
+    return std::move(outcome->rows);
 }
 
 void ChartRun::Cancel() {
-    if (!job_)
-        return;
-    const std::shared_ptr<Job> job = std::exchange(job_, nullptr);
-    job->cancelled = true;
-    ++generation_;
-    if (job->loop != nullptr)
-        job->loop->quit();
-    emit Ended();
-}
-
-bool ChartRun::Idle() const {
-    return std::all_of(threads_.begin(), threads_.end(), [](const QPointer<QThread>& thread) {
-        return thread == nullptr || thread->isFinished();
-    });
+    run_.Cancel();
 }
 
 } // namespace morrick

@@ -5,18 +5,13 @@
 // worked out in place. A new Run, or Cancel, stops the one under way, which then gives nothing.
 #pragma once
 
+#include "BackgroundRun.h"
 #include "chart/Chart.h"
 
 #include <QObject>
-#include <QPointer>
 
-#include <atomic>
-#include <memory>
 #include <optional>
 #include <vector>
-
-class QEventLoop;
-class QThread;
 
 namespace morrick {
 
@@ -44,9 +39,9 @@ public:
     std::optional<std::vector<ChartRow>> Run(ChartRequest request);
     // The chart under way stops before its next thread and gives nothing.
     void Cancel();
-    bool Running() const { return job_ != nullptr; }
+    bool Running() const { return run_.Running(); }
     // No chart's thread is left running, a cancelled one included.
-    bool Idle() const;
+    bool Idle() const { return run_.Idle(); }
 
 signals:
     void Started();
@@ -55,17 +50,7 @@ signals:
     void Ended();
 
 private:
-    struct Job {
-        std::atomic<bool> cancelled{false};
-        std::atomic<bool> done{false}; // the rows are complete
-        std::vector<ChartRow> rows;
-        bool outOfMemory = false;
-        QEventLoop* loop = nullptr;
-    };
-
-    std::shared_ptr<Job> job_;
-    int generation_ = 0;
-    std::vector<QPointer<QThread>> threads_;
+    BackgroundRun run_;
 };
 
 } // namespace morrick

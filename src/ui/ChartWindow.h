@@ -7,31 +7,24 @@
 #include "ChartRun.h"
 #include "LatheFiles.h"
 #include "SuggestRun.h"
+#include "TrainView.h"
 #include "chart/ChartText.h"
 #include "mount/TrainLayout.h"
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLayout;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
 class QTabWidget;
 
 namespace morrick {
 
-class TrainView;
+class BanjoPanel;
+class ChartTablePanel;
+class GearToBuyPanel;
+class ThreadsBar;
 
 class ChartWindow : public QWidget {
     Q_OBJECT
@@ -78,28 +71,22 @@ public:
     void WriteChartPdf(const QString& fileName) const;
 
 private:
-    bool TypedListChosen() const;
+    // The panels, each built with its controls wired, and what the window does with them.
+    void AddPanels();
+    void ConnectRuns();
     std::vector<ChartThread> ChosenThreads() const;
+    void ChartChosenThreads();
     void Chart();
     void ShowRows();
     void ShowTrain(const Train& train, const QString& remark = {});
     void ShowCuts(const Train& train);
-    void MarkRow(int row, int cells);
     QString RowRemark(const ChartRow& row) const;
     void ShowSuggestion(const Suggestion& suggestion);
     void ShowBanjo();
     void ShowBanjoStatus();
+    BanjoFileState BanjoState() const;
     // The questions a save of banjo.txt asks first; false when the user did not go on.
     bool BanjoSaveAgreed(Links& links);
-    // The window's parts, each built with its handlers.
-    QPushButton* AddButton(QWidget* parent, QLayout* layout, const QString& name,
-                           const QString& text, void (ChartWindow::*handler)());
-    QLayout* ThreadsBar();
-    QLayout* HeadingRow();
-    QWidget* ChartTab();
-    QWidget* DrawingSide(QWidget* tab);
-    QWidget* GearTab();
-    QWidget* BanjoTab();
     QString Heading() const;
     ChartPage Page() const;
 
@@ -116,31 +103,13 @@ private:
     // The gear changes down the chart, when its trains were chosen for the fewest.
     std::optional<std::int32_t> gearChanges_;
 
-    QComboBox* series_;
-    QLineEdit* threadList_;
-    QSpinBox* starts_; // the starts of every thread charted
-    QCheckBox* fewestChanges_;
+    ThreadsBar* threadsBar_;
     QTabWidget* tabs_;
-    QLabel* heading_;
-    QTableWidget* table_;
-    TrainView* drawing_;
-    QTableWidget* cuts_;
-    QSpinBox* fewestTeeth_;
-    QSpinBox* mostTeeth_;
-    QPushButton* findGear_;
-    QPushButton* cancelGear_;
-    QProgressBar* progress_;
-    QPlainTextEdit* suggestion_;
-    // The banjo's values as text fields, but for the count of studs (null there), a choice of
-    // 1 or 2 in banjoStuds_ at banjoStudsAt_.
-    std::array<QLineEdit*, kBanjoValues> banjoFields_{};
-    QComboBox* banjoStuds_ = nullptr;
-    std::size_t banjoStudsAt_ = kBanjoValues;
-    QLabel* banjoStatus_;
+    ChartTablePanel* chartPanel_;
+    GearToBuyPanel* gearPanel_;
+    BanjoPanel* banjoPanel_;
     SuggestRun* suggestRun_;
     ChartRun* chartRun_;
-    QProgressBar* chartProgress_;
-    QPushButton* cancelChart_;
     SuggestRequest asked_; // the ranking last asked for
 };
 

@@ -81,7 +81,22 @@ QString GearHint(int slot) {
 TINPT::TINPT(QWidget* parent) : QWidget(parent) {
     setObjectName("INPT");
     SetUpForm(this, "MorrickP", {383, 34}, {415, 554});
+    AddThreadFields();
+    AddGearFields();
+    const Commands commands = AddCommands();
+    results_ = std::make_unique<ResultsArea>(this, QRect{8, 304, 393, 217});
+    SetFocusOrder(commands);
+    ldst_->setFocus(); // the first stop of the focus order has it when shown
+    ConnectCommands(commands);
+    label3_->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TINPT::FocusWindowChanged);
 
+    AddChartCommands();
+    TakeLocaleDecimalSeparator();
+}
+
+// The leadscrew, the thread required and the error, each field named after its label.
+void TINPT::AddThreadFields() {
     checkBox1_ = AddCheckBox(this, "CheckBox1", {16, 8, 169, 25}, "Tick box for a Metric leadscrew",
                              "Leave blank for TPI leadscew");
     ldst_ = AddEditField(this, "Ldst", {16, 48, 33, 21}, "8", "Enter a number, not 0");
@@ -105,7 +120,9 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
     label3_->setProperty(kDoubleClickCommand, true);
     AddLabel(this, "Label2", {16, 152}, "Enter number of ", "Enter gears or load a gearset");
     AddLabel(this, "Label6", {16, 168}, "teeth on each gear");
+}
 
+void TINPT::AddGearFields() {
     // Four columns of six, filled column by column.
     for (int slot = 1; slot <= kGearSlots; ++slot) {
         const int column = (slot - 1) / 6;
@@ -115,18 +132,23 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
                                          slot == 1 ? "30" : "0", GearHint(slot));
         gearFields_[slot]->setAccessibleName(QString("Gear %1").arg(slot));
     }
+}
 
-    auto* bt1 = AddButton(this, "Bt1", {296, 16, 97, 25}, "Press to calculate",
-                          "Calculate each time a change is made");
+TINPT::Commands TINPT::AddCommands() {
+    Commands commands;
+    commands.calculate = AddButton(this, "Bt1", {296, 16, 97, 25}, "Press to calculate",
+                                   "Calculate each time a change is made");
     bt2_ = AddButton(this, "bt2", {296, 56, 97, 25}, "Press to stop", "Click to Quit application");
-    auto* bt3 = AddButton(this, "Bt3", {296, 96, 97, 25}, "Help", "Click for help notes");
-    auto* bt4 = AddButton(this, "Bt4", {296, 136, 97, 25}, "About", "Find out more");
-    auto* loadgearset = AddButton(this, "Loadgearset", {296, 176, 97, 25}, "Edit quickbox",
+    commands.help = AddButton(this, "Bt3", {296, 96, 97, 25}, "Help", "Click for help notes");
+    commands.about = AddButton(this, "Bt4", {296, 136, 97, 25}, "About", "Find out more");
+    commands.quickbox = AddButton(this, "Loadgearset", {296, 176, 97, 25}, "Edit quickbox",
                                   "View / Edit quick change gearbox ratios");
-    auto* savegearset = AddButton(this, "Savegearset", {296, 216, 97, 25}, "Save current data",
-                                  "Save ratio & gearsets user to restart");
-    results_ = std::make_unique<ResultsArea>(this, QRect{8, 304, 393, 217});
+    commands.save = AddButton(this, "Savegearset", {296, 216, 97, 25}, "Save current data",
+                              "Save ratio & gearsets user to restart");
+    return commands;
+}
 
+void TINPT::SetFocusOrder(const Commands& commands) {
     QWidget* previous = ldst_;
     auto chain = [&previous](QWidget* next) {
         setTabOrder(previous, next);
@@ -137,29 +159,26 @@ TINPT::TINPT(QWidget* parent) : QWidget(parent) {
     for (int slot = 1; slot <= 18; ++slot)
         chain(gearFields_[slot]);
     for (QWidget* next :
-         {static_cast<QWidget*>(bt1), static_cast<QWidget*>(bt2_), static_cast<QWidget*>(bt3),
-          static_cast<QWidget*>(radioButton2_), static_cast<QWidget*>(radioButton1_),
-          static_cast<QWidget*>(bt4), static_cast<QWidget*>(checkBox1_), results_->Widget(),
-          static_cast<QWidget*>(loadgearset), static_cast<QWidget*>(savegearset)})
+         {static_cast<QWidget*>(commands.calculate), static_cast<QWidget*>(bt2_),
+          static_cast<QWidget*>(commands.help), static_cast<QWidget*>(radioButton2_),
+          static_cast<QWidget*>(radioButton1_), static_cast<QWidget*>(commands.about),
+          static_cast<QWidget*>(checkBox1_), results_->Widget(),
+          static_cast<QWidget*>(commands.quickbox), static_cast<QWidget*>(commands.save)})
         chain(next);
     for (int slot = 19; slot <= kGearSlots; ++slot)
         chain(gearFields_[slot]);
-    ldst_->setFocus(); // the first stop of the focus order has it when shown
+}
 
-    connect(bt1, &QPushButton::clicked, this, &TINPT::Bt1Click);
+void TINPT::ConnectCommands(const Commands& commands) {
+    connect(commands.calculate, &QPushButton::clicked, this, &TINPT::Bt1Click);
     connect(bt2_, &QPushButton::clicked, this, &TINPT::bt2Click);
-    connect(bt3, &QPushButton::clicked, this, &TINPT::Bt3Click);
-    connect(bt4, &QPushButton::clicked, this, &TINPT::Bt4Click);
-    connect(loadgearset, &QPushButton::clicked, this, &TINPT::LoadgearsetClick);
-    connect(savegearset, &QPushButton::clicked, this, &TINPT::SavegearsetClick);
+    connect(commands.help, &QPushButton::clicked, this, &TINPT::Bt3Click);
+    connect(commands.about, &QPushButton::clicked, this, &TINPT::Bt4Click);
+    connect(commands.quickbox, &QPushButton::clicked, this, &TINPT::LoadgearsetClick);
+    connect(commands.save, &QPushButton::clicked, this, &TINPT::SavegearsetClick);
     connect(checkBox1_, &QCheckBox::toggled, this, &TINPT::CheckBox1Click);
     connect(radioButton1_, &QRadioButton::clicked, this, &TINPT::RadioButton1Click);
     connect(radioButton2_, &QRadioButton::clicked, this, &TINPT::RadioButton2Click);
-    label3_->installEventFilter(this);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TINPT::FocusWindowChanged);
-
-    AddChartCommands();
-    TakeLocaleDecimalSeparator();
 }
 
 TINPT::~TINPT() = default;

@@ -70,6 +70,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The command buttons the form's constructor wires but does not keep.
+    struct Commands {
+        QPushButton* calculate = nullptr;
+        QPushButton* help = nullptr;
+        QPushButton* about = nullptr;
+        QPushButton* quickbox = nullptr;
+        QPushButton* save = nullptr;
+    };
+    void AddThreadFields();
+    void AddGearFields();
+    Commands AddCommands();
+    void SetFocusOrder(const Commands& commands);
+    void ConnectCommands(const Commands& commands);
     void FocusWindowChanged(QWindow* window);
     void CarryOutWaitingCommands();
     void EndProgramNow();

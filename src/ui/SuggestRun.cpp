@@ -2,88 +2,42 @@
 
 #include "Failure.h"
 
-#include <QThread>
-
-#include <algorithm>
 #include <new>
 
 namespace morrick {
 
 namespace {
 
-// Thrown out of the ranking's progress report once it is cancelled.
-struct Cancelled {};
+// The ranking as the request asks for it.
+Suggestion GearToBuy(const SuggestRequest& request, const SuggestProgress& progress) {
+    return SuggestGear(request.input, request.threads, request.fewest, request.most, progress,
+                       false, request.banjo ? &*request.banjo : nullptr);
+}
 
 } // namespace
 
 SuggestRun::SuggestRun(QObject* parent) : QObject(parent) {}
 
-SuggestRun::~SuggestRun() {
-    Cancel();
-    for (const QPointer<QThread>& thread : threads_)
-        if (thread != nullptr)
-            thread->wait();
-}
+SuggestRun::~SuggestRun() = default;
 
 void SuggestRun::Start(SuggestRequest request) {
-    Cancel();
-    ticket_ = std::make_shared<Ticket>();
-    const int generation = ++generation_;
-    running_ = true;
-    QThread* thread = QThread::create([this, ticket = ticket_, generation,
-                                       request = std::move(request)] {
-        // Reports reach the window thread as queued calls; those of a cancelled ranking, and any
-        // left when this object is gone, are dropped.
-        const auto report = [&](std::function<void()> what, bool last = true) {
-            QMetaObject::invokeMethod(
-                this, [this, generation, what, last] { Reported(generation, last, what); },
-                Qt::QueuedConnection);
-        };
+    run_.Start([this, request = std::move(request)](const auto& reports) {
         try {
-            Suggestion suggestion = SuggestGear(
-                request.input, request.threads, request.fewest, request.most,
-                [&](int tried, int total) {
-                    if (ticket->cancelled)
-                        throw Cancelled{};
-                    report([this, tried, total] { emit Progress(tried, total); }, false);
-                },
-                false, request.banjo ? &*request.banjo : nullptr);
-            report([this, suggestion = std::move(suggestion)] { emit Finished(suggestion); });
-        } catch (const Cancelled&) {
+            Suggestion suggestion = GearToBuy(request, [&](int tried, int total) {
+                reports.Progress([this, tried, total] { emit Progress(tried, total); });
+            });
+            reports.Last([this, suggestion = std::move(suggestion)] { emit Finished(suggestion); });
         } catch (const Failure& failure) {
-            report([this, message = QString::fromUtf8(failure.what())] { emit Failed(message); });
+            reports.Last(
+                [this, message = QString::fromUtf8(failure.what())] { emit Failed(message); });
         } catch (const std::bad_alloc&) {
-            report([this] { emit Failed("Out of memory"); });
+            reports.Last([this] { emit Failed("Out of memory"); });
         }
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    threads_.erase(std::remove(threads_.begin(), threads_.end(), nullptr), threads_.end());
-    threads_.emplace_back(thread);
-    thread->start();
 }
 
 void SuggestRun::Cancel() {
-    if (ticket_)
-        ticket_->cancelled = true;
-    ticket_.reset();
-    ++generation_;
-    running_ = false;
-}
-
-bool SuggestRun::Idle() const {
-    return std::all_of(threads_.begin(), threads_.end(), [](const QPointer<QThread>& thread) {
-        return thread == nullptr || thread->isFinished();
-    });
-}
-
-void SuggestRun::Reported(int generation, bool last, const std::function<void()>& report) {
-    if (generation != generation_)
-        return;
-    if (last) {
-        running_ = false;
-        ticket_.reset();
-    }
-    report();
+    run_.Cancel();
 }
 
 } // namespace morrick

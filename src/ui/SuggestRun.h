@@ -3,19 +3,14 @@
 // way; only the newest one reports.
 #pragma once
 
+#include "BackgroundRun.h"
 #include "search/Suggest.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <atomic>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
-
-class QThread;
 
 namespace morrick {
 
@@ -39,9 +34,9 @@ public:
     void Start(SuggestRequest request);
     // The ranking under way stops at its next tooth count and reports nothing.
     void Cancel();
-    bool Running() const { return running_; }
+    bool Running() const { return run_.Running(); }
     // No ranking's thread is left running, a cancelled one included.
-    bool Idle() const;
+    bool Idle() const { return run_.Idle(); }
 
 signals:
     void Progress(int tried, int total);
@@ -50,17 +45,7 @@ signals:
     void Failed(const QString& message);
 
 private:
-    struct Ticket {
-        std::atomic<bool> cancelled{false};
-    };
-
-    // Runs on the window thread when a ranking's thread reports; its last report ends it.
-    void Reported(int generation, bool last, const std::function<void()>& report);
-
-    std::shared_ptr<Ticket> ticket_;
-    int generation_ = 0;
-    bool running_ = false;
-    std::vector<QPointer<QThread>> threads_;
+    BackgroundRun run_;
 };
 
 } // namespace morrick

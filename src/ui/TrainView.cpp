@@ -102,7 +102,7 @@ QRectF ClearestBox(const std::vector<QRectF>& candidates, const DrawnTrain& draw
 
 } // namespace
 
-QString TrainCaption(const Train& train, const TrainLayout& layout) {
+QString TrainCaption(const Train& train, const TrainLayout& layout, BanjoFileState banjo) {
     QString text =
         QString("Driven %1, driver %2")
             .arg(QString::fromStdString(SideTeeth(train.driven1, train.driven2, train.driven3)))
@@ -110,21 +110,28 @@ QString TrainCaption(const Train& train, const TrainLayout& layout) {
     if (layout.onLathe)
         return text + (layout.clashes.empty() ? ": as mounted on the lathe"
                                               : ": cannot be mounted this way");
-    return text + ": side view, gears in mesh order (drawn for module 1, no banjo.txt)";
+    return text + ": side view, gears in mesh order (drawn for module 1, " +
+           (banjo == BanjoFileState::Unreadable ? "banjo.txt could not be read" : "no banjo.txt") +
+           ")";
 }
 
-DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption,
-                      QRectF area) {
-    DrawnTrain drawn;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal unit = std::max<qreal>(8, std::min(area.width(), area.height()) / 30);
-    QFont font = painter.font();
-    font.setPixelSize(int(unit));
-    painter.setFont(font);
-    painter.setPen(kInk);
+namespace {
 
-    // The caption at the top and the reasons at the bottom, each wrapped within the width.
+// mm to the area: the same scale both ways, y turned downwards, the extent centred.
+struct ToArea {
+    QPointF middle;
+    QRectF extent;
+    qreal scale = 0;
+    QPointF operator()(double x, double y) const {
+        return QPointF(middle.x() + (x - extent.center().x()) * scale,
+                       middle.y() - (y - extent.center().y()) * scale);
+    }
+};
+
+// The caption at the top and the reasons at the bottom, each wrapped within the width; gives
+// the picture's room between them, with a line's room below it for the lowest shaft's name.
+QRectF WriteCaptionAndReasons(QPainter& painter, const TrainLayout& layout, const QString& caption,
+                              QRectF area, qreal unit, DrawnTrain& drawn) {
     const auto write = [&](DrawnWord::Kind kind, const QString& text, QRectF box, int flags) {
         const QRectF used = painter.boundingRect(box, flags, text);
         painter.drawText(box, flags, text);
@@ -147,29 +154,13 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
         write(DrawnWord::Kind::kReason, QString::fromStdString(layout.clashes[c]), reasonBoxes[c],
               wrapped);
     painter.setPen(kInk);
-    // Between them the picture, with a line's room below it for the lowest shaft's name.
-    const QRectF picture(QPointF(area.left() + unit, captionBox.bottom() + unit),
-                         QPointF(area.right() - unit, reasonsTop - unit / 2 - lineHeight));
-    if (layout.gears.empty() || picture.width() <= 0 || picture.height() <= 0) {
-        painter.restore();
-        return drawn;
-    }
+    return QRectF(QPointF(area.left() + unit, captionBox.bottom() + unit),
+                  QPointF(area.right() - unit, reasonsTop - unit / 2 - lineHeight));
+}
 
-    // mm to the area: the same scale both ways, y turned downwards, centred.
-    const QRectF extent = Extent(layout);
-    const qreal scale =
-        std::min(picture.width() / extent.width(), picture.height() / extent.height());
-    if (!std::isfinite(scale) || scale <= 0) {
-        painter.restore();
-        return drawn;
-    }
-    const QPointF middle = picture.center();
-    const auto at = [&](double x, double y) {
-        return QPointF(middle.x() + (x - extent.center().x()) * scale,
-                       middle.y() - (y - extent.center().y()) * scale);
-    };
-
-    // The leadscrew's layer behind, the driver's layer in front.
+// Each gear's outside and (dashed) pitch circle: the leadscrew's layer behind, the driver's
+// layer in front.
+void DrawGears(QPainter& painter, const TrainLayout& layout, const ToArea& at, DrawnTrain& drawn) {
     std::vector<const PlacedGear*> order;
     for (const PlacedGear& gear : layout.gears)
         order.push_back(&gear);
@@ -180,17 +171,19 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
         const QColor line = gear->clash ? kWarning : kInk;
         painter.setPen(QPen(line, gear->clash ? 3 : 1.5));
         painter.setBrush(gear->clash ? QColor(kWarning.red(), 0, 0, 50) : kLayerFill[gear->layer]);
-        painter.drawEllipse(centre, gear->outsideRadius * scale, gear->outsideRadius * scale);
+        painter.drawEllipse(centre, gear->outsideRadius * at.scale, gear->outsideRadius * at.scale);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(line, 1, Qt::DashLine));
-        painter.drawEllipse(centre, gear->pitchRadius * scale, gear->pitchRadius * scale);
+        painter.drawEllipse(centre, gear->pitchRadius * at.scale, gear->pitchRadius * at.scale);
     }
     for (const PlacedGear& gear : layout.gears)
-        drawn.gears.push_back({at(gear.x, gear.y), gear.outsideRadius * scale});
+        drawn.gears.push_back({at(gear.x, gear.y), gear.outsideRadius * at.scale});
+}
 
-    // The teeth numbers first, each in its own gear, then the shafts' names outside their gears;
-    // each word where it touches no word already written and no gear it does not name.
-    QFont bold = font;
+// The teeth numbers, in bold, each in its own gear where it touches no word already written and
+// no gear but its own and the one it sits on.
+void WriteTeeth(QPainter& painter, const TrainLayout& layout, const ToArea& at, QFont bold,
+                DrawnTrain& drawn) {
     bold.setBold(true);
     painter.setFont(bold);
     const QFontMetricsF boldMetrics(bold, painter.device());
@@ -212,24 +205,27 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
         painter.drawText(box, Qt::AlignCenter, teeth);
         drawn.words.push_back({DrawnWord::Kind::kTeeth, teeth, box});
     }
-    painter.setFont(font);
+}
 
+// Each shaft's cross, the circle a gear of the other layer must clear, and its name outside its
+// gears (below, above, right or left of its largest), within the area where there is room.
+void DrawShafts(QPainter& painter, const TrainLayout& layout, const ToArea& at, const QFont& font,
+                qreal unit, QRectF area, DrawnTrain& drawn) {
     const QFontMetricsF metrics(font, painter.device());
     for (const PlacedShaft& shaft : layout.shafts) {
         const QPointF centre = at(shaft.x, shaft.y);
         if (shaft.clearRadius > 0) {
             painter.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
-            painter.drawEllipse(centre, shaft.clearRadius * scale, shaft.clearRadius * scale);
+            painter.drawEllipse(centre, shaft.clearRadius * at.scale, shaft.clearRadius * at.scale);
         }
         painter.setPen(QPen(kInk, 1.5));
         painter.drawLine(centre - QPointF(unit / 2, 0), centre + QPointF(unit / 2, 0));
         painter.drawLine(centre - QPointF(0, unit / 2), centre + QPointF(0, unit / 2));
-        // Below, above, right or left of its largest gear.
         double around = shaft.clearRadius;
         for (const PlacedGear& gear : layout.gears)
             if (gear.shaft == shaft.shaft)
                 around = std::max(around, gear.outsideRadius);
-        const qreal reach = around * scale + unit / 4;
+        const qreal reach = around * at.scale + unit / 4;
         const QString name = ShaftName(shaft.shaft, layout);
         const QSizeF size = metrics.size(0, name);
         const std::vector<QRectF> candidates = {
@@ -246,6 +242,39 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
         painter.drawText(box, Qt::AlignCenter, name);
         drawn.words.push_back({DrawnWord::Kind::kShaft, name, box});
     }
+}
+
+} // namespace
+
+DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption,
+                      QRectF area) {
+    DrawnTrain drawn;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = std::max<qreal>(8, std::min(area.width(), area.height()) / 30);
+    QFont font = painter.font();
+    font.setPixelSize(int(unit));
+    painter.setFont(font);
+    painter.setPen(kInk);
+    const QRectF picture = WriteCaptionAndReasons(painter, layout, caption, area, unit, drawn);
+    if (layout.gears.empty() || picture.width() <= 0 || picture.height() <= 0) {
+        painter.restore();
+        return drawn;
+    }
+    const QRectF extent = Extent(layout);
+    const qreal scale =
+        std::min(picture.width() / extent.width(), picture.height() / extent.height());
+    if (!std::isfinite(scale) || scale <= 0) {
+        painter.restore();
+        return drawn;
+    }
+    const ToArea at{picture.center(), extent, scale};
+    DrawGears(painter, layout, at, drawn);
+    // The teeth numbers first, then the shafts' names; each word where it touches no word
+    // already written and no gear it does not name.
+    WriteTeeth(painter, layout, at, font, drawn);
+    painter.setFont(font);
+    DrawShafts(painter, layout, at, font, unit, area, drawn);
     painter.restore();
     return drawn;
 }

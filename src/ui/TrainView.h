@@ -44,8 +44,12 @@ DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QStrin
 // The drawing in words, for screen readers: the caption, the gears on each shaft and each reason.
 QString TrainText(const TrainLayout& layout, const QString& caption);
 
-// What a drawing of the train says it shows: "Driven 40 50, driver 20 60: ...".
-QString TrainCaption(const Train& train, const TrainLayout& layout);
+// What is known of banjo.txt where a train is drawn: read, not there, or there but not read.
+enum class BanjoFileState { Read, Missing, Unreadable };
+
+// What a drawing of the train says it shows: "Driven 40 50, driver 20 60: ...". A train not on
+// the lathe says why: no banjo.txt, or one that could not be read.
+QString TrainCaption(const Train& train, const TrainLayout& layout, BanjoFileState banjo);
 
 class TrainView final : public QWidget {
     Q_OBJECT
@@ -55,7 +59,6 @@ public:
 
     void Show(TrainLayout layout, QString caption);
     void Clear();
-    bool HasTrain() const { return !layout_.gears.empty(); }
     const TrainLayout& Layout() const { return layout_; }
     const QString& Caption() const { return caption_; }
 

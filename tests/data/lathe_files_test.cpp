@@ -172,5 +172,39 @@ TEST(UsableDecimalSeparatorTest, IsTheLocalesWhenOneAsciiCharacter) {
     EXPECT_EQ(UsableDecimalSeparator(",,"), '.');
 }
 
+// A window's reading keeps a banjo file's failure rather than throw it, with the stamp of the
+// bytes it read, so that a save over the file can tell an edit made since.
+TEST_F(ReadLatheTest, ShownBanjoKeepsWhyItCouldNotBeReadAndWhatWasRead) {
+    WriteBytes("quickbox.txt", kRatioFile);
+    CalcFields fields;
+    fields.gears.fill("0");
+    fields.gears[1] = "20";
+    fields.ratioCount = "1";
+    LatheSource source = TypedLathe(fields);
+    source.banjo = BanjoNeed::Shown;
+
+    const Lathe missing = ReadLathe(source);
+    EXPECT_FALSE(missing.banjo);
+    EXPECT_EQ(missing.banjoFailure, "");
+    EXPECT_FALSE(missing.banjoStamp.exists);
+
+    WriteBytes("banjo.txt", "module = 1\ncentres = 1OO\n");
+    const Lathe bad = ReadLathe(source);
+    EXPECT_FALSE(bad.banjo);
+    EXPECT_EQ(bad.banjoFailure, ReadBanjoReading("banjo.txt").failure);
+    EXPECT_NE(bad.banjoFailure, "");
+    EXPECT_EQ(bad.banjoStamp, ReadBanjoReading("banjo.txt").stamp);
+    EXPECT_TRUE(bad.banjoStamp.exists);
+    EXPECT_EQ(bad.input.gears, test::Gears({20})); // the rest of the lathe is read all the same
+
+    WriteBytes("banjo.txt", kBanjo);
+    const Lathe good = ReadLathe(source);
+    ASSERT_TRUE(good.banjo);
+    EXPECT_TRUE(good.banjo->checked);
+    EXPECT_EQ(good.banjo->centres, 110);
+    EXPECT_EQ(good.banjoFailure, "");
+    EXPECT_NE(good.banjoStamp, bad.banjoStamp);
+}
+
 } // namespace
 } // namespace morrick
