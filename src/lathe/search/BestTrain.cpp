@@ -9,13 +9,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <unordered_map>
 
 namespace morrick {
 
 double ChartMaxError(double typed) {
-    return typed == 0 ? std::numeric_limits<double>::denorm_min() : typed;
+    return typed == 0 ? kExactOnlyError : typed;
 }
 
 const BanjoGeometry* LimitingBanjo(const BanjoGeometry* banjo) {

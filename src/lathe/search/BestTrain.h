@@ -24,8 +24,8 @@ namespace morrick {
 
 // The max error the chart and the gear to buy search with. A typed 0 asks for the exact trains,
 // those whose error the listing works out as 0; the listing's own test (an error below the max
-// error) lets none of them through at 0, so these look below the least real above 0 instead.
-// Every other max error stays as typed.
+// error) lets none of them through at 0, so these look below the least real above 0 instead
+// (kExactOnlyError). Every other max error stays as typed.
 double ChartMaxError(double typed);
 
 // The max error with which every train counts: every error a search without faults can work out
