@@ -41,13 +41,12 @@ void SuggestRun::Start(SuggestRequest request) {
         };
         try {
             Suggestion suggestion = SuggestGear(
-                request.input, request.threads, request.fewest, request.most,
-                [&](int tried, int total) {
+                Lathe{request.input, {}, request.banjo}, request.threads, request.fewest,
+                request.most, [&](int tried, int total) {
                     if (ticket->cancelled)
                         throw Cancelled{};
                     report([this, tried, total] { emit Progress(tried, total); }, false);
-                },
-                false, request.banjo ? &*request.banjo : nullptr);
+                });
             report([this, suggestion = std::move(suggestion)] { emit Finished(suggestion); });
         } catch (const Cancelled&) {
         } catch (const Failure& failure) {
