@@ -118,51 +118,55 @@ private:
         // driven / drivers lies between these.
         const Extended least = lowest / perTooth;
         const Extended greatest = highest / perTooth;
-        const Extended top = Extended(most_) * (1 + kWindowMargin);
+        for (const UsedGear& other : used_)
+            TryWith(other, least, greatest, ratio);
+    }
 
-        for (const UsedGear& other : used_) {
-            const Extended o = other.teeth;
-            // Simple: the gear drives the leadscrew's side, or is driven.
-            ForTeeth(o * least, o * greatest, [&](std::int32_t t) {
-                if (t != other.teeth)
-                    Try(t, SimpleTpiOf(lead, t, other.teeth, ratio));
+    // The trains holding the added gear and `other`, with driven / drivers between least and
+    // greatest.
+    void TryWith(const UsedGear& other, Extended least, Extended greatest, double ratio) {
+        const double lead = input_.leadTpi;
+        const Extended top = Extended(most_) * (1 + kWindowMargin);
+        const Extended o = other.teeth;
+        // Simple: the gear drives the leadscrew's side, or is driven.
+        ForTeeth(o * least, o * greatest, [&](std::int32_t t) {
+            if (t != other.teeth)
+                Try(t, SimpleTpiOf(lead, t, other.teeth, ratio));
+        });
+        ForTeeth(least > 0 ? o / greatest : 0, least > 0 ? o / least : top, [&](std::int32_t t) {
+            if (t != other.teeth)
+                Try(t, SimpleTpiOf(lead, other.teeth, t, ratio));
+        });
+        // Compound, the gear driven with `other`: drivers' product between t x o / greatest
+        // and t x o / least.
+        ForPairs(
+            Extended(fewest_) * o / greatest,
+            least > 0 ? Extended(most_) * o / least : Extended(UINT64_MAX), [&](const GearPair& p) {
+                if (p.first.slot == other.slot || p.second.slot == other.slot)
+                    return;
+                const Extended c = p.product;
+                ForTeeth(c * least / o, c * greatest / o, [&](std::int32_t t) {
+                    Try(t,
+                        CompoundTpiOf(lead, t, other.teeth, p.first.teeth, p.second.teeth, ratio));
+                    Try(t,
+                        CompoundTpiOf(lead, other.teeth, t, p.first.teeth, p.second.teeth, ratio));
+                });
             });
-            ForTeeth(least > 0 ? o / greatest : 0, least > 0 ? o / least : top,
-                     [&](std::int32_t t) {
-                         if (t != other.teeth)
-                             Try(t, SimpleTpiOf(lead, other.teeth, t, ratio));
-                     });
-            // Compound, the gear driven with `other`: drivers' product between t x o / greatest
-            // and t x o / least.
-            ForPairs(Extended(fewest_) * o / greatest,
-                     least > 0 ? Extended(most_) * o / least : Extended(UINT64_MAX),
-                     [&](const GearPair& p) {
-                         if (p.first.slot == other.slot || p.second.slot == other.slot)
-                             return;
-                         const Extended c = p.product;
-                         ForTeeth(c * least / o, c * greatest / o, [&](std::int32_t t) {
-                             Try(t, CompoundTpiOf(lead, t, other.teeth, p.first.teeth,
-                                                  p.second.teeth, ratio));
-                             Try(t, CompoundTpiOf(lead, other.teeth, t, p.first.teeth,
-                                                  p.second.teeth, ratio));
-                         });
-                     });
-            // Compound, the gear a driver with `other`: driven product between t x o x least and
-            // t x o x greatest.
-            ForPairs(Extended(fewest_) * o * least, Extended(most_) * o * greatest,
-                     [&](const GearPair& p) {
-                         if (p.first.slot == other.slot || p.second.slot == other.slot)
-                             return;
-                         const Extended a = p.product;
-                         ForTeeth(least > 0 ? a / (greatest * o) : 0,
-                                  least > 0 ? a / (least * o) : top, [&](std::int32_t t) {
-                                      Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth, t,
-                                                           other.teeth, ratio));
-                                      Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth,
-                                                           other.teeth, t, ratio));
-                                  });
-                     });
-        }
+        // Compound, the gear a driver with `other`: driven product between t x o x least and
+        // t x o x greatest.
+        ForPairs(Extended(fewest_) * o * least, Extended(most_) * o * greatest,
+                 [&](const GearPair& p) {
+                     if (p.first.slot == other.slot || p.second.slot == other.slot)
+                         return;
+                     const Extended a = p.product;
+                     ForTeeth(least > 0 ? a / (greatest * o) : 0, least > 0 ? a / (least * o) : top,
+                              [&](std::int32_t t) {
+                                  Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth, t,
+                                                       other.teeth, ratio));
+                                  Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth,
+                                                       other.teeth, t, ratio));
+                              });
+                 });
     }
 
     TCalcInput input_;
