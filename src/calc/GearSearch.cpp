@@ -87,6 +87,11 @@ private:
     void SortDriverPairs();
     void SearchEveryVisit(int r);
     void SearchByProducts(int r);
+    // The simple trains of driven slot i, and the compound trains of driven slots i and j, whose
+    // drivers lie within the window; drivenLead is A[i] x lead.
+    void SimpleByProducts(int r, int i, Extended drivenLead, const DriverProductWindow& window);
+    void CompoundByProducts(int r, int i, int j, Extended drivenLead,
+                            const DriverProductWindow& window);
     bool InHistory(const TrainIdentity& train) const {
         return train == history_[0] || train == history_[1] || train == history_[2] ||
                train == history_[3];
@@ -238,105 +243,99 @@ void TrainSearch::SortDriverPairs() {
 
 void TrainSearch::SearchByProducts(int r) {
     // A train is listed only when its error is below max error, or below 0.00001 (which counts
-    // as 0): then its TPI lies within `window` of the required TPI. TPIs have the sign of the
-    // lead, so the window is taken on |TPI|. The margin covers every rounding on the way (a few
-    // parts in 10^16) many times over; what it lets through is computed exactly below.
+    // as 0): then its TPI lies within a window of the required TPI, and its drivers' tooth
+    // product within a window about its driven gears' (DriverProductWindowFor). The margin covers
+    // every rounding on the way (a few parts in 10^16) many times over; what it lets through is
+    // computed exactly.
     if (!(maxError_ > 0))
         return;
-    const Extended wanted = lead_ > 0 ? Extended(required_) : -Extended(required_);
-    const Extended window = ErrorWindow(maxError_, required_);
-    const Extended highest = wanted + window;
-    const Extended lowest = wanted - window;
-    if (!(highest > 0))
+    const std::optional<DriverProductWindow> window = DriverProductWindowFor(input_, ratio_[r]);
+    if (!window)
         return;
-    const bool bounded = lowest > 0;
-    // |TPI| is about teeth x perTooth / divisor, so the divisor lies between teeth x below and
-    // teeth x above.
-    const Extended perTooth = std::fabs(Extended(lead_)) / ratio_[r];
-    const Extended below = perTooth * (1 - kWindowMargin) / highest;
-    const Extended above = bounded ? perTooth * (1 + kWindowMargin) / lowest : 0;
-    const Extended ratio = ratio_[r];
-
     if (!sorted_)
         SortDriverPairs();
-    const std::size_t pairs = pair_.size();
-
     for (int i = 1; i <= kGearSlots; ++i) {
         if (!Used(i))
             continue;
-        const std::int32_t a = gear_[i];
-        const Extended drivenLead = Extended(a) * lead_;
+        const Extended drivenLead = Extended(gear_[i]) * lead_;
+        if (everyArrangement_ || gear_[i] != lastSimpleDriven_)
+            SimpleByProducts(r, i, drivenLead, *window);
+        for (int j = 1; j <= kGearSlots; ++j)
+            if (j != i && Used(j))
+                CompoundByProducts(r, i, j, drivenLead, *window);
+    }
+}
 
-        if (everyArrangement_ || a != lastSimpleDriven_) {
-            const Extended least = a * below;
-            const Extended most = a * above;
-            for (int l = 1; l <= kGearSlots; ++l) {
-                const std::int32_t d = gear_[l];
-                if (!Used(l) || d == a || d < least || (bounded && d > most))
-                    continue;
-                const double tpi = static_cast<double>(drivenLead / d / ratio);
-                const double error = PercentErrorOf(required_, tpi);
-                if (error < maxError_) {
-                    ListSimple(r, i, l, tpi, error);
-                    if (!everyArrangement_)
-                        break; // the next simple train of the slot has the same driven gear
-                }
-            }
+void TrainSearch::SimpleByProducts(int r, int i, Extended drivenLead,
+                                   const DriverProductWindow& window) {
+    const std::int32_t a = gear_[i];
+    const Extended ratio = ratio_[r];
+    const Extended least = a * window.below;
+    const Extended most = a * window.above;
+    for (int l = 1; l <= kGearSlots; ++l) {
+        const std::int32_t d = gear_[l];
+        if (!Used(l) || d == a || d < least || (window.bounded && d > most))
+            continue;
+        const double tpi = static_cast<double>(drivenLead / d / ratio);
+        const double error = PercentErrorOf(required_, tpi);
+        if (error < maxError_) {
+            ListSimple(r, i, l, tpi, error);
+            if (!everyArrangement_)
+                break; // the next simple train of the slot has the same driven gear
         }
+    }
+}
 
-        for (int j = 1; j <= kGearSlots; ++j) {
-            if (j == i || !Used(j))
-                continue;
-            const Extended teeth =
-                Extended(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(gear_[j]));
-            const Extended least = teeth * below;
-            const std::size_t first = static_cast<std::size_t>(
-                std::partition_point(product_.begin(), product_.end(),
-                                     [&](std::uint64_t q) { return Extended(q) < least; }) -
-                product_.begin());
-            std::size_t last = pairs;
-            if (bounded) {
-                const Extended most = teeth * above;
-                last = static_cast<std::size_t>(
-                    std::partition_point(product_.begin() + static_cast<std::ptrdiff_t>(first),
-                                         product_.end(),
-                                         [&](std::uint64_t q) { return Extended(q) <= most; }) -
-                    product_.begin());
-            }
-            if (first >= last)
-                continue;
+void TrainSearch::CompoundByProducts(int r, int i, int j, Extended drivenLead,
+                                     const DriverProductWindow& window) {
+    const Extended teeth =
+        Extended(static_cast<std::uint64_t>(gear_[i]) * static_cast<std::uint64_t>(gear_[j]));
+    const Extended least = teeth * window.below;
+    const std::size_t first = static_cast<std::size_t>(
+        std::partition_point(product_.begin(), product_.end(),
+                             [&](std::uint64_t q) { return Extended(q) < least; }) -
+        product_.begin());
+    std::size_t last = pair_.size();
+    if (window.bounded) {
+        const Extended most = teeth * window.above;
+        last = static_cast<std::size_t>(
+            std::partition_point(product_.begin() + static_cast<std::ptrdiff_t>(first),
+                                 product_.end(),
+                                 [&](std::uint64_t q) { return Extended(q) <= most; }) -
+            product_.begin());
+    }
+    if (first >= last)
+        return;
 
-            // First every candidate within the error, computed exactly (the divisions of
-            // different candidates overlap), then the history decides, in visit order.
-            const Extended driven = drivenLead * gear_[j];
-            int dividedBy = 0;
-            Extended quotient = 0;
-            std::size_t within = 0;
-            for (int w = 0; w < kMaskWords; ++w) {
-                std::uint64_t bits =
-                    prefix_[last][w] & ~prefix_[first][w] & ~touching_[i][w] & ~touching_[j][w];
-                while (bits != 0) {
-                    const int p = w * 64 + std::countr_zero(bits);
-                    bits &= bits - 1;
-                    const int k = p / kGearSlots + 1;
-                    if (k != dividedBy) {
-                        quotient = driven / gear_[k];
-                        dividedBy = k;
-                    }
-                    const double tpi =
-                        static_cast<double>(quotient / gear_[p % kGearSlots + 1] / ratio);
-                    const double error = PercentErrorOf(required_, tpi);
-                    if (error < maxError_)
-                        candidates_[within++] = {static_cast<std::uint16_t>(p), tpi, error};
-                }
+    // First every candidate within the error, computed exactly (the divisions of different
+    // candidates overlap), then the history decides, in visit order.
+    const Extended ratio = ratio_[r];
+    const Extended driven = drivenLead * gear_[j];
+    int dividedBy = 0;
+    Extended quotient = 0;
+    std::size_t within = 0;
+    for (int w = 0; w < kMaskWords; ++w) {
+        std::uint64_t bits =
+            prefix_[last][w] & ~prefix_[first][w] & ~touching_[i][w] & ~touching_[j][w];
+        while (bits != 0) {
+            const int p = w * 64 + std::countr_zero(bits);
+            bits &= bits - 1;
+            const int k = p / kGearSlots + 1;
+            if (k != dividedBy) {
+                quotient = driven / gear_[k];
+                dividedBy = k;
             }
-            for (std::size_t c = 0; c < within; ++c) {
-                const int k = candidates_[c].pair / kGearSlots + 1;
-                const int l = candidates_[c].pair % kGearSlots + 1;
-                if (CompoundPasses(i, j, k, l))
-                    ListCompound(r, i, j, k, l, candidates_[c].tpi, candidates_[c].error);
-            }
+            const double tpi = static_cast<double>(quotient / gear_[p % kGearSlots + 1] / ratio);
+            const double error = PercentErrorOf(required_, tpi);
+            if (error < maxError_)
+                candidates_[within++] = {static_cast<std::uint16_t>(p), tpi, error};
         }
+    }
+    for (std::size_t c = 0; c < within; ++c) {
+        const int k = candidates_[c].pair / kGearSlots + 1;
+        const int l = candidates_[c].pair % kGearSlots + 1;
+        if (CompoundPasses(i, j, k, l))
+            ListCompound(r, i, j, k, l, candidates_[c].tpi, candidates_[c].error);
     }
 }
 
@@ -414,6 +413,24 @@ double PercentErrorOf(double required, double tpi) {
     const Extended e = std::fabs((Extended(required) - tpi) / required * 100);
     const double stored = static_cast<double>(e);
     return stored < kZeroErrorBelow ? 0.0 : stored;
+}
+
+std::optional<DriverProductWindow> DriverProductWindowFor(const TCalcInput& input, double ratio) {
+    const double lead = input.leadTpi;
+    const double required = input.requiredTpi;
+    const Extended wanted = lead > 0 ? Extended(required) : -Extended(required);
+    const Extended window = ErrorWindow(input.maxError, required);
+    const Extended highest = wanted + window;
+    const Extended lowest = wanted - window;
+    if (!(highest > 0))
+        return std::nullopt;
+    const bool bounded = lowest > 0;
+    // |TPI| is about teeth x perTooth / divisor, so the divisor lies between teeth x below and
+    // teeth x above.
+    const Extended perTooth = std::fabs(Extended(lead)) / ratio;
+    const Extended below = perTooth * (1 - kWindowMargin) / highest;
+    const Extended above = bounded ? perTooth * (1 + kWindowMargin) / lowest : 0;
+    return DriverProductWindow{below, above, bounded};
 }
 
 long double CutValue(const Train& train, bool metricThread) {

@@ -11,12 +11,19 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace morrick {
 
 inline constexpr int kGearSlots = 24;
 inline constexpr int kRatioSlots = 40;
+
+// A count of gearbox ratios as a calculation takes it: at most the 40 slots, with no lower bound
+// (0 or less: no search). 45 typed is 40; 7 and -1 stay as they are.
+inline std::int32_t ClampedRatioCount(std::int32_t count) {
+    return std::min(count, std::int32_t{kRatioSlots});
+}
 
 // The gearbox ratios a calculation uses: output speed over input speed, so a ratio divides the
 // TPI the change gears alone would give. Slots 1..count take part; count is at most 40 and has no
@@ -26,7 +33,7 @@ struct TRatioSet {
     std::array<double, kRatioSlots + 1> ratio{}; // slot 0 unused
 
     // The slots a search visits: 1..used(); none when count is 0 or less.
-    int used() const { return std::min(count, kRatioSlots); }
+    int used() const { return ClampedRatioCount(count); }
 };
 
 // Everything one run reads, after the metric conversions (everything in turns per inch).
@@ -121,11 +128,15 @@ inline Extended ErrorWindow(Extended maxError, Extended requiredTpi) {
     return std::max(maxError, kZeroErrorBelow) * std::fabs(requiredTpi) / 100 * (1 + kWindowMargin);
 }
 
-// The max error that lets through only the exact trains (error 0, below the max error): every
-// other error is at least 0.00001, so the least real above 0 does, and the search looks in the
-// narrowest window.
+// The max error that lets through only the exact trains, those of an error of 0: the test is an
+// error below the max error, and every other error is at least 0.00001, so the least real above 0
+// does, and the search looks in the narrowest window.
+inline constexpr double kExactOnlyError = std::numeric_limits<double>::denorm_min();
+
+// The max error brought down to let through only the exact trains (kExactOnlyError); one of 0 or
+// less, which lets none through, stays as it is.
 inline double ExactOnlyError(double maxError) {
-    return std::min(maxError, std::numeric_limits<double>::denorm_min());
+    return std::min(maxError, kExactOnlyError);
 }
 
 // The fault limits: a visit whose TPIs lie strictly between these, and whose errors stay below
@@ -158,6 +169,20 @@ double TrainTpiOf(double lead, const Train& train, double ratio);
 // its figures.
 bool ThreeVisitsCannotFault(const TCalcInput& input, double ratio);
 double PercentErrorOf(double required, double tpi);
+
+// Where a search by tooth products looks for one gearbox ratio (already floored): a train within
+// the max error cuts |TPI| = |lead| x driven teeth / (driver teeth x ratio) within ErrorWindow of
+// the thread, so its drivers' tooth product lies between the driven product times below and times
+// above, the window widened by the margin. Where the window reaches down to 0 TPI the product has
+// no upper bound (bounded false, above 0). On 8 TPI for 10 TPI within 1 %, ratio 1, a driven
+// product of 40 takes drivers from 31.68 to 32.32 (8 x 40 / 10.1 and 8 x 40 / 9.9). None where no
+// |TPI| is within the error: a thread of the other hand than the leadscrew's, say.
+struct DriverProductWindow {
+    Extended below;
+    Extended above;
+    bool bounded;
+};
+std::optional<DriverProductWindow> DriverProductWindowFor(const TCalcInput& input, double ratio);
 
 // The end notes.
 inline constexpr std::string_view kNoMatchNote =

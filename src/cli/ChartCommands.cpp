@@ -130,10 +130,9 @@ std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuff
 
 void RunSuggest(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out, int errFd) {
     ProgressLine progress(errFd, ::isatty(errFd) == 1);
-    const Suggestion suggestion = SuggestGear(
-        lathe.input, options.threads, options.fewestTeeth, options.mostTeeth,
-        [&](int tried, int total) { progress.Update(tried, total); }, false,
-        lathe.banjo ? &*lathe.banjo : nullptr);
+    const Suggestion suggestion =
+        SuggestGear(lathe, options.threads, options.fewestTeeth, options.mostTeeth,
+                    [&](int tried, int total) { progress.Update(tried, total); });
     progress.Finish();
     if (options.inputs.csv)
         WriteSuggestionCsv(suggestion, options.threads, out);

@@ -1,7 +1,7 @@
 #include "SuggestOutput.h"
 
 #include "CommaText.h"
-#include "chart/ChartText.h"
+#include "search/SuggestText.h"
 
 #include "NumberText.h"
 

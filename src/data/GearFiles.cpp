@@ -71,7 +71,7 @@ TRatioSet ReadRatioFile(std::string_view countText, GearboxSettings* settings) {
     TRatioSet set;
     // The count is the one on screen, converted before the file is opened; the count saved in
     // the file's first line is not used.
-    set.count = std::min(ParseInteger(countText), std::int32_t{kRatioSlots});
+    set.count = ClampedRatioCount(ParseInteger(countText));
     DataFile file = OpenForReading(kRatioFile);
     SkipLine(file);
     // Blank lines are passed over, so after an empty ratio line every later ratio comes from one

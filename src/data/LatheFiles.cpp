@@ -10,7 +10,7 @@ namespace morrick {
 RatioLoader RatioListLoader(std::vector<std::string> ratioTexts) {
     return [texts = std::move(ratioTexts)](std::string_view countText) {
         TRatioSet set;
-        set.count = std::min(ParseInteger(countText), kRatioSlots);
+        set.count = ClampedRatioCount(ParseInteger(countText));
         for (int slot = 1; slot <= set.count; ++slot)
             set.ratio[slot] = static_cast<std::size_t>(slot) <= texts.size()
                                   ? ConvertRatioToken(texts[slot - 1])

@@ -38,8 +38,8 @@ struct Lathe {
     std::optional<BanjoGeometry> banjo; // none: trains are not checked against a banjo
     // With BanjoNeed::Shown: the banjo file as read, for a later save to see an edit made since,
     // and why it could not be read ("" when it was read or is missing).
-    BanjoFileStamp banjoStamp;
-    std::string banjoFailure;
+    BanjoFileStamp banjoStamp{};
+    std::string banjoFailure{};
 };
 
 // How much of the lathe a command needs.

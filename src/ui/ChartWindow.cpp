@@ -17,6 +17,7 @@
 #include "chart/ChartSheet.h"
 #include "chart/FewestChanges.h"
 #include "chart/TrainCuts.h"
+#include "search/SuggestText.h"
 #include "threads/ThreadSeries.h"
 
 #include <QBuffer>

@@ -10,8 +10,10 @@ namespace {
 
 // The ranking as the request asks for it.
 Suggestion GearToBuy(const SuggestRequest& request, const SuggestProgress& progress) {
-    return SuggestGear(request.input, request.threads, request.fewest, request.most, progress,
-                       false, request.banjo ? &*request.banjo : nullptr);
+    Lathe lathe;
+    lathe.input = request.input;
+    lathe.banjo = request.banjo;
+    return SuggestGear(lathe, request.threads, request.fewest, request.most, progress);
 }
 
 } // namespace

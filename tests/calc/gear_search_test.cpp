@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace morrick {
@@ -264,6 +266,89 @@ TEST(FindGearTrains, HugeToothCountsAreComparedInFull) {
         std::find(run.lines.begin(), run.lines.end(),
                   "Driven gears  2147483647  2147483646  Driver gears  2147483645  2147483644 "),
         run.lines.end());
+}
+
+TEST(ClampedRatioCount, TakesAtMostTheFortySlotsAndNoLowerBound) {
+    const struct {
+        std::int32_t typed;
+        std::int32_t counted;
+    } cases[] = {{45, 40}, {41, 40}, {40, 40}, {39, 39},        {1, 1},
+                 {0, 0},   {-1, -1}, {-7, -7}, {INT32_MAX, 40}, {INT32_MIN, INT32_MIN}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClampedRatioCount(c.typed), c.counted) << c.typed;
+        TRatioSet set;
+        set.count = c.typed;
+        EXPECT_EQ(set.used(), c.counted) << c.typed;
+    }
+}
+
+// The errors of the trains an arrangement search lists, in visit order.
+std::vector<double> ListedErrors(const TCalcInput& input) {
+    struct Errors final : TrainSink {
+        std::vector<double> errors;
+        void Listed(const Train& train) override { errors.push_back(train.error); }
+        void Note(std::string_view) override {}
+    } sink;
+    FindEveryArrangement(input, sink);
+    return sink.errors;
+}
+
+TEST(ExactOnlyError, LetsThroughOnlyTheTrainsOfAnErrorOfZero) {
+    EXPECT_EQ(kExactOnlyError, std::numeric_limits<double>::denorm_min());
+    const struct {
+        double maxError;
+        double exactOnly;
+    } cases[] = {{1, kExactOnlyError},
+                 {1e-300, kExactOnlyError},
+                 {DBL_MAX, kExactOnlyError},
+                 {kExactOnlyError, kExactOnlyError},
+                 {0, 0},
+                 {-1, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ExactOnlyError(c.maxError), c.exactOnly) << c.maxError;
+
+    // 40 / 32 cuts 10 TPI exactly on 8 TPI; 40 / 33 is 3.03 % off.
+    TCalcInput input = Input(8, 10, {40, 32, 33}, {1}, 5);
+    EXPECT_EQ(ListedErrors(input).size(), 2u);
+    input.maxError = ExactOnlyError(input.maxError);
+    EXPECT_EQ(ListedErrors(input), std::vector<double>{0});
+}
+
+TEST(DriverProductWindowFor, BoundsTheDriversProductAboutTheDrivenOverTheThread) {
+    // For a driven product of 40: the drivers' product from `least` to `most`, widened by the
+    // margin; most 0 where the window reaches down to 0 TPI.
+    const struct {
+        const char* name;
+        double lead, required, maxError, ratio;
+        bool any, bounded;
+        double least, most;
+    } cases[] = {
+        {"within 1 %", 8, 10, 1, 1, true, true, 320 / 10.1, 320 / 9.9},
+        {"the gearbox ratio divides", 8, 5, 1, 2, true, true, 160 / 5.05, 160 / 4.95},
+        {"left-hand leadscrew and thread", -8, -10, 1, 1, true, true, 320 / 10.1, 320 / 9.9},
+        {"an error of 0 looks within 0.00001 %", 8, 10, 0, 1, true, true, 320 / 10.000001,
+         320 / 9.999999},
+        {"an error of 150 % reaches 0 TPI", 8, 10, 150, 1, true, false, 320 / 25.0, 0},
+        {"a thread of the other hand", -8, 10, 1, 1, false, false, 0, 0},
+        {"nor within 50 %", 8, -10, 50, 1, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCalcInput input = Input(c.lead, c.required, {40}, {c.ratio}, c.maxError);
+        const std::optional<DriverProductWindow> window = DriverProductWindowFor(input, c.ratio);
+        ASSERT_EQ(window.has_value(), c.any);
+        if (!window)
+            continue;
+        EXPECT_EQ(window->bounded, c.bounded);
+        const double least = static_cast<double>(40 * window->below);
+        const double most = static_cast<double>(40 * window->above);
+        EXPECT_NEAR(least, c.least, 1e-6);
+        EXPECT_LT(least, c.least); // widened by the margin
+        EXPECT_NEAR(most, c.most, 1e-6);
+        if (c.bounded) {
+            EXPECT_GT(most, c.most);
+        }
+    }
 }
 
 TEST(MetricToTpi, ConvertsThroughTwentyFivePointFour) {

@@ -1,10 +1,9 @@
-// The chart and the gear to buy as text: the cells of a chart row, the chart's CSV and the lines
-// of the ranking, the same for threadcalc and for the chart window.
+// The chart as text: the cells of a chart row and the chart's CSV, the same for threadcalc and for
+// the chart window.
 #pragma once
 
 #include "CommaText.h"
 #include "chart/Chart.h"
-#include "search/Suggest.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -125,14 +124,6 @@ std::string NoneFits(std::int32_t within, std::string_view maxErrorText,
 // or the idler, leadscrew: "20, stud 50/40, 127", "60, idler 20, 127"; on two studs each stud's
 // gears (front layer / back layer, then back / front): "20, stud 1 40/30, stud 2 40/20, 50".
 std::string MountText(const Mounting& mounting);
-
-// The ranking as lines: the set as it is, then the best ten gears: teeth, threads and exact
-// threads gained, and the threads each one adds ("*" after those it cuts exactly) and those it
-// makes exact, wrapped to 78 characters; numbers with the separator given.
-std::vector<std::string> SuggestionLines(const Suggestion& suggestion,
-                                         std::span<const ChartThread> threads,
-                                         std::string_view maxErrorText, std::int32_t fewest,
-                                         std::int32_t most, char separator);
 
 // A word of the user's (a lever setting) as a CSV field holds it: with an apostrophe before it
 // when it starts with "=", "+", "-", "@" or a tab, which a spreadsheet would take for a formula

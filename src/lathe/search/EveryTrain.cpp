@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -184,6 +185,108 @@ Train ThreeTrain(const TCalcInput& input, int r, double ratio, std::array<int, 6
     return train;
 }
 
+// The trains of three reductions of one input, ratio slot by ratio slot, as FindEveryThreeTrain
+// reports them.
+class ThreeTrainSearch {
+public:
+    ThreeTrainSearch(const TCalcInput& input, TrainSink& sink)
+        : input_(input), sink_(sink), triples_(TriplesByProduct(input)),
+          classes_(TeethClasses(input)) {}
+
+    void SearchRatio(int r) {
+        const double ratio = FlooredRatio(input_.ratios.ratio[static_cast<std::size_t>(r)]);
+        if (!ThreeVisitsCannotFault(input_, ratio))
+            return;
+        // As the listing's search by tooth products: a train within the error has its |TPI|
+        // within the window about the thread, so the drivers' tooth product lies within a
+        // slightly widened window about the driven gears' product over the thread.
+        const std::optional<DriverProductWindow> window = DriverProductWindowFor(input_, ratio);
+        if (!window)
+            return;
+        seen_.clear();
+        for (int i = 1; i <= kGearSlots; ++i)
+            for (int j = 1; j <= kGearSlots; ++j)
+                for (int m = 1; m <= kGearSlots; ++m)
+                    SearchDriven(r, ratio, *window, {i, j, m});
+    }
+
+    std::int32_t trains = 0;
+
+private:
+    struct Candidate {
+        std::array<std::int8_t, 3> drivers;
+        double tpi;
+        double error;
+    };
+
+    // A side of a train as its three classes without order, in 15 bits.
+    std::uint32_t SideKey(int a, int b, int c) const {
+        std::array<int, 3> k{classes_[static_cast<std::size_t>(a)],
+                             classes_[static_cast<std::size_t>(b)],
+                             classes_[static_cast<std::size_t>(c)]};
+        std::sort(k.begin(), k.end());
+        return static_cast<std::uint32_t>((k[0] * 32 + k[1]) * 32 + k[2]);
+    }
+
+    // The trains whose driven gears A, B, E are in these slots, in visit order of their drivers.
+    void SearchDriven(int r, double ratio, const DriverProductWindow& window,
+                      std::array<int, 3> slots) {
+        const int i = slots[0], j = slots[1], m = slots[2];
+        const std::int32_t a = UsedTeeth(input_, i), b = UsedTeeth(input_, j),
+                           e = UsedTeeth(input_, m);
+        if (i == j || i == m || j == m || a == 1 || b == 1 || e == 1)
+            return;
+        const Extended driven = Extended(a) * b * e;
+        const Extended least = driven * window.below;
+        auto first = std::partition_point(triples_.begin(), triples_.end(),
+                                          [&](const SlotTriple& t) { return t.product < least; });
+        auto last = triples_.end();
+        if (window.bounded) {
+            const Extended most = driven * window.above;
+            last = std::partition_point(first, triples_.end(),
+                                        [&](const SlotTriple& t) { return t.product <= most; });
+        }
+        candidates_.clear();
+        for (auto t = first; t < last; ++t) {
+            const int k = t->slot[0], l = t->slot[1], n = t->slot[2];
+            if (k == i || k == j || k == m || l == i || l == j || l == m || n == i || n == j ||
+                n == m)
+                continue;
+            const std::int32_t c = UsedTeeth(input_, k), d = UsedTeeth(input_, l),
+                               f = UsedTeeth(input_, n);
+            if (c == a || c == b || c == e || d == a || d == b || d == e || f == a || f == b ||
+                f == e)
+                continue;
+            const double tpi = ThreeTpiOf(input_.leadTpi, a, b, e, c, d, f, ratio);
+            const double error = PercentErrorOf(input_.requiredTpi, tpi);
+            if (error < input_.maxError)
+                candidates_.push_back({t->slot, tpi, error});
+        }
+        ReportCandidates(r, ratio, slots);
+    }
+
+    // Of the candidates of these driven slots, each train's first in visit order of its drivers.
+    void ReportCandidates(int r, double ratio, std::array<int, 3> slots) {
+        std::sort(candidates_.begin(), candidates_.end(),
+                  [](const Candidate& x, const Candidate& y) { return x.drivers < y.drivers; });
+        const int i = slots[0], j = slots[1], m = slots[2];
+        for (const Candidate& c : candidates_) {
+            const int k = c.drivers[0], l = c.drivers[1], n = c.drivers[2];
+            if (!seen_.insert(SideKey(i, j, m) << 15 | SideKey(k, l, n)).second)
+                continue;
+            sink_.Listed(ThreeTrain(input_, r, ratio, {i, j, m, k, l, n}, c.tpi, c.error));
+            ++trains;
+        }
+    }
+
+    const TCalcInput& input_;
+    TrainSink& sink_;
+    const std::vector<SlotTriple> triples_;
+    const std::array<int, kGearSlots + 1> classes_;
+    std::vector<Candidate> candidates_;
+    std::unordered_set<std::uint32_t> seen_;
+};
+
 } // namespace
 
 std::array<int, 6> ThreeVisitSlots(const Train& train) {
@@ -196,94 +299,10 @@ std::int32_t FindEveryThreeTrain(const TCalcInput& input, TrainSink& sink) {
     const int count = input.ratios.used();
     if (count < 1 || !(input.maxError > 0))
         return 0;
-    const std::vector<SlotTriple> triples = TriplesByProduct(input);
-    const std::array<int, kGearSlots + 1> classes = TeethClasses(input);
-    // A side of a train as its three classes without order, in 15 bits.
-    const auto sideKey = [&](int a, int b, int c) {
-        std::array<int, 3> k{classes[static_cast<std::size_t>(a)],
-                             classes[static_cast<std::size_t>(b)],
-                             classes[static_cast<std::size_t>(c)]};
-        std::sort(k.begin(), k.end());
-        return static_cast<std::uint32_t>((k[0] * 32 + k[1]) * 32 + k[2]);
-    };
-    struct Candidate {
-        std::array<std::int8_t, 3> drivers;
-        double tpi;
-        double error;
-    };
-    std::vector<Candidate> candidates;
-    std::unordered_set<std::uint32_t> seen;
-    std::int32_t trains = 0;
-    const double lead = input.leadTpi;
-    const double required = input.requiredTpi;
-    for (int r = 1; r <= count; ++r) {
-        const double ratio = FlooredRatio(input.ratios.ratio[static_cast<std::size_t>(r)]);
-        if (!ThreeVisitsCannotFault(input, ratio))
-            continue;
-        // As the listing's search by tooth products: a train within the error has its |TPI|
-        // within the window about the thread, so the drivers' tooth product lies within a
-        // slightly widened window about the driven gears' product over the thread.
-        const Extended wanted = lead > 0 ? Extended(required) : -Extended(required);
-        const Extended window = ErrorWindow(input.maxError, required);
-        const Extended highest = wanted + window;
-        const Extended lowest = wanted - window;
-        if (!(highest > 0))
-            continue;
-        const bool bounded = lowest > 0;
-        const Extended perTooth = std::fabs(Extended(lead)) / ratio;
-        const Extended below = perTooth * (1 - kWindowMargin) / highest;
-        const Extended above = bounded ? perTooth * (1 + kWindowMargin) / lowest : 0;
-        seen.clear();
-        for (int i = 1; i <= kGearSlots; ++i)
-            for (int j = 1; j <= kGearSlots; ++j)
-                for (int m = 1; m <= kGearSlots; ++m) {
-                    const std::int32_t a = UsedTeeth(input, i), b = UsedTeeth(input, j),
-                                       e = UsedTeeth(input, m);
-                    if (i == j || i == m || j == m || a == 1 || b == 1 || e == 1)
-                        continue;
-                    const Extended driven = Extended(a) * b * e;
-                    const Extended least = driven * below;
-                    auto first = std::partition_point(
-                        triples.begin(), triples.end(),
-                        [&](const SlotTriple& t) { return t.product < least; });
-                    auto last = triples.end();
-                    if (bounded) {
-                        const Extended most = driven * above;
-                        last = std::partition_point(first, triples.end(), [&](const SlotTriple& t) {
-                            return t.product <= most;
-                        });
-                    }
-                    candidates.clear();
-                    for (auto t = first; t < last; ++t) {
-                        const int k = t->slot[0], l = t->slot[1], n = t->slot[2];
-                        if (k == i || k == j || k == m || l == i || l == j || l == m || n == i ||
-                            n == j || n == m)
-                            continue;
-                        const std::int32_t c = UsedTeeth(input, k), d = UsedTeeth(input, l),
-                                           f = UsedTeeth(input, n);
-                        if (c == a || c == b || c == e || d == a || d == b || d == e || f == a ||
-                            f == b || f == e)
-                            continue;
-                        const double tpi = ThreeTpiOf(lead, a, b, e, c, d, f, ratio);
-                        const double error = PercentErrorOf(required, tpi);
-                        if (error < input.maxError)
-                            candidates.push_back({t->slot, tpi, error});
-                    }
-                    std::sort(candidates.begin(), candidates.end(),
-                              [](const Candidate& x, const Candidate& y) {
-                                  return x.drivers < y.drivers;
-                              });
-                    for (const Candidate& c : candidates) {
-                        const int k = c.drivers[0], l = c.drivers[1], n = c.drivers[2];
-                        if (!seen.insert(sideKey(i, j, m) << 15 | sideKey(k, l, n)).second)
-                            continue;
-                        sink.Listed(
-                            ThreeTrain(input, r, ratio, {i, j, m, k, l, n}, c.tpi, c.error));
-                        ++trains;
-                    }
-                }
-    }
-    return trains;
+    ThreeTrainSearch search(input, sink);
+    for (int r = 1; r <= count; ++r)
+        search.SearchRatio(r);
+    return search.trains;
 }
 
 bool FirstOfItsThreeTrain(const TCalcInput& input, const Train& arrangement) {

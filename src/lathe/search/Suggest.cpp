@@ -2,7 +2,7 @@
 
 #include "Failure.h"
 #include "NumberText.h"
-#include "chart/Chart.h"
+#include "search/BestTrain.h"
 #include "search/EveryTrain.h"
 
 #include <algorithm>
@@ -118,51 +118,55 @@ private:
         // driven / drivers lies between these.
         const Extended least = lowest / perTooth;
         const Extended greatest = highest / perTooth;
-        const Extended top = Extended(most_) * (1 + kWindowMargin);
+        for (const UsedGear& other : used_)
+            TryWith(other, least, greatest, ratio);
+    }
 
-        for (const UsedGear& other : used_) {
-            const Extended o = other.teeth;
-            // Simple: the gear drives the leadscrew's side, or is driven.
-            ForTeeth(o * least, o * greatest, [&](std::int32_t t) {
-                if (t != other.teeth)
-                    Try(t, SimpleTpiOf(lead, t, other.teeth, ratio));
+    // The trains holding the added gear and `other`, with driven / drivers between least and
+    // greatest.
+    void TryWith(const UsedGear& other, Extended least, Extended greatest, double ratio) {
+        const double lead = input_.leadTpi;
+        const Extended top = Extended(most_) * (1 + kWindowMargin);
+        const Extended o = other.teeth;
+        // Simple: the gear drives the leadscrew's side, or is driven.
+        ForTeeth(o * least, o * greatest, [&](std::int32_t t) {
+            if (t != other.teeth)
+                Try(t, SimpleTpiOf(lead, t, other.teeth, ratio));
+        });
+        ForTeeth(least > 0 ? o / greatest : 0, least > 0 ? o / least : top, [&](std::int32_t t) {
+            if (t != other.teeth)
+                Try(t, SimpleTpiOf(lead, other.teeth, t, ratio));
+        });
+        // Compound, the gear driven with `other`: drivers' product between t x o / greatest
+        // and t x o / least.
+        ForPairs(
+            Extended(fewest_) * o / greatest,
+            least > 0 ? Extended(most_) * o / least : Extended(UINT64_MAX), [&](const GearPair& p) {
+                if (p.first.slot == other.slot || p.second.slot == other.slot)
+                    return;
+                const Extended c = p.product;
+                ForTeeth(c * least / o, c * greatest / o, [&](std::int32_t t) {
+                    Try(t,
+                        CompoundTpiOf(lead, t, other.teeth, p.first.teeth, p.second.teeth, ratio));
+                    Try(t,
+                        CompoundTpiOf(lead, other.teeth, t, p.first.teeth, p.second.teeth, ratio));
+                });
             });
-            ForTeeth(least > 0 ? o / greatest : 0, least > 0 ? o / least : top,
-                     [&](std::int32_t t) {
-                         if (t != other.teeth)
-                             Try(t, SimpleTpiOf(lead, other.teeth, t, ratio));
-                     });
-            // Compound, the gear driven with `other`: drivers' product between t x o / greatest
-            // and t x o / least.
-            ForPairs(Extended(fewest_) * o / greatest,
-                     least > 0 ? Extended(most_) * o / least : Extended(UINT64_MAX),
-                     [&](const GearPair& p) {
-                         if (p.first.slot == other.slot || p.second.slot == other.slot)
-                             return;
-                         const Extended c = p.product;
-                         ForTeeth(c * least / o, c * greatest / o, [&](std::int32_t t) {
-                             Try(t, CompoundTpiOf(lead, t, other.teeth, p.first.teeth,
-                                                  p.second.teeth, ratio));
-                             Try(t, CompoundTpiOf(lead, other.teeth, t, p.first.teeth,
-                                                  p.second.teeth, ratio));
-                         });
-                     });
-            // Compound, the gear a driver with `other`: driven product between t x o x least and
-            // t x o x greatest.
-            ForPairs(Extended(fewest_) * o * least, Extended(most_) * o * greatest,
-                     [&](const GearPair& p) {
-                         if (p.first.slot == other.slot || p.second.slot == other.slot)
-                             return;
-                         const Extended a = p.product;
-                         ForTeeth(least > 0 ? a / (greatest * o) : 0,
-                                  least > 0 ? a / (least * o) : top, [&](std::int32_t t) {
-                                      Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth, t,
-                                                           other.teeth, ratio));
-                                      Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth,
-                                                           other.teeth, t, ratio));
-                                  });
-                     });
-        }
+        // Compound, the gear a driver with `other`: driven product between t x o x least and
+        // t x o x greatest.
+        ForPairs(Extended(fewest_) * o * least, Extended(most_) * o * greatest,
+                 [&](const GearPair& p) {
+                     if (p.first.slot == other.slot || p.second.slot == other.slot)
+                         return;
+                     const Extended a = p.product;
+                     ForTeeth(least > 0 ? a / (greatest * o) : 0, least > 0 ? a / (least * o) : top,
+                              [&](std::int32_t t) {
+                                  Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth, t,
+                                                       other.teeth, ratio));
+                                  Try(t, CompoundTpiOf(lead, p.first.teeth, p.second.teeth,
+                                                       other.teeth, t, ratio));
+                              });
+                 });
     }
 
     TCalcInput input_;
@@ -311,14 +315,59 @@ std::vector<ThreadReach> ReachOnTwoStuds(const TCalcInput& input,
     return reach;
 }
 
-} // namespace
-
-std::vector<ThreadReach> ReachOf(const TCalcInput& typed, std::span<const ChartThread> threads,
-                                 const BanjoGeometry* banjo) {
-    TCalcInput input = typed;
-    input.maxError = ChartMaxError(typed.maxError);
-    return Reach(input, threads, LimitingBanjo(banjo), banjo != nullptr ? banjo->studs : 1);
+// The first unused gear slot (one below 2 teeth), or 0 when every slot holds a gear.
+int FirstFreeSlot(const std::array<std::int32_t, kGearSlots + 1>& gears) {
+    for (int slot = 1; slot <= kGearSlots; ++slot)
+        if (gears[slot] < 2)
+            return slot;
+    return 0;
 }
+
+// How a suggestion works out what each tooth count cuts: the threads, the banjo as far as it
+// limits the trains (LimitingBanjo) and its studs, and whether the searches end early.
+struct GearTrial {
+    std::span<const ChartThread> threads;
+    const BanjoGeometry* banjo = nullptr;
+    int studs = 1;
+    bool endEarly = false;
+    bool addedOnly = false; // the trains holding the added gear settle each count (AddedGearReach)
+    // Whether a train of three reductions fits depends on its teeth alone, whatever gear is added.
+    std::shared_ptr<ThreeFits> threeFits = std::make_shared<ThreeFits>();
+    std::vector<AddedGearReach> added; // with addedOnly, for each thread
+};
+
+// The reach of each thread with a gear of these teeth added (tried: the lathe with it), knowing
+// the reach without it (asItIs).
+std::vector<ThreadReach> TriedReach(const GearTrial& trial, const TCalcInput& tried,
+                                    std::int32_t teeth, std::span<const ThreadReach> asItIs) {
+    if (trial.studs == 2)
+        return trial.endEarly
+                   ? ReachOnTwoStuds(tried, trial.threads, asItIs, trial.banjo, trial.threeFits)
+                   : Reach(tried, trial.threads, trial.banjo, trial.studs, trial.threeFits);
+    if (!trial.endEarly)
+        return Reach(tried, trial.threads, trial.banjo, trial.studs);
+    std::vector<ThreadReach> reach;
+    for (std::size_t t = 0; t < trial.threads.size(); ++t)
+        reach.push_back(
+            trial.addedOnly
+                ? ThreadReach{asItIs[t].withinError || trial.added[t].WithinError(teeth),
+                              asItIs[t].exact || trial.added[t].Exact(teeth)}
+                : ReachWithGear(ThreadInput(tried, trial.threads[t]), asItIs[t], trial.banjo));
+    return reach;
+}
+
+// Best first: the most threads gained, then the most exact threads gained, then the fewer teeth.
+void RankByGain(std::vector<GearGain>& ranked) {
+    std::stable_sort(ranked.begin(), ranked.end(), [](const GearGain& a, const GearGain& b) {
+        if (a.threads != b.threads)
+            return a.threads > b.threads;
+        if (a.exact != b.exact)
+            return a.exact > b.exact;
+        return a.teeth < b.teeth;
+    });
+}
+
+} // namespace
 
 GearGain GainOf(std::int32_t teeth, std::span<const ThreadReach> asItIs,
                 std::span<const ThreadReach> with) {
@@ -337,72 +386,52 @@ GearGain GainOf(std::int32_t teeth, std::span<const ThreadReach> asItIs,
     return gain;
 }
 
-Suggestion SuggestGear(const TCalcInput& typed, std::span<const ChartThread> threads,
+Suggestion SuggestGear(const Lathe& lathe, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress,
-                       bool wholeSearches, const BanjoGeometry* banjo) {
-    TCalcInput input = typed;
-    input.maxError = ChartMaxError(typed.maxError);
+                       SuggestSearches searches) {
+    TCalcInput input = lathe.input;
+    input.maxError = ChartMaxError(lathe.input.maxError);
+    const BanjoGeometry* machine = lathe.banjo ? &*lathe.banjo : nullptr;
     Suggestion s;
-    s.fitChecked = banjo != nullptr && banjo->checked; // not so where only driver-gears counts
-    const int studs = banjo != nullptr ? banjo->studs : 1;
-    banjo = LimitingBanjo(banjo);
-    for (int slot = kGearSlots; slot >= 1; --slot)
-        if (input.gears[slot] < 2)
-            s.freeSlot = slot;
+    s.fitChecked = machine != nullptr && machine->checked; // not so where only driver-gears counts
+    s.freeSlot = FirstFreeSlot(input.gears);
     if (s.freeSlot == 0)
         throw Failure(kNoFreeSlot);
 
-    const bool endEarly = !wholeSearches && NoSearchCanFault(input, threads, most);
+    GearTrial trial;
+    trial.threads = threads;
+    trial.banjo = LimitingBanjo(machine);
+    trial.studs = machine != nullptr ? machine->studs : 1;
+    trial.endEarly =
+        searches == SuggestSearches::EndEarly && NoSearchCanFault(input, threads, most);
     // Without a banjo every train counts, so the trains holding the added gear settle each tooth
     // count at once; with one, each count's searches end at the first train that fits.
     // With two studs the trains of three reductions count too, and each count's rows are found as
     // the chart finds them.
-    const bool addedOnly = endEarly && banjo == nullptr && studs == 1;
-    // Whether a train of three reductions fits depends on its teeth alone, whatever gear is added.
-    const auto threeFits = std::make_shared<ThreeFits>();
-    if (addedOnly)
+    trial.addedOnly = trial.endEarly && trial.banjo == nullptr && trial.studs == 1;
+    if (trial.addedOnly)
         for (const ChartThread& thread : threads)
             s.asItIs.push_back(QuickReach(ThreadInput(input, thread)));
     else
-        s.asItIs = Reach(input, threads, banjo, studs, threeFits);
+        s.asItIs = Reach(input, threads, trial.banjo, trial.studs, trial.threeFits);
 
     // Where no search can fault, every tooth count at once, thread by thread, from the trains
     // holding the added gear.
-    std::vector<AddedGearReach> added;
-    if (addedOnly)
+    if (trial.addedOnly)
         for (std::size_t t = 0; t < threads.size(); ++t)
-            added.emplace_back(ThreadInput(input, threads[t]), s.asItIs[t], fewest, most);
+            trial.added.emplace_back(ThreadInput(input, threads[t]), s.asItIs[t], fewest, most);
 
     TCalcInput tried = input;
     const int total = most - fewest + 1;
     for (std::int32_t teeth = fewest; teeth <= most; ++teeth) {
         tried.gears[s.freeSlot] = teeth;
-        std::vector<ThreadReach> reach;
-        if (studs == 2) {
-            reach = endEarly ? ReachOnTwoStuds(tried, threads, s.asItIs, banjo, threeFits)
-                             : Reach(tried, threads, banjo, studs, threeFits);
-        } else if (endEarly) {
-            for (std::size_t t = 0; t < threads.size(); ++t)
-                reach.push_back(
-                    addedOnly ? ThreadReach{s.asItIs[t].withinError || added[t].WithinError(teeth),
-                                            s.asItIs[t].exact || added[t].Exact(teeth)}
-                              : ReachWithGear(ThreadInput(tried, threads[t]), s.asItIs[t], banjo));
-        } else {
-            reach = Reach(tried, threads, banjo, studs);
-        }
-        GearGain gain = GainOf(teeth, s.asItIs, reach);
+        GearGain gain = GainOf(teeth, s.asItIs, TriedReach(trial, tried, teeth, s.asItIs));
         if (gain.threads > 0 || gain.exact > 0)
             s.ranked.push_back(std::move(gain));
         if (progress)
             progress(teeth - fewest + 1, total);
     }
-    std::stable_sort(s.ranked.begin(), s.ranked.end(), [](const GearGain& a, const GearGain& b) {
-        if (a.threads != b.threads)
-            return a.threads > b.threads;
-        if (a.exact != b.exact)
-            return a.exact > b.exact;
-        return a.teeth < b.teeth;
-    });
+    RankByGain(s.ranked);
     return s;
 }
 

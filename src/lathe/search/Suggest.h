@@ -4,6 +4,7 @@
 
 #include "BanjoFile.h"
 #include "GearSearch.h"
+#include "LatheFiles.h"
 #include "threads/ThreadSeries.h"
 
 #include <cstdint>
@@ -22,14 +23,6 @@ struct ThreadReach {
 
     friend bool operator==(const ThreadReach&, const ThreadReach&) = default;
 };
-
-// The reach of each thread with the gear set of the input, counting with a banjo only trains
-// that fit on it; the max error as ChartMaxError takes it (0: the exact trains). The banjo is
-// taken as MakeChart takes it: with two studs, trains of three reductions count too, even where
-// it limits nothing else (--no-fit), so that each reach is what the chart's row shows. Throws
-// Failure when a thread's search stops on a fault.
-std::vector<ThreadReach> ReachOf(const TCalcInput& input, std::span<const ChartThread> threads,
-                                 const BanjoGeometry* banjo = nullptr);
 
 // What one extra gear changes against the set as it is.
 struct GearGain {
@@ -57,18 +50,25 @@ GearGain GainOf(std::int32_t teeth, std::span<const ThreadReach> asItIs,
 // Reports the tooth counts tried so far out of all of them.
 using SuggestProgress = std::function<void(int tried, int total)>;
 
+// How far each search of a suggestion runs.
+enum class SuggestSearches {
+    EndEarly, // where no search can fault, each ends once it has shown what it asks
+    Whole,    // every search to its end (to compare against)
+};
+
 // Tries a gear of each tooth count from fewest to most in the first unused gear slot (one below
-// 2 teeth). Throws Failure when every slot holds a gear, and when a search stops on a fault.
-// Where no search can fault, the searches with a gear added end as soon as they have shown
-// whether a thread is cut within the error and whether exactly, which gives the same answers much
-// sooner; wholeSearches runs every search to its end instead (to compare against). With a banjo,
-// only trains that can be mounted on it count, their idlers taken from the gear set with the gear
-// added; with two studs, trains of three reductions count too, as in MakeChart, so that each
-// reach is what the chart's row would show with that gear set. The max error is taken as
-// ChartMaxError takes it (0: the exact trains).
-Suggestion SuggestGear(const TCalcInput& input, std::span<const ChartThread> threads,
+// 2 teeth) of the lathe's gear set. Throws Failure when every slot holds a gear, and when a
+// search stops on a fault. Where no search can fault, the searches with a gear added end as soon
+// as they have shown whether a thread is cut within the error and whether exactly, which gives
+// the same answers much sooner (SuggestSearches::Whole runs every search to its end instead).
+// With the lathe's banjo, only trains that can be mounted on it count, their idlers taken from
+// the gear set with the gear added; with two studs, trains of three reductions count too, as in
+// MakeChart, so that each reach is what the chart's row would show with that gear set. The banjo
+// is taken as MakeChart takes it (LimitingBanjo), and the max error as ChartMaxError takes it
+// (0: the exact trains).
+Suggestion SuggestGear(const Lathe& lathe, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress = {},
-                       bool wholeSearches = false, const BanjoGeometry* banjo = nullptr);
+                       SuggestSearches searches = SuggestSearches::EndEarly);
 
 // The message when no slot is free.
 inline constexpr const char* kNoFreeSlot =

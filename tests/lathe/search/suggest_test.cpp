@@ -1,18 +1,52 @@
 // The gear worth buying: the searches that end early against searches run to their end, and on
 // two studs against the chart's rows with each gear added.
+#include "RandomLathe.h"
 #include "TestSupport.h"
 #include "chart/Chart.h"
+#include "search/BestTrain.h"
+#include "search/EveryTrain.h"
 #include "search/Suggest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace morrick {
 namespace {
+
+// The lathe of these inputs, on the banjo when there is one.
+Lathe On(const TCalcInput& input, const BanjoGeometry* banjo = nullptr) {
+    return {input, {}, banjo != nullptr ? std::optional(*banjo) : std::nullopt};
+}
+
+// The reach of each thread with the gear set of the input, as the chart's row shows it: with a
+// banjo only trains that fit on it count, taken as MakeChart takes it, and with two studs trains
+// of three reductions too; the max error as ChartMaxError takes it.
+std::vector<ThreadReach> ReachOf(const TCalcInput& typed, std::span<const ChartThread> threads,
+                                 const BanjoGeometry* banjo = nullptr) {
+    TCalcInput input = typed;
+    input.maxError = ChartMaxError(typed.maxError);
+    const BanjoGeometry* limiting = LimitingBanjo(banjo);
+    const int studs = banjo != nullptr ? banjo->studs : 1;
+    BestTrainFinder finder(input, studs);
+    std::vector<ThreadReach> reach;
+    for (const ChartThread& thread : threads) {
+        std::optional<Train> best;
+        if (studs == 2) {
+            best = limiting != nullptr ? finder.BestFitting(thread, *limiting).best
+                                       : finder.Best(thread);
+        } else {
+            BestTrainSink sink(thread.metric, limiting, input.gears);
+            FindEveryTrain(ThreadInput(input, thread), sink);
+            best = sink.best();
+        }
+        reach.push_back({best.has_value(), best && best->error == 0});
+    }
+    return reach;
+}
 
 void ExpectSameSuggestion(const Suggestion& early, const Suggestion& whole) {
     EXPECT_EQ(early.freeSlot, whole.freeSlot);
@@ -76,46 +110,43 @@ Suggestion ChartSuggestion(const TCalcInput& input, std::span<const ChartThread>
 TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
     // Small random lathes, with errors from none to wide, so that threads are missed, listed,
     // exact, and exact trains are kept from the listing by the trains listed before them.
-    std::mt19937 random(20261215);
-    const auto pick = [&](auto const& values) {
-        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
-    };
-    const double leads[] = {8, 4, 10, 12.7, 6, -8};
-    const double errors[] = {0, 0.00001, 0.001, 0.05, 0.5, 1, 3, 10};
-    const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
     const std::vector<ChartThread> all = AllThreads();
-    std::mt19937 banjoRandom(15);
+    constexpr int kCases = 60;
+    int cases = 0;
     int fewerOnBanjo = 0;
-
-    for (int run = 0; run < 60; ++run) {
+    test::ForRandomCases(20261215, kCases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         TCalcInput input;
-        input.leadTpi = pick(leads);
-        input.maxError = pick(errors);
-        const int gears = std::uniform_int_distribution<int>(1, 7)(random);
+        input.leadTpi = maker.Pick<double>({8, 4, 10, 12.7, 6, -8});
+        input.maxError = maker.Pick<double>({0, 0.00001, 0.001, 0.05, 0.5, 1, 3, 10});
+        const int gears = maker.Int(1, 7);
         for (int g = 0; g < gears; ++g)
-            input.gears[std::uniform_int_distribution<int>(1, 10)(random)] =
-                std::uniform_int_distribution<int>(12, 80)(random);
-        input.ratios.count = std::uniform_int_distribution<int>(1, 3)(random);
+            input.gears[std::size_t(maker.Int(1, 10))] = maker.Int(12, 80);
+        input.ratios.count = maker.Int(1, 3);
         for (int r = 1; r <= input.ratios.count; ++r)
-            input.ratios.ratio[r] = pick(ratios);
+            input.ratios.ratio[std::size_t(r)] =
+                maker.Pick<double>({0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8});
         std::vector<ChartThread> threads;
         for (int t = 0; t < 8; ++t)
-            threads.push_back(pick(all));
+            threads.push_back(maker.Pick(all));
 
-        SCOPED_TRACE("run " + std::to_string(run));
-        const Suggestion whole = SuggestGear(input, threads, 12, 60, {}, true);
-        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60), whole);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Suggestion whole =
+            SuggestGear(On(input), threads, 12, 60, {}, SuggestSearches::Whole);
+        ExpectSameSuggestion(SuggestGear(On(input), threads, 12, 60), whole);
 
         // On a banjo only the trains that fit count; a gear added brings only more trains and
-        // more idlers, so the searches may still end early. Its own random numbers, so that the
-        // lathes above stay as they were.
+        // more idlers, so the searches may still end early.
         const BanjoGeometry banjo{
-            banjoRandom() % 2 ? 1.0 : 1.5, 60.0 + banjoRandom() % 60, 30, 80, 20, 16, 1};
-        const Suggestion onBanjo = SuggestGear(input, threads, 12, 60, {}, true, &banjo);
-        ExpectSameSuggestion(SuggestGear(input, threads, 12, 60, {}, false, &banjo), onBanjo);
+            maker.Chance(0.5) ? 1.0 : 1.5, 60.0 + maker.Int(0, 59), 30, 80, 20, 16, 1};
+        const Suggestion onBanjo =
+            SuggestGear(On(input, &banjo), threads, 12, 60, {}, SuggestSearches::Whole);
+        ExpectSameSuggestion(SuggestGear(On(input, &banjo), threads, 12, 60), onBanjo);
         fewerOnBanjo += onBanjo.asItIs != whole.asItIs;
+        ++cases;
+    });
+    if (cases == kCases) {
+        EXPECT_GT(fewerOnBanjo, 5); // the banjo's rules are at work
     }
-    EXPECT_GT(fewerOnBanjo, 5); // the banjo's rules are at work
 
     // 40/33 is within 5 % of 10 TPI and would keep the exact 40/32 that a gear of 32 teeth
     // brings out of the listing; among every train it counts.
@@ -124,8 +155,8 @@ TEST(SuggestGear, EndingSearchesEarlyGivesWhatTheWholeSearchesGive) {
     kept.ratios = test::Ratios({1});
     kept.maxError = 5;
     const std::vector<ChartThread> ten = {{10, false}};
-    const Suggestion early = SuggestGear(kept, ten, 30, 34);
-    ExpectSameSuggestion(early, SuggestGear(kept, ten, 30, 34, {}, true));
+    const Suggestion early = SuggestGear(On(kept), ten, 30, 34);
+    ExpectSameSuggestion(early, SuggestGear(On(kept), ten, 30, 34, {}, SuggestSearches::Whole));
     ASSERT_EQ(early.ranked.size(), 1u);
     EXPECT_EQ(early.ranked[0].teeth, 32);
     EXPECT_EQ(early.ranked[0].threads, 0);
@@ -136,55 +167,53 @@ TEST(SuggestGear, OnTwoStudsEachReachIsWhatTheChartShowsWithTheGear) {
     // Small random lathes of up to 9 gears, so that trains of three reductions cut threads the
     // others cannot, or cut them exactly; on a checked banjo, on one that only says the machine
     // has two studs (as --no-fit reads it), and on one whose driver shaft takes only some gears.
-    std::mt19937 random(20261217);
-    const auto pick = [&](auto const& values) {
-        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
-    };
-    const double leads[] = {8, 4, 10, 12.7, 6, -8, 2};
-    const double errors[] = {0, 0.001, 0.05, 0.5, 1, 3};
-    const double ratios[] = {0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8};
     const std::vector<ChartThread> all = AllThreads();
+    constexpr int kCases = 24;
+    int cases = 0;
     int threeAtWork = 0;
-
-    for (int run = 0; run < 24; ++run) {
+    test::ForRandomCases(20261217, kCases, [&](test::CaseMaker& maker, std::uint64_t seed) {
         TCalcInput input;
-        input.leadTpi = pick(leads);
-        input.maxError = pick(errors);
-        const int gears = std::uniform_int_distribution<int>(4, 9)(random);
+        input.leadTpi = maker.Pick<double>({8, 4, 10, 12.7, 6, -8, 2});
+        input.maxError = maker.Pick<double>({0, 0.001, 0.05, 0.5, 1, 3});
+        const int gears = maker.Int(4, 9);
         for (int g = 0; g < gears; ++g)
-            input.gears[std::uniform_int_distribution<int>(1, 10)(random)] =
-                std::uniform_int_distribution<int>(12, 80)(random);
-        input.ratios.count = std::uniform_int_distribution<int>(1, 2)(random);
+            input.gears[std::size_t(maker.Int(1, 10))] = maker.Int(12, 80);
+        input.ratios.count = maker.Int(1, 2);
         for (int r = 1; r <= input.ratios.count; ++r)
-            input.ratios.ratio[r] = pick(ratios);
+            input.ratios.ratio[std::size_t(r)] =
+                maker.Pick<double>({0.5, 0.6667, 1, 1.25, 2, 0.4, 0, 0.8});
         std::vector<ChartThread> threads;
         for (int t = 0; t < 6; ++t)
-            threads.push_back(pick(all));
+            threads.push_back(maker.Pick(all));
 
-        BanjoGeometry banjo{random() % 2 ? 1.0 : 1.5, 60.0 + random() % 80, 30, 100, 20, 16, 1};
+        BanjoGeometry banjo{
+            maker.Chance(0.5) ? 1.0 : 1.5, 60.0 + maker.Int(0, 79), 30, 100, 20, 16, 1};
         banjo.studs = 2;
         BanjoGeometry machineOnly = banjo;
         machineOnly.checked = false;
         BanjoGeometry driverTakes = machineOnly;
         driverTakes.driverGears = {{20, 40}};
         for (const BanjoGeometry* b : {&banjo, &machineOnly, &driverTakes}) {
-            SCOPED_TRACE("run " + std::to_string(run) + (b == &banjo ? ", checked banjo" : "") +
+            SCOPED_TRACE("seed " + std::to_string(seed) + (b == &banjo ? ", checked banjo" : "") +
                          (b == &driverTakes ? ", driver shaft 20 to 40" : ""));
             bool faulted = false;
             const Suggestion chart = ChartSuggestion(input, threads, 12, 60, b, faulted);
             ASSERT_FALSE(faulted);
-            for (bool whole : {false, true}) {
-                const Suggestion s = SuggestGear(input, threads, 12, 60, {}, whole, b);
+            for (SuggestSearches searches : {SuggestSearches::EndEarly, SuggestSearches::Whole}) {
+                const Suggestion s = SuggestGear(On(input, b), threads, 12, 60, {}, searches);
                 ExpectSameSuggestion(s, chart);
                 EXPECT_EQ(ReachOf(input, threads, b), chart.asItIs);
             }
             BanjoGeometry oneStud = *b;
             oneStud.studs = 1;
-            const Suggestion one = SuggestGear(input, threads, 12, 60, {}, false, &oneStud);
+            const Suggestion one = SuggestGear(On(input, &oneStud), threads, 12, 60);
             threeAtWork += one.asItIs != chart.asItIs || one.ranked.size() != chart.ranked.size();
         }
+        ++cases;
+    });
+    if (cases == kCases) {
+        EXPECT_GT(threeAtWork, 3); // trains of three reductions change what is cut
     }
-    EXPECT_GT(threeAtWork, 3); // trains of three reductions change what is cut
 }
 
 TEST(SuggestGear, AMaxErrorOfZeroCountsTheExactTrains) {
@@ -202,8 +231,8 @@ TEST(SuggestGear, AMaxErrorOfZeroCountsTheExactTrains) {
 
     // Without the 32, the gear tried in its slot: 32 adds 10 TPI, 36 adds 7.2 TPI (36 / 40).
     lathe.gears[2] = 0;
-    for (bool whole : {false, true}) {
-        const Suggestion s = SuggestGear(lathe, threads, 32, 36, {}, whole);
+    for (SuggestSearches searches : {SuggestSearches::EndEarly, SuggestSearches::Whole}) {
+        const Suggestion s = SuggestGear(On(lathe), threads, 32, 36, {}, searches);
         EXPECT_EQ(s.asItIs,
                   (std::vector<ThreadReach>{{false, false}, {true, true}, {false, false}}));
         ASSERT_EQ(s.ranked.size(), 2u);

@@ -1,0 +1,18 @@
+#include "threads/ThreadInput.h"
+
+namespace morrick {
+
+TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
+    input.metricThread = thread.metric;
+    input.requiredTpi = ThreadTpi(thread);
+    return input;
+}
+
+long double CutPitch(const Train& train, const ChartThread& thread) {
+    const long double lead = CutValue(train, thread.metric);
+    if (thread.starts <= 1)
+        return lead;
+    return thread.metric ? lead / thread.starts : lead * thread.starts;
+}
+
+} // namespace morrick
