@@ -1,6 +1,7 @@
 #include "ChartWindow.h"
 
 #include "ChartPaper.h"
+#include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
 #include "NumberText.h"
@@ -577,12 +578,14 @@ bool ChartWindow::TypedListChosen() const {
 
 std::vector<ChartThread> ChartWindow::ChosenThreads() const {
     if (!TypedListChosen())
-        return WithStarts(ParseThreadList(series_->currentData().toString().toStdString()),
-                          starts_->value());
+        return WithStarts(
+            ParseThreadList(series_->currentData().toString().toStdString(), DecimalSeparator()),
+            starts_->value());
     if (threadList_->text().size() >= kThreadListMost)
         throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
                       " characters");
-    return WithStarts(ParseThreadList(ToNumberText(threadList_->text())), starts_->value());
+    return WithStarts(ParseThreadList(ToNumberText(threadList_->text()), DecimalSeparator()),
+                      starts_->value());
 }
 
 void ChartWindow::Chart() {

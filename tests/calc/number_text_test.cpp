@@ -12,8 +12,6 @@
 namespace morrick {
 namespace {
 
-using test::SeparatorScope;
-
 struct IntegerCase {
     const char* text;
     std::int32_t value;
@@ -91,9 +89,9 @@ TEST(ParseReal, AcceptsTheGrammarWithAPoint) {
         {"0.00000000000000000000000000000000000000001e41", 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_TRUE(std::signbit(ParseReal("-.")));
-    EXPECT_TRUE(std::signbit(ParseReal("-0")));
+        EXPECT_EQ(ParseReal(c.text, '.'), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(std::signbit(ParseReal("-.", '.')));
+    EXPECT_TRUE(std::signbit(ParseReal("-0", '.')));
 }
 
 TEST(ParseReal, RejectsWithTheTextAsTyped) {
@@ -103,25 +101,24 @@ TEST(ParseReal, RejectsWithTheTextAsTyped) {
         "0x10",   "$10",     "inf",    "nan",    "1d5",  "++1",  "1e+-5", "٣",
     };
     for (const char* text : texts)
-        EXPECT_FAILURE(ParseReal(text),
+        EXPECT_FAILURE(ParseReal(text, '.'),
                        "'" + std::string(text) + "' is not a valid floating point value");
 }
 
 TEST(ParseReal, ValueBeyondThe64BitRangeIsAnOverflow) {
     for (const char* text : {"1E400", "1e500", "-1e309", "2e308", "1797693134862316e294"})
-        EXPECT_FAILURE(ParseReal(text), kOverflow);
+        EXPECT_FAILURE(ParseReal(text, '.'), kOverflow);
     // Digits beyond the extended range make the text invalid rather than overflow.
     const std::string huge = "1" + std::string(5000, '0');
-    EXPECT_FAILURE(ParseReal(huge), "'" + huge + "' is not a valid floating point value");
+    EXPECT_FAILURE(ParseReal(huge, '.'), "'" + huge + "' is not a valid floating point value");
 }
 
-TEST(ParseReal, UsesTheDecimalSeparatorSetting) {
-    SeparatorScope comma(',');
-    EXPECT_EQ(ParseReal("8,5"), 8.5);
-    EXPECT_EQ(ParseReal(","), 0);
-    EXPECT_EQ(ParseReal(" 1,5e1 "), 15);
-    EXPECT_FAILURE(ParseReal("8.5"), "'8.5' is not a valid floating point value");
-    EXPECT_FAILURE(ParseReal("1.000,5"), "'1.000,5' is not a valid floating point value");
+TEST(ParseReal, UsesTheDecimalSeparatorGiven) {
+    EXPECT_EQ(ParseReal("8,5", ','), 8.5);
+    EXPECT_EQ(ParseReal(",", ','), 0);
+    EXPECT_EQ(ParseReal(" 1,5e1 ", ','), 15);
+    EXPECT_FAILURE(ParseReal("8.5", ','), "'8.5' is not a valid floating point value");
+    EXPECT_FAILURE(ParseReal("1.000,5", ','), "'1.000,5' is not a valid floating point value");
 }
 
 struct FormatCase {
@@ -170,13 +167,13 @@ TEST(FormatGeneral, FifteenSignificantDigitsInFixedOrScientificForm) {
         {1855.640420954815, "1855.64042095482"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatGeneral(c.value), c.text) << static_cast<double>(c.value);
+        EXPECT_EQ(FormatGeneral(c.value, '.'), c.text) << static_cast<double>(c.value);
 }
 
 TEST(FormatGeneral, InfinityAndNotANumber) {
-    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::infinity()), "INF");
-    EXPECT_EQ(FormatGeneral(-std::numeric_limits<long double>::infinity()), "INF");
-    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::infinity(), '.'), "INF");
+    EXPECT_EQ(FormatGeneral(-std::numeric_limits<long double>::infinity(), '.'), "INF");
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::quiet_NaN(), '.'), "NAN");
 }
 
 // A stored extended value can hold patterns the arithmetic never makes. A pseudo-denormal (zero
@@ -198,27 +195,26 @@ long double ExtendedPattern(std::uint64_t mantissa, std::uint16_t signExponent) 
 }
 
 TEST(FormatGeneral, OddExtendedPatterns) {
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0)), "5.04315471466814E-4932");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0x8000)),
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0), '.'), "5.04315471466814E-4932");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0x8000), '.'),
               "-5.04315471466814E-4932");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x3FFF)), "NAN");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x7FFF)), "NAN");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0, 0x7FFF)), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x3FFF), '.'), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x7FFF), '.'), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0, 0x7FFF), '.'), "NAN");
 }
 
-TEST(FormatGeneral, UsesTheDecimalSeparatorSetting) {
-    SeparatorScope comma(',');
-    EXPECT_EQ(FormatGeneral(8.5), "8,5");
-    EXPECT_EQ(FormatGeneral(0.0001), "0,0001");
-    EXPECT_EQ(FormatGeneral(1.5E20), "1,5E20");
-    EXPECT_EQ(FormatGeneral(40), "40");
+TEST(FormatGeneral, UsesTheDecimalSeparatorGiven) {
+    EXPECT_EQ(FormatGeneral(8.5, ','), "8,5");
+    EXPECT_EQ(FormatGeneral(0.0001, ','), "0,0001");
+    EXPECT_EQ(FormatGeneral(1.5E20, ','), "1,5E20");
+    EXPECT_EQ(FormatGeneral(40, ','), "40");
 }
 
 TEST(CutTo, KeepsTheFirstCharactersWithoutRounding) {
     EXPECT_EQ(CutTo("13.3333333333333", 5), "13.33");
     EXPECT_EQ(CutTo("0.0250062515628946", 5), "0.025");
     EXPECT_EQ(CutTo("1.77635683940025E-14", 5), "1.776");
-    EXPECT_EQ(CutTo(FormatGeneral(0.00009), 5), "9E-5");
+    EXPECT_EQ(CutTo(FormatGeneral(0.00009, '.'), 5), "9E-5");
     EXPECT_EQ(CutTo("19.999", 4), "19.9");
     EXPECT_EQ(CutTo("", 5), "");
 }

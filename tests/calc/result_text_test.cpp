@@ -157,7 +157,7 @@ TEST(ResultText, WholeNumbersAsTheGeneralFormatWritesThem) {
                                  -40LL, -999LL, 2147483647LL, -2147483648LL, 999999999999999LL}) {
         char text[32];
         EXPECT_EQ(std::string(text, WriteWholeNumber(v, text)),
-                  FormatGeneral(static_cast<Extended>(v)));
+                  FormatGeneral(static_cast<Extended>(v), '.'));
     }
 }
 
@@ -187,17 +187,16 @@ TEST(ResultText, LinesMatchThePlainLineBuilder) {
         }
     };
     for (const char separator : {'.', ','}) {
-        test::SeparatorScope scope(separator);
         for (int n = 0; n < 20000; ++n) {
             const Train train{n % 2 == 0, gear(), gear(), gear(), gear(),
                               1 + n % 40, real(), real(), real()};
             for (const bool metric : {false, true}) {
-                const std::string expected = test::ReferenceTrainLine(train, metric);
+                const std::string expected = test::ReferenceTrainLine(train, metric, separator);
                 char line[kTrainLineRoom];
                 ASSERT_EQ(std::string(line, WriteTrainLine(train, metric, separator, line)),
                           expected);
             }
-            const std::string ratio = test::ReferenceRatioLine(train);
+            const std::string ratio = test::ReferenceRatioLine(train, separator);
             char line[kTrainLineRoom];
             ASSERT_EQ(std::string(line, WriteRatioLine(train.ratio, separator, line)), ratio);
         }

@@ -23,12 +23,12 @@ std::string Contents(std::FILE* file) {
     return text;
 }
 
-Outcome Threadcalc(const std::vector<std::string>& args) {
+Outcome Threadcalc(const std::vector<std::string>& args, char separator) {
     const std::vector<std::string_view> views(args.begin(), args.end());
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     Outcome outcome;
-    outcome.status = RunThreadcalc(views, fileno(out), fileno(err));
+    outcome.status = RunThreadcalc(views, fileno(out), fileno(err), separator);
     outcome.out = Contents(out);
     outcome.err = Contents(err);
     std::fclose(out);

@@ -23,10 +23,10 @@ struct Outcome {
 // The text written to a temporary file behind a descriptor; the file stays open.
 std::string Contents(std::FILE* file);
 
-// Runs threadcalc's entry point with the arguments (the command first, where there is one),
-// standard output and standard error caught in temporary files that are closed again before it
-// returns.
-Outcome Threadcalc(const std::vector<std::string>& args);
+// Runs threadcalc's entry point with the arguments (the command first, where there is one) and
+// the user's decimal separator, standard output and standard error caught in temporary files that
+// are closed again before it returns.
+Outcome Threadcalc(const std::vector<std::string>& args, char separator = '.');
 
 // Runs the built threadcalc in the folder with the arguments, under the locale (LANG, LC_ALL),
 // the rest of the environment as the test's own. Standard input is empty. Standard output and

@@ -563,10 +563,10 @@ TEST_F(ChartTest, ListsTheStandardSeriesByDefault) {
 }
 
 TEST_F(ChartTest, ReadsAndWritesTheLocaleDecimalSeparator) {
-    test::SeparatorScope comma(',');
     // An entry ends with its unit, so the comma before "25mm" is the number's.
     const Outcome text = Threadcalc({"chart", "--gears", "127,40,50,20,25", "--ratios", "1",
-                                     "--max-error", "0,5", "--threads", "1,25mm,0,8mm,11tpi"});
+                                     "--max-error", "0,5", "--threads", "1,25mm,0,8mm,11tpi"},
+                                    ',');
     EXPECT_EQ(text.out,
               Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %  Drift per "
                      "100 mm / 1 in",
@@ -577,7 +577,8 @@ TEST_F(ChartTest, ReadsAndWritesTheLocaleDecimalSeparator) {
     EXPECT_EQ(text.status, 0);
 
     const Outcome csv = Threadcalc({"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1",
-                                    "--max-error", "0,5", "--threads", "1,25mm,11tpi"});
+                                    "--max-error", "0,5", "--threads", "1,25mm,11tpi"},
+                                   ',');
     EXPECT_EQ(csv.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
                     "gear ratio,cut,error %,note,within,drift,drift unit",

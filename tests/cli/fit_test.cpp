@@ -21,9 +21,9 @@ using test::Outcome;
 using test::WriteBytes;
 
 // threadcalc fit with the arguments.
-Outcome Fit(std::vector<std::string> args) {
+Outcome Fit(std::vector<std::string> args, char separator = '.') {
     args.insert(args.begin(), "fit");
-    return test::Threadcalc(args);
+    return test::Threadcalc(args, separator);
 }
 
 constexpr const char* kBanjo = "module = 1\ncentres = 100\nstud-min = 40\nstud-max = 80\n"
@@ -117,14 +117,13 @@ TEST_F(FitCommandTest, SimpleTrainTakesItsIdlerFromTheGearSet) {
     EXPECT_EQ(run.status, 0);
 
     // --gears in place of the file; lengths with the locale's separator.
-    const test::SeparatorScope comma(',');
-    run = Fit({"--driven", "40", "--driver", "20", "--gears", "40,20"});
+    run = Fit({"--driven", "40", "--driver", "20", "--gears", "40,20"}, ',');
     EXPECT_EQ(run.out, Lines({"Simple train: driven 40, driver 20",
                               "Driver shaft 20, idler none, leadscrew 40: no gear of the set is "
                               "free to be the idler",
                               "", "It cannot be mounted on the banjo of banjo.txt."}));
     EXPECT_EQ(run.status, 1);
-    run = Fit({"--driven", "127", "--driver", "60", "--gears", "127,60,36"});
+    run = Fit({"--driven", "127", "--driver", "60", "--gears", "127,60,36"}, ',');
     EXPECT_EQ(run.out, Lines({"Simple train: driven 127, driver 60",
                               "Driver shaft 60, idler 36, leadscrew 127: the stud would sit "
                               "81,5 mm from the leadscrew, 1,5 mm beyond stud-max 80 mm",

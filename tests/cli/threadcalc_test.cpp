@@ -280,7 +280,8 @@ WindowRun RunAsTheWindow(const fs::path& folder, const std::string& lead,
         fields.lead = lead;
         fields.required = required;
         fields.maxError = maxError;
-        test::ListTrainLines(CollectCalcInput(fields, [&] { results.lines.clear(); }), results);
+        test::ListTrainLines(CollectCalcInput(fields, [&] { results.lines.clear(); }), '.',
+                             results);
     } catch (const Failure& failure) {
         run.failure = failure.what();
     }
