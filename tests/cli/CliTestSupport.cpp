@@ -113,6 +113,15 @@ Outcome RunProgram(const std::filesystem::path& folder, const std::vector<std::s
     return outcome;
 }
 
+void ExpectOutcome(const Outcome& run, std::string_view out, std::string_view err, int status,
+                   std::source_location where) {
+    const ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                                       "the run checked here");
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.status, status);
+}
+
 std::string Lines(std::initializer_list<std::string_view> lines) {
     std::string text;
     for (std::string_view line : lines) {

@@ -37,17 +37,17 @@ protected:
 
 TEST_F(FitCommandTest, CompoundTrainTriedUntilAnArrangementFits) {
     const Outcome run = Fit({"--driven", "30,80", "--driver", "50,70"});
-    EXPECT_EQ(run.out,
-              Lines({"Compound train: driven 30 80, driver 50 70",
-                     "Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the "
-                     "spindle shaft by 7 mm",
-                     "Driver shaft 50, stud 80 / 70, leadscrew 30: fits", "",
-                     "Mount it so:", "  driver shaft  50",
-                     "  stud          80 in the driver's layer / 70 in the leadscrew's layer",
-                     "  leadscrew     30",
-                     "The stud sits 50 mm from the leadscrew and 65 mm from the driver shaft."}));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    test::ExpectOutcome(
+        run,
+        Lines({"Compound train: driven 30 80, driver 50 70",
+               "Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the "
+               "spindle shaft by 7 mm",
+               "Driver shaft 50, stud 80 / 70, leadscrew 30: fits", "",
+               "Mount it so:", "  driver shaft  50",
+               "  stud          80 in the driver's layer / 70 in the leadscrew's layer",
+               "  leadscrew     30",
+               "The stud sits 50 mm from the leadscrew and 65 mm from the driver shaft."}),
+        "", 0);
 }
 
 // --json: the same verdict and reasons as data, with the same exit statuses; a simple train's
@@ -160,9 +160,7 @@ TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
         if (!c.banjo.empty())
             WriteBytes("banjo.txt", c.banjo);
         const Outcome run = Fit(c.args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, 2);
+        test::ExpectOutcome(run, "", c.err, 2);
     }
 }
 
@@ -170,10 +168,10 @@ TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
 // studs takes.
 TEST_F(FitCommandTest, ThreeReductionsNeedTwoStuds) {
     const Outcome run = Fit({"--driven", "40,50,60", "--driver", "20,30,70"});
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "threadcalc: three driven and three driver gears need a banjo with two "
-                       "studs (studs = 2 in banjo.txt)\n");
-    EXPECT_EQ(run.status, 2);
+    test::ExpectOutcome(run, "",
+                        "threadcalc: three driven and three driver gears need a banjo with two "
+                        "studs (studs = 2 in banjo.txt)\n",
+                        2);
 }
 
 // What WriteTrainFit writes, read back from a file.
@@ -247,9 +245,7 @@ TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const Outcome run = Fit(args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "threadcalc: " + message + "\n" + usage);
-        EXPECT_EQ(run.status, 2);
+        test::ExpectOutcome(run, "", "threadcalc: " + message + "\n" + usage, 2);
     }
     const Outcome help = Fit({"-h"});
     EXPECT_TRUE(help.out.starts_with("Usage: threadcalc fit --driven LIST --driver LIST"))
