@@ -14,7 +14,9 @@ namespace morrick {
 
 // A positive normal extended value as mantissa and binary exponent, magnitude = mantissa x
 // 2^(binary - 63) with the mantissa's top bit set: 1.5 gives 0xC000000000000000 and 0. False for
-// zero, denormals, pseudo-denormals, unnormals, infinities and NaNs.
+// zero, denormals, unnormals, infinities and NaNs. A pseudo-denormal gives true with binary
+// -16383, one below the scale the x87 reads it at (CanonicalExtended first where that matters;
+// the number texts take nothing that small this way).
 inline bool SplitExtended(Extended magnitude, std::uint64_t& mantissa, int& binary) {
     unsigned char bytes[sizeof(Extended)];
     std::memcpy(bytes, &magnitude, sizeof bytes);

@@ -1,3 +1,4 @@
+#include "ExtendedParts.h"
 #include "Failure.h"
 #include "NumberText.h"
 #include "TestSupport.h"
@@ -6,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -201,6 +203,93 @@ TEST(FormatGeneral, OddExtendedPatterns) {
     EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x3FFF), '.'), "NAN");
     EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x7FFF), '.'), "NAN");
     EXPECT_EQ(FormatGeneral(ExtendedPattern(0, 0x7FFF), '.'), "NAN");
+}
+
+// The ten stored bytes of an extended value, in hexadecimal, last byte first.
+std::string Bytes(long double x) {
+    unsigned char bytes[sizeof x];
+    std::memcpy(bytes, &x, sizeof x);
+    std::string text;
+    for (int i = 9; i >= 0; --i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+// The extended type's parts: mantissa and binary exponent of normal values only.
+TEST(SplitExtended, NormalValuesAsMantissaAndBinaryExponent) {
+    struct Case {
+        long double value;
+        bool normal;
+        std::uint64_t mantissa;
+        int binary;
+    };
+    const Case cases[] = {
+        {1, true, 0x8000000000000000, 0},
+        {1.5, true, 0xC000000000000000, 0},
+        {-1.5, true, 0xC000000000000000, 0}, // the sign is not the parts' concern
+        {25.4L, true, 0xCB33333333333333, 4},
+        {0x1p-1000L, true, 0x8000000000000000, -1000},
+        {LDBL_MAX, true, 0xFFFFFFFFFFFFFFFF, 16383},
+        {LDBL_MIN, true, 0x8000000000000000, -16382},
+        {0, false, 0, -16383},
+        {LDBL_MIN / 4, false, 0x2000000000000000, -16383}, // a denormal
+    };
+    for (const Case& c : cases) {
+        std::uint64_t mantissa = 1;
+        int binary = 1;
+        EXPECT_EQ(SplitExtended(c.value, mantissa, binary), c.normal) << Bytes(c.value);
+        EXPECT_EQ(mantissa, c.mantissa) << Bytes(c.value);
+        EXPECT_EQ(binary, c.binary) << Bytes(c.value);
+    }
+    std::uint64_t mantissa;
+    int binary;
+    EXPECT_FALSE(SplitExtended(std::numeric_limits<long double>::infinity(), mantissa, binary));
+    EXPECT_FALSE(SplitExtended(std::numeric_limits<long double>::quiet_NaN(), mantissa, binary));
+    EXPECT_FALSE(SplitExtended(ExtendedPattern(0x4000000000000000, 0x3FFF), mantissa, binary));
+    // A pseudo-denormal: its mantissa, at the exponent field's scale.
+    EXPECT_TRUE(SplitExtended(ExtendedPattern(0xC000000000000000, 0), mantissa, binary));
+    EXPECT_EQ(mantissa, 0xC000000000000000);
+    EXPECT_EQ(binary, -16383);
+}
+
+// A pseudo-denormal comes back as the same number in ordinary form; anything else unchanged.
+TEST(CanonicalExtended, PseudoDenormalsInOrdinaryForm) {
+    const long double pseudo = CanonicalExtended(ExtendedPattern(0xC000000000000000, 0));
+    EXPECT_EQ(Bytes(pseudo), Bytes(ExtendedPattern(0xC000000000000000, 1)));
+    EXPECT_EQ(Bytes(CanonicalExtended(ExtendedPattern(0xC000000000000000, 0x8000))),
+              Bytes(ExtendedPattern(0xC000000000000000, 0x8001)));
+    for (const long double x : {0.0L, -0.0L, 1.5L, LDBL_MIN / 4, LDBL_MAX, -25.4L})
+        EXPECT_EQ(Bytes(CanonicalExtended(x)), Bytes(x));
+}
+
+// The decimal conversions behind the number texts, in the C locale's form.
+TEST(ReadCDecimal, CorrectlyRoundedToTheExtendedType) {
+    EXPECT_EQ(ReadCDecimal("+25.4e0"), 25.4_ext);
+    EXPECT_EQ(ReadCDecimal("-1e-9"), -1E-9_ext);
+    EXPECT_EQ(ReadCDecimal("+0.001e0"), 0.001_ext);
+    EXPECT_EQ(ReadCDecimal("+1e5000"), std::numeric_limits<long double>::infinity());
+    EXPECT_TRUE(std::signbit(ReadCDecimal("-1e-5000")));
+    EXPECT_EQ(ReadCDecimal("-1e-5000"), 0);
+}
+
+TEST(WriteScientific18, EighteenDigitsTiesToEven) {
+    const FormatCase cases[] = {
+        {40.0L / 3, "1.33333333333333333e+01"},
+        {25.4L, "2.54000000000000000e+01"},
+        {0, "0.00000000000000000e+00"},
+        {-2.5L, "-2.50000000000000000e+00"},
+        // 10^18 + 5 lies exactly between two 18-digit texts: the even one.
+        {1000000000000000005.0L, "1.00000000000000000e+18"},
+        {1000000000000000015.0L, "1.00000000000000002e+18"},
+    };
+    for (const FormatCase& c : cases) {
+        char text[64];
+        const int length = WriteScientific18(c.value, text, sizeof text);
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), c.text);
+    }
 }
 
 TEST(FormatGeneral, UsesTheDecimalSeparatorGiven) {
