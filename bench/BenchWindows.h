@@ -3,6 +3,7 @@
 // the gearbox window shown and loaded. Error boxes are printed rather than waited on.
 #pragma once
 
+#include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "Fixtures.h"
 #include "GearFiles.h"

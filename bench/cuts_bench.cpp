@@ -34,7 +34,8 @@ void Names(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseThreadList("M10,M10x1.25,1/4-20 UNC,#10-32 UNF,1/4 UNC,"
                                                  "1 1/8-7 UNC,1/2-28 UNEF,1/2 BSW,1/2 BSF,2BA,"
-                                                 "3/4 BSP,1/2 NPT"));
+                                                 "3/4 BSP,1/2 NPT",
+                                                 '.'));
 }
 BENCHMARK(Names)->Unit(benchmark::kMicrosecond);
 

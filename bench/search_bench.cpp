@@ -84,7 +84,7 @@ void BM_TextS_Fast(benchmark::State& state) {
     std::int64_t trains = 0;
     for (auto _ : state) {
         DiscardingText text;
-        trains = FindGearTrains(kCaseS, text, "\n");
+        trains = FindGearTrains(kCaseS, '.', text, "\n");
     }
     ReportTrains(state, trains);
 }
@@ -105,7 +105,7 @@ void BM_TextL_Fast(benchmark::State& state) {
     std::int64_t trains = 0;
     for (auto _ : state) {
         DiscardingText text;
-        trains = FindGearTrains(kCaseL, text, "\n");
+        trains = FindGearTrains(kCaseL, '.', text, "\n");
     }
     ReportTrains(state, trains);
 }
@@ -126,8 +126,8 @@ void BM_TextL_ReferenceLines(benchmark::State& state) {
     FindGearTrains(kCaseL, first);
     for (auto _ : state) {
         for (const Train& train : first.trains) {
-            benchmark::DoNotOptimize(test::ReferenceTrainLine(train, false));
-            benchmark::DoNotOptimize(test::ReferenceRatioLine(train));
+            benchmark::DoNotOptimize(test::ReferenceTrainLine(train, false, '.'));
+            benchmark::DoNotOptimize(test::ReferenceRatioLine(train, '.'));
         }
     }
     ReportTrains(state, static_cast<std::int64_t>(first.trains.size()));

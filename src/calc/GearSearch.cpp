@@ -12,7 +12,7 @@ namespace morrick {
 namespace {
 
 // Constants held at extended precision, as the arithmetic requires.
-constexpr Extended kNoMatchNoteUpTo = 3.9L;
+constexpr Extended kNoMatchNoteUpTo = 3.9_ext;
 constexpr int kHistory = 4;
 constexpr int kTryAgainAbove = 12;
 
@@ -433,7 +433,7 @@ std::optional<DriverProductWindow> DriverProductWindowFor(const TCalcInput& inpu
     return DriverProductWindow{below, above, bounded};
 }
 
-long double CutValue(const Train& train, bool metricThread) {
+Extended CutValue(const Train& train, bool metricThread) {
     return metricThread ? CheckedDivide(kInchMm, train.tpi) : Extended(train.tpi);
 }
 

@@ -95,7 +95,7 @@ std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink);
 std::int32_t FindEveryArrangement(const TCalcInput& input, TrainSink& sink);
 
 // Millimetres in an inch, held at extended precision: a metric pitch p is 25.4 / p TPI.
-inline constexpr long double kInchMm = 25.4L;
+inline constexpr Extended kInchMm = 25.4_ext;
 
 // A metric pitch in mm as turns per inch: 25.4 / pitch at extended precision, stored as 64-bit
 // (a pitch of 0 is a division by zero).
@@ -103,23 +103,23 @@ double MetricToTpi(double pitchMm);
 
 // The value a train cuts as shown: its TPI, or for a metric thread its pitch 25.4 / TPI in mm
 // (extended, never stored; a TPI of 0 is a division by zero).
-long double CutValue(const Train& train, bool metricThread);
+Extended CutValue(const Train& train, bool metricThread);
 
 // A gearbox ratio below 0.001 is replaced by 1E-11 before any visit with it: the division stays
 // finite and every train with that ratio misses by far.
-inline constexpr long double kRatioFloorBelow = 0.001L;
+inline constexpr Extended kRatioFloorBelow = 0.001_ext;
 inline constexpr double kRatioFloor = 1E-11;
 inline double FlooredRatio(double ratio) {
     return ratio < kRatioFloorBelow ? kRatioFloor : ratio;
 }
 
 // An error below this (percent) is the rounding residue of an exact train and counts as 0.
-inline constexpr long double kZeroErrorBelow = 0.00001L;
+inline constexpr Extended kZeroErrorBelow = 0.00001_ext;
 
 // The margin by which the fast searches widen the windows they look in: it covers every rounding
 // on the way (a few parts in 10^16) many times over, and what it lets through is worked out
 // exactly.
-inline constexpr Extended kWindowMargin = 1E-9L;
+inline constexpr Extended kWindowMargin = 1E-9_ext;
 
 // How far from the required TPI the |TPI| of a train within maxError (percent) can lie: a train
 // is listed when its error is below maxError, or when it is below 0.00001 and so counts as 0.
@@ -141,8 +141,8 @@ inline double ExactOnlyError(double maxError) {
 
 // The fault limits: a visit whose TPIs lie strictly between these, and whose errors stay below
 // the upper one, cannot divide by zero or overflow, and its TPIs are normal 64-bit values.
-inline constexpr long double kFaultFreeAbove = 0x1p-1000L;
-inline constexpr long double kFaultFreeBelow = DBL_MAX / 2;
+inline constexpr Extended kFaultFreeAbove = 0x1p-1000_ext;
+inline constexpr Extended kFaultFreeBelow = DBL_MAX / 2;
 
 // Whether no visit with this gearbox ratio (already floored) can divide by zero or overflow, for
 // the input's leadscrew, thread, max error and gears: every TPI such a visit computes is a normal

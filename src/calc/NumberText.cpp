@@ -1,18 +1,13 @@
 #include "NumberText.h"
 
+#include "ExtendedParts.h"
+
 #include <algorithm>
-#include <atomic>
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <locale.h>
 
 namespace morrick {
 
 namespace {
-
-std::atomic<char> g_separator{'.'};
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -28,39 +23,7 @@ int HexValue(char c) {
     return -1;
 }
 
-// strtold under the "C" locale, whatever the process locale is.
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return c;
-}
-
-// A pseudo-denormal (zero exponent field with the integer bit set) never comes out of the
-// arithmetic, but a stored pattern can hold one. The x87 reads it with its integer bit, at the
-// scale of the smallest normal exponent, while the C library's printing drops that bit and
-// prints a smaller number; written with exponent field 1 it is the same number in ordinary form.
-Extended Canonical(Extended x) {
-    std::uint64_t mantissa;
-    std::uint16_t signExponent;
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &x, sizeof bytes);
-    std::memcpy(&mantissa, bytes, sizeof mantissa);
-    std::memcpy(&signExponent, bytes + 8, sizeof signExponent);
-    if ((signExponent & 0x7FFF) == 0 && (mantissa >> 63) != 0) {
-        signExponent |= 1;
-        std::memcpy(bytes + 8, &signExponent, sizeof signExponent);
-        std::memcpy(&x, bytes, sizeof x);
-    }
-    return x;
-}
-
 } // namespace
-
-void SetDecimalSeparator(char separator) {
-    g_separator.store(separator);
-}
-char DecimalSeparator() {
-    return g_separator.load();
-}
 
 char UsableDecimalSeparator(std::string_view localePoint) {
     const bool singleAscii =
@@ -148,7 +111,7 @@ DecimalNumber ScanDecimal(std::string_view text, char separator) {
 }
 
 Extended DecimalValue(const DecimalNumber& number) {
-    // Rebuilt in the C locale's form for strtold.
+    // Rebuilt in the C locale's form.
     std::string text;
     text += number.negative ? '-' : '+';
     text += number.whole;
@@ -156,17 +119,17 @@ Extended DecimalValue(const DecimalNumber& number) {
         text.append(".").append(number.fraction);
     text += number.exponentNegative ? "e-" : "e";
     text += std::to_string(number.exponent);
-    return strtold_l(text.c_str(), nullptr, CLocale());
+    return ReadCDecimal(text.c_str());
 }
 
-double ParseReal(std::string_view text) {
+double ParseReal(std::string_view text, char separator) {
     const auto fail = [&]() -> double {
         throw Failure("'" + std::string(text) + "' is not a valid floating point value");
     };
     std::size_t p = 0;
     while (p < text.size() && text[p] == ' ')
         ++p;
-    const DecimalNumber number = ScanDecimal(text.substr(p), DecimalSeparator());
+    const DecimalNumber number = ScanDecimal(text.substr(p), separator);
     p += number.length;
     while (p < text.size() && text[p] == ' ')
         ++p;
@@ -184,12 +147,12 @@ double ParseReal(std::string_view text) {
 
 DecimalDigits RoundTo15Digits(Extended magnitude) {
     DecimalDigits d;
-    magnitude = Canonical(magnitude);
+    magnitude = CanonicalExtended(magnitude);
     if (magnitude == 0)
         return d;
     // 18 significant digits, correctly rounded with ties to even.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude);
+    WriteScientific18(magnitude, buffer, sizeof buffer);
     char eighteen[18];
     int count = 0;
     const char* s = buffer;
@@ -218,10 +181,6 @@ DecimalDigits RoundTo15Digits(Extended magnitude) {
     d.count = kept;
     d.exponent = exponent + 1;
     return d;
-}
-
-std::string FormatGeneral(Extended x) {
-    return FormatGeneral(x, DecimalSeparator());
 }
 
 std::string FormatGeneral(Extended x, char separator) {

@@ -10,11 +10,6 @@
 
 namespace morrick {
 
-// The decimal separator used by ParseReal and FormatGeneral: the user's locale separator, which
-// the windows set at start-up and whenever the locale changes. Default ".".
-void SetDecimalSeparator(char separator);
-char DecimalSeparator();
-
 // The decimal separator a user may have, from the locale's (its bytes in UTF-8): the locale's
 // when it is a single ASCII character, else ".". Both programs take the user's separator by this
 // rule.
@@ -26,12 +21,13 @@ char UsableDecimalSeparator(std::string_view localePoint);
 // fail with "'30 ' is not a valid integer value".
 std::int32_t ParseInteger(std::string_view text);
 
-// Reads a leadscrew, thread or max-error field with the current decimal separator:
+// Reads a leadscrew, thread or max-error field typed with the user's decimal separator:
 // [spaces][sign][digits][sep digits][(E|e)[sign]digits][spaces]. "1e" is 1, a lone separator
 // is 0, "1e5000" is not a number (exponent digits are taken only while the exponent is below
 // 500). The value is built at extended precision (overflow there: not a number) and stored as a
-// 64-bit real ("1E400" fails with "Floating point overflow").
-double ParseReal(std::string_view text);
+// 64-bit real ("1E400" fails with "Floating point overflow"). With ',' as separator "8,5" is
+// 8.5 and "8.5" fails with "'8.5' is not a valid floating point value".
+double ParseReal(std::string_view text, char separator);
 
 // A decimal number as typed, in the grammar the fields and the ratio file share:
 // [sign][digits][separator digits][(E|e)[sign][digits]], read from the start of a text for as
@@ -60,10 +56,9 @@ DecimalNumber ScanDecimal(std::string_view text, char separator);
 // is, at extended precision: infinite beyond the extended range, 0 (with its sign) below it.
 Extended DecimalValue(const DecimalNumber& number);
 
-// General format with 15 significant digits: 40/3 gives "13.3333333333333", 0.0001 gives
+// General format with 15 significant digits and the separator given (the user's, or "." where
+// the output's format fixes it, as CSV does): 40/3 gives "13.3333333333333", 0.0001 gives
 // "0.0001", 0.00009 gives "9E-5", 1E15 gives "1E15".
-std::string FormatGeneral(Extended x);
-// The same with a given separator, for output whose format fixes it (CSV always uses ".").
 std::string FormatGeneral(Extended x, char separator);
 
 // The first n characters of the text; nothing is rounded.

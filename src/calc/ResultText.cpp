@@ -1,5 +1,6 @@
 #include "ResultText.h"
 
+#include "ExtendedParts.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -82,16 +83,9 @@ bool RoundFast(std::uint64_t mantissa, int binary, Rounded& rounded) {
     return true;
 }
 
-// A positive normal extended value as mantissa and binary exponent; false for zero, denormals,
-// pseudo-denormals, unnormals, infinities and NaNs.
+// A positive normal extended value as mantissa and binary exponent (SplitExtended).
 bool Split(Extended magnitude, std::uint64_t& mantissa, int& binary) {
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &magnitude, sizeof bytes);
-    std::uint16_t signExponent;
-    std::memcpy(&mantissa, bytes, sizeof mantissa);
-    std::memcpy(&signExponent, bytes + 8, sizeof signExponent);
-    binary = (signExponent & 0x7FFF) - 16383;
-    return (mantissa >> 63) != 0 && (signExponent & 0x7FFF) != 0x7FFF;
+    return SplitExtended(magnitude, mantissa, binary);
 }
 
 // The same for a 64-bit real, whose 53-bit mantissa is widened to 64 bits.
@@ -359,8 +353,8 @@ class BlockWriter final : public TrainSink {
 public:
     static constexpr std::size_t kBlock = 64 * 1024;
 
-    BlockWriter(TextSink& text, bool metric, std::string_view lineEnd)
-        : text_(text), metric_(metric), separator_(DecimalSeparator()), lineEnd_(lineEnd),
+    BlockWriter(TextSink& text, bool metric, char separator, std::string_view lineEnd)
+        : text_(text), metric_(metric), separator_(separator), lineEnd_(lineEnd),
           room_(kTrainLineRoom + kNumberTextRoom + 16 + 2 * lineEnd.size()),
           block_(std::max(kBlock, 4 * room_)) {}
 
@@ -438,8 +432,9 @@ std::optional<Train> ReadTrainLine(std::string_view line) {
     return std::nullopt;
 }
 
-std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd) {
-    BlockWriter writer(sink, input.metricThread, lineEnd);
+std::int32_t FindGearTrains(const TCalcInput& input, char separator, TextSink& sink,
+                            std::string_view lineEnd) {
+    BlockWriter writer(sink, input.metricThread, separator, lineEnd);
     std::int32_t matches = 0;
     try {
         matches = FindGearTrains(input, writer);

@@ -26,11 +26,12 @@ public:
     virtual void Write(std::string_view text) = 0;
 };
 
-// Runs the search (FindGearTrains with a TrainSink) written as result lines, two per listed
-// train, then the end notes, each followed by lineEnd ("\n", say), handed over in blocks of about
-// 64 KiB as they fill up and at the end. On a fault the lines found so far are handed over
-// before Failure is thrown.
-std::int32_t FindGearTrains(const TCalcInput& input, TextSink& sink, std::string_view lineEnd);
+// Runs the search (FindGearTrains with a TrainSink) written as result lines with the separator
+// given, two per listed train, then the end notes, each followed by lineEnd ("\n", say), handed
+// over in blocks of about 64 KiB as they fill up and at the end. On a fault the lines found so
+// far are handed over before Failure is thrown.
+std::int32_t FindGearTrains(const TCalcInput& input, char separator, TextSink& sink,
+                            std::string_view lineEnd);
 
 // The unit word of a run: "   Pitch " for a metric thread, else "    TPI   ".
 std::string_view UnitWord(bool metricThread);

@@ -61,16 +61,16 @@ void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
         FindGearTrains(input, rows);
     } else {
         ResultTextWriter text(out);
-        FindGearTrains(input, text, "\n");
+        FindGearTrains(input, options.lathe.fields.separator, text, "\n");
     }
 }
 
 } // namespace
 
-int RunCalcCommand(std::span<const std::string_view> args, int outFd, int errFd) {
+int RunCalcCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator) {
     CalcOptions options;
     try {
-        options = ParseCalcOptions(args);
+        options = ParseCalcOptions(args, separator);
     } catch (const UsageError& error) {
         return UsageFailure(errFd, error.what(), kCalcUsage);
     }

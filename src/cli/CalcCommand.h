@@ -14,6 +14,6 @@ inline constexpr std::string_view kCalcUsage = "Usage: threadcalc [options]\n"
 // Runs the calculation with the arguments after the program name, writing results to outFd and
 // messages to errFd; returns the exit status. A failure of the calculation leaves the lines found
 // so far on outFd, then writes the error box text on errFd.
-int RunCalcCommand(std::span<const std::string_view> args, int outFd, int errFd);
+int RunCalcCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator);
 
 } // namespace morrick

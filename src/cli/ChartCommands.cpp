@@ -120,7 +120,8 @@ std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuff
     } else {
         if (changes)
             out.WriteLine(GearChangesText(*changes));
-        WriteChartText(rows, maxError, DecimalSeparator(), out, options.driftOver);
+        WriteChartText(rows, maxError, options.inputs.lathe.fields.separator, out,
+                       options.driftOver);
     }
     for (const ChartRow& row : rows)
         if (!row.fault.empty())
@@ -138,17 +139,18 @@ void RunSuggest(const ChartOptions& options, const Lathe& lathe, OutputBuffer& o
         WriteSuggestionCsv(suggestion, options.threads, out);
     else
         WriteSuggestionText(suggestion, options.threads, options.inputs.lathe.fields.maxError,
-                            options.fewestTeeth, options.mostTeeth, DecimalSeparator(), out);
+                            options.fewestTeeth, options.mostTeeth,
+                            options.inputs.lathe.fields.separator, out);
 }
 
 } // namespace
 
 int RunChartCommand(std::string_view command, std::span<const std::string_view> args, int outFd,
-                    int errFd) {
+                    int errFd, char separator) {
     const bool suggest = command == "suggest";
     ChartOptions options;
     try {
-        options = ParseChartOptions(args, suggest);
+        options = ParseChartOptions(args, suggest, separator);
     } catch (const UsageError& error) {
         return UsageFailure(errFd, error.what(), Usage(command));
     }

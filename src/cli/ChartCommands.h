@@ -12,6 +12,6 @@ namespace morrick {
 // search stops on a fault shows the fault; the other rows are still worked out, and the status
 // is 1 with the first fault's error box text on errFd. suggest stops at a fault.
 int RunChartCommand(std::string_view command, std::span<const std::string_view> args, int outFd,
-                    int errFd);
+                    int errFd, char separator);
 
 } // namespace morrick

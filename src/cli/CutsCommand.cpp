@@ -58,10 +58,10 @@ void WriteTrainCuts(const Train& train, std::span<const TrainCut> cuts, std::int
         out.WriteLine(IndexLine(IndexGear(train, nullptr), starts));
 }
 
-int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd) {
+int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator) {
     CutsOptions options;
     try {
-        options = ParseCutsOptions(args);
+        options = ParseCutsOptions(args, separator);
     } catch (const UsageError& error) {
         return UsageFailure(errFd, error.what(), kCutsUsage);
     }
@@ -84,7 +84,7 @@ int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd)
             WriteMessage(errFd, FailureMessage(failure) + "\n");
             return kExitFailure;
         }
-        WriteTrainCuts(train, cuts, options.starts, DecimalSeparator(), out);
+        WriteTrainCuts(train, cuts, options.starts, options.lathe.fields.separator, out);
         return kExitDone;
     });
 }

@@ -13,7 +13,7 @@ namespace morrick {
 
 // Runs "threadcalc cuts" with the arguments after "cuts". Exit status 0 done, 1 an input could
 // not be read or a figure overflows, 2 the command line could not be read.
-int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd);
+int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator);
 
 // The train, then one aligned row per gearbox setting (TrainCutHeadings, TrainCutCells), and
 // with several starts how the first driver indexes them (IndexLine):

@@ -175,10 +175,10 @@ void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view ban
                   mm(m.driverToStud) + " from the driver shaft.");
 }
 
-int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) {
+int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator) {
     FitOptions options;
     try {
-        options = ParseFitOptions(args);
+        options = ParseFitOptions(args, separator);
     } catch (const UsageError& error) {
         return UsageFailure(errFd, error.what(), kFitUsage);
     }
@@ -223,7 +223,7 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd) 
             out.WriteLine(json.dump(2));
             return fit.fits() ? kExitDone : kExitFailure;
         }
-        WriteTrainFit(train, fit, options.lathe.banjoFile, DecimalSeparator(), out);
+        WriteTrainFit(train, fit, options.lathe.banjoFile, options.lathe.fields.separator, out);
         if (options.starts > 0)
             out.WriteLine(IndexLine(indexGear, options.starts));
         return fit.fits() ? kExitDone : kExitFailure;

@@ -14,7 +14,7 @@ namespace morrick {
 
 // Runs "threadcalc fit" with the arguments after "fit". Exit status 0 when the train can be
 // mounted, 1 when it cannot, 2 when the command line or an input file cannot be read.
-int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd);
+int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator);
 
 // The train of one or two driven gears and as many drivers (two of each: compound).
 Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver);

@@ -260,8 +260,9 @@ std::int32_t ReadStarts(std::string_view text) {
     return starts;
 }
 
-CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
+CalcOptions ParseCalcOptions(std::span<const std::string_view> args, char separator) {
     CalcOptions o;
+    o.lathe.fields.separator = separator;
     std::optional<std::string> count;
     std::vector<OptionSpec> options = InputOptions(o, count);
     options.push_back(
@@ -279,15 +280,16 @@ CalcOptions ParseCalcOptions(std::span<const std::string_view> args) {
     return o;
 }
 
-ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth) {
+ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth, char separator) {
     ChartOptions o;
+    o.inputs.lathe.fields.separator = separator;
     std::optional<std::string> count;
     std::optional<std::string> banjo;
     bool noFit = false;
     std::vector<OptionSpec> options = InputOptions(o.inputs, count);
     options.push_back({"threads", true, [&](std::string_view list) {
                            try {
-                               o.threads = ParseThreadList(list);
+                               o.threads = ParseThreadList(list, separator);
                            } catch (const ThreadListError& error) {
                                throw UsageError("--threads " + std::string(error.what()));
                            }
@@ -309,7 +311,7 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
         options.push_back(
             {"fewest-changes", false, [&](std::string_view) { o.fewestChanges = true; }});
         options.push_back({"over", true, [&](std::string_view length) {
-                               o.driftOver = ParseDriftLength(length);
+                               o.driftOver = ParseDriftLength(length, separator);
                                if (!o.driftOver)
                                    throw UsageError("--over '" + std::string(length) +
                                                     "' is not a length such as 50mm or 2in");
@@ -327,8 +329,9 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
     return o;
 }
 
-FitOptions ParseFitOptions(std::span<const std::string_view> args) {
+FitOptions ParseFitOptions(std::span<const std::string_view> args, char separator) {
     FitOptions o;
+    o.lathe.fields.separator = separator;
     const OptionSpec options[] = {
         {"driven", true, [&](std::string_view list) { o.driven = ReadTrainGears("driven", list); }},
         {"driver", true, [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }},
@@ -351,9 +354,10 @@ FitOptions ParseFitOptions(std::span<const std::string_view> args) {
     return o;
 }
 
-CutsOptions ParseCutsOptions(std::span<const std::string_view> args) {
+CutsOptions ParseCutsOptions(std::span<const std::string_view> args, char separator) {
     CutsOptions o;
     CalcOptions inputs;
+    inputs.lathe.fields.separator = separator;
     std::optional<std::string> count;
     // Of the calculation's options, those that say what the leadscrew and the gearbox are.
     std::vector<OptionSpec> options;

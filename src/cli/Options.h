@@ -76,8 +76,10 @@ struct CalcOptions {
     bool csv = false;
 };
 
-// Reads the options of the calculation (the arguments after the program name).
-CalcOptions ParseCalcOptions(std::span<const std::string_view> args);
+// Reads the options of the calculation (the arguments after the program name). Each command's
+// options carry the user's decimal separator in lathe.fields.separator: the option texts are read
+// with it (ParseReal) and the results written with it.
+CalcOptions ParseCalcOptions(std::span<const std::string_view> args, char separator);
 
 // What "threadcalc chart" and "threadcalc suggest" read: the calculation's inputs except the
 // thread, which comes from the thread list, one search per thread.
@@ -105,7 +107,7 @@ inline constexpr std::int32_t kMostTeethTried = 1000;
 // --no-fit, wherever it stands. Without teeth (the chart), --over LENGTH (ParseDriftLength),
 // --json and --fewest-changes. --starts N (ReadStarts) gives every thread of the list N starts,
 // wherever it stands.
-ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth);
+ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teeth, char separator);
 
 // What "threadcalc fit" reads: one train, the banjo's geometry file, and the gear set a simple
 // train takes its idler from.
@@ -120,7 +122,7 @@ struct FitOptions {
 
 // Reads the options of "threadcalc fit": --driven LIST and --driver LIST (teeth as gear fields,
 // 2 or more), --banjo FILE, --gears LIST, --json, --starts N.
-FitOptions ParseFitOptions(std::span<const std::string_view> args);
+FitOptions ParseFitOptions(std::span<const std::string_view> args, char separator);
 
 // The value of --starts: a whole number read as a gear field, from 1 to kMostStarts. Throws
 // UsageError naming the value: "--starts '0': a thread has at least 1 start".
@@ -137,6 +139,6 @@ struct CutsOptions {
 
 // Reads the options of "threadcalc cuts": --driven LIST and --driver LIST as for fit, --lead,
 // --metric-lead, --count and --ratios as for the calculation, --starts N (ReadStarts).
-CutsOptions ParseCutsOptions(std::span<const std::string_view> args);
+CutsOptions ParseCutsOptions(std::span<const std::string_view> args, char separator);
 
 } // namespace morrick

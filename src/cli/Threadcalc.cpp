@@ -19,13 +19,13 @@ constexpr std::string_view kCommands[] = {"chart", "suggest", "fit", "cuts"};
 
 } // namespace
 
-int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) {
+int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd, char separator) {
     if (!args.empty() && args[0] == "cuts")
-        return RunCutsCommand(args.subspan(1), outFd, errFd);
+        return RunCutsCommand(args.subspan(1), outFd, errFd, separator);
     if (!args.empty() && args[0] == "fit")
-        return RunFitCommand(args.subspan(1), outFd, errFd);
+        return RunFitCommand(args.subspan(1), outFd, errFd, separator);
     if (!args.empty() && std::ranges::find(kCommands, args[0]) != std::end(kCommands))
-        return RunChartCommand(args[0], args.subspan(1), outFd, errFd);
+        return RunChartCommand(args[0], args.subspan(1), outFd, errFd, separator);
     // A first argument that is not an option names a command.
     if (!args.empty() && !args[0].starts_with('-')) {
         const std::string_view nearest = NearestName(args[0], kCommands);
@@ -35,7 +35,7 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd) 
                 (nearest.empty() ? "" : "; did you mean " + std::string(nearest) + "?"),
             kCalcUsage);
     }
-    return RunCalcCommand(args, outFd, errFd);
+    return RunCalcCommand(args, outFd, errFd, separator);
 }
 
 } // namespace morrick

@@ -23,7 +23,7 @@ char UserDecimalSeparator() {
 } // namespace
 
 int main(int argc, char** argv) {
-    morrick::SetDecimalSeparator(UserDecimalSeparator());
+    const char separator = UserDecimalSeparator();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return morrick::RunThreadcalc(args, STDOUT_FILENO, STDERR_FILENO);
+    return morrick::RunThreadcalc(args, STDOUT_FILENO, STDERR_FILENO, separator);
 }

@@ -7,7 +7,7 @@ namespace morrick {
 TCalcInput CollectCalcInput(const CalcFields& fields, const std::function<void()>& clearResults,
                             const RatioLoader& loadRatios) {
     TCalcInput input;
-    input.leadTpi = ParseReal(fields.lead);
+    input.leadTpi = ParseReal(fields.lead, fields.separator);
     if (fields.metricLead)
         input.leadTpi = MetricToTpi(input.leadTpi);
     clearResults();
@@ -18,12 +18,12 @@ TCalcInput CollectCalcInput(const CalcFields& fields, const std::function<void()
             throw GearFieldFailure(failure, slot);
         }
     }
-    input.requiredTpi = ParseReal(fields.required);
+    input.requiredTpi = ParseReal(fields.required, fields.separator);
     input.ratios = loadRatios(fields.ratioCount);
     input.metricThread = fields.metricThread;
     if (fields.metricThread)
         input.requiredTpi = MetricToTpi(input.requiredTpi);
-    input.maxError = ParseReal(fields.maxError);
+    input.maxError = ParseReal(fields.maxError, fields.separator);
     return input;
 }
 

@@ -23,6 +23,7 @@ struct CalcFields {
     std::string maxError = "1";                      // percent
     std::array<std::string, kGearSlots + 1> gears{}; // slots 1..24; slot 0 unused
     std::string ratioCount = "1";                    // the ratio window's count field
+    char separator = '.'; // the decimal separator the real fields are typed with, the user's
 };
 
 // A gear field whose text is not a whole number: the conversion's failure, with the gear slot,
@@ -40,9 +41,9 @@ using RatioLoader = std::function<TRatioSet(std::string_view countText)>;
 
 // Converts the fields into the search's inputs, in this order: the leadscrew (and its metric
 // conversion), then clearResults(), the 24 gears, the required thread, the ratios through
-// loadRatios(count text), the metric conversion of the thread, the max error. The first failing
-// step throws (a gear's as GearFieldFailure); a failure in the leadscrew leaves the results
-// uncleared.
+// loadRatios(count text), the metric conversion of the thread, the max error, each real read with
+// the fields' separator (ParseReal). The first failing step throws (a gear's as
+// GearFieldFailure); a failure in the leadscrew leaves the results uncleared.
 TCalcInput CollectCalcInput(const CalcFields& fields, const std::function<void()>& clearResults,
                             const RatioLoader& loadRatios = LoadRatioValues);
 

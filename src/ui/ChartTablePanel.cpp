@@ -1,5 +1,6 @@
 #include "ChartTablePanel.h"
 
+#include "DecimalSeparator.h"
 #include "DrawingPanel.h"
 #include "NumberText.h"
 #include "PanelParts.h"

@@ -3,6 +3,7 @@
 #include "BanjoPanel.h"
 #include "ChartPaper.h"
 #include "ChartTablePanel.h"
+#include "DecimalSeparator.h"
 #include "DrawingPanel.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
@@ -326,13 +327,15 @@ void ChartWindow::WriteChartPdf(const QString& fileName) const {
 
 std::vector<ChartThread> ChartWindow::ChosenThreads() const {
     if (!threadsBar_->TypedListChosen())
-        return WithStarts(ParseThreadList(threadsBar_->SeriesKeyword().toStdString()),
-                          threadsBar_->Starts());
+        return WithStarts(
+            ParseThreadList(threadsBar_->SeriesKeyword().toStdString(), DecimalSeparator()),
+            threadsBar_->Starts());
     const QString list = threadsBar_->ListText();
     if (list.size() >= kThreadListMost)
         throw Failure("the thread list is longer than " + std::to_string(kThreadListMost - 1) +
                       " characters");
-    return WithStarts(ParseThreadList(ToNumberText(list)), threadsBar_->Starts());
+    return WithStarts(ParseThreadList(ToNumberText(list), DecimalSeparator()),
+                      threadsBar_->Starts());
 }
 
 void ChartWindow::Chart() {

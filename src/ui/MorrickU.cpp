@@ -3,6 +3,7 @@
 #include "Calculation.h"
 #include "CalculationRun.h"
 #include "ChartWindow.h"
+#include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "GearFiles.h"
 #include "NumberText.h"
@@ -212,7 +213,7 @@ void TINPT::Bt1Click() {
         CalculationRun run(*results_, bt2_, waiting_);
         const QScopedValueRollback<CalculationRun*> current(run_, &run);
         try {
-            FindGearTrains(input, run, "\n");
+            FindGearTrains(input, DecimalSeparator(), run, "\n");
             outcome = ResultsArea::Outcome::kDone;
         } catch (const RunStopped&) {
             // Stopped by the user: the lines found so far stay.
@@ -234,6 +235,7 @@ CalcFields TINPT::ReadFields() const {
     for (int slot = 1; slot <= kGearSlots; ++slot)
         fields.gears[slot] = ToNumberText(gearFields_[slot]->text());
     fields.ratioCount = ToNumberText(ratioWindow_->CountText());
+    fields.separator = DecimalSeparator();
     return fields;
 }
 

@@ -29,7 +29,7 @@ Outcome Search(const TCalcInput& input) {
     Outcome run;
     LineCollector collector;
     try {
-        run.matches = test::ListTrainLines(input, collector);
+        run.matches = test::ListTrainLines(input, '.', collector);
     } catch (const Failure& f) {
         run.failure = f.what();
     }

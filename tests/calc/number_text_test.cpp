@@ -1,3 +1,4 @@
+#include "ExtendedParts.h"
 #include "Failure.h"
 #include "NumberText.h"
 #include "TestSupport.h"
@@ -6,13 +7,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
 namespace morrick {
 namespace {
-
-using test::SeparatorScope;
 
 struct IntegerCase {
     const char* text;
@@ -91,9 +91,9 @@ TEST(ParseReal, AcceptsTheGrammarWithAPoint) {
         {"0.00000000000000000000000000000000000000001e41", 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_TRUE(std::signbit(ParseReal("-.")));
-    EXPECT_TRUE(std::signbit(ParseReal("-0")));
+        EXPECT_EQ(ParseReal(c.text, '.'), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(std::signbit(ParseReal("-.", '.')));
+    EXPECT_TRUE(std::signbit(ParseReal("-0", '.')));
 }
 
 TEST(ParseReal, RejectsWithTheTextAsTyped) {
@@ -103,25 +103,24 @@ TEST(ParseReal, RejectsWithTheTextAsTyped) {
         "0x10",   "$10",     "inf",    "nan",    "1d5",  "++1",  "1e+-5", "٣",
     };
     for (const char* text : texts)
-        EXPECT_FAILURE(ParseReal(text),
+        EXPECT_FAILURE(ParseReal(text, '.'),
                        "'" + std::string(text) + "' is not a valid floating point value");
 }
 
 TEST(ParseReal, ValueBeyondThe64BitRangeIsAnOverflow) {
     for (const char* text : {"1E400", "1e500", "-1e309", "2e308", "1797693134862316e294"})
-        EXPECT_FAILURE(ParseReal(text), kOverflow);
+        EXPECT_FAILURE(ParseReal(text, '.'), kOverflow);
     // Digits beyond the extended range make the text invalid rather than overflow.
     const std::string huge = "1" + std::string(5000, '0');
-    EXPECT_FAILURE(ParseReal(huge), "'" + huge + "' is not a valid floating point value");
+    EXPECT_FAILURE(ParseReal(huge, '.'), "'" + huge + "' is not a valid floating point value");
 }
 
-TEST(ParseReal, UsesTheDecimalSeparatorSetting) {
-    SeparatorScope comma(',');
-    EXPECT_EQ(ParseReal("8,5"), 8.5);
-    EXPECT_EQ(ParseReal(","), 0);
-    EXPECT_EQ(ParseReal(" 1,5e1 "), 15);
-    EXPECT_FAILURE(ParseReal("8.5"), "'8.5' is not a valid floating point value");
-    EXPECT_FAILURE(ParseReal("1.000,5"), "'1.000,5' is not a valid floating point value");
+TEST(ParseReal, UsesTheDecimalSeparatorGiven) {
+    EXPECT_EQ(ParseReal("8,5", ','), 8.5);
+    EXPECT_EQ(ParseReal(",", ','), 0);
+    EXPECT_EQ(ParseReal(" 1,5e1 ", ','), 15);
+    EXPECT_FAILURE(ParseReal("8.5", ','), "'8.5' is not a valid floating point value");
+    EXPECT_FAILURE(ParseReal("1.000,5", ','), "'1.000,5' is not a valid floating point value");
 }
 
 struct FormatCase {
@@ -170,13 +169,13 @@ TEST(FormatGeneral, FifteenSignificantDigitsInFixedOrScientificForm) {
         {1855.640420954815, "1855.64042095482"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatGeneral(c.value), c.text) << static_cast<double>(c.value);
+        EXPECT_EQ(FormatGeneral(c.value, '.'), c.text) << static_cast<double>(c.value);
 }
 
 TEST(FormatGeneral, InfinityAndNotANumber) {
-    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::infinity()), "INF");
-    EXPECT_EQ(FormatGeneral(-std::numeric_limits<long double>::infinity()), "INF");
-    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::infinity(), '.'), "INF");
+    EXPECT_EQ(FormatGeneral(-std::numeric_limits<long double>::infinity(), '.'), "INF");
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<long double>::quiet_NaN(), '.'), "NAN");
 }
 
 // A stored extended value can hold patterns the arithmetic never makes. A pseudo-denormal (zero
@@ -198,27 +197,113 @@ long double ExtendedPattern(std::uint64_t mantissa, std::uint16_t signExponent) 
 }
 
 TEST(FormatGeneral, OddExtendedPatterns) {
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0)), "5.04315471466814E-4932");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0x8000)),
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0), '.'), "5.04315471466814E-4932");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0xC000000000000000, 0x8000), '.'),
               "-5.04315471466814E-4932");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x3FFF)), "NAN");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x7FFF)), "NAN");
-    EXPECT_EQ(FormatGeneral(ExtendedPattern(0, 0x7FFF)), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x3FFF), '.'), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0x4000000000000000, 0x7FFF), '.'), "NAN");
+    EXPECT_EQ(FormatGeneral(ExtendedPattern(0, 0x7FFF), '.'), "NAN");
 }
 
-TEST(FormatGeneral, UsesTheDecimalSeparatorSetting) {
-    SeparatorScope comma(',');
-    EXPECT_EQ(FormatGeneral(8.5), "8,5");
-    EXPECT_EQ(FormatGeneral(0.0001), "0,0001");
-    EXPECT_EQ(FormatGeneral(1.5E20), "1,5E20");
-    EXPECT_EQ(FormatGeneral(40), "40");
+// The ten stored bytes of an extended value, in hexadecimal, last byte first.
+std::string Bytes(long double x) {
+    unsigned char bytes[sizeof x];
+    std::memcpy(bytes, &x, sizeof x);
+    std::string text;
+    for (int i = 9; i >= 0; --i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+// The extended type's parts: mantissa and binary exponent of normal values only.
+TEST(SplitExtended, NormalValuesAsMantissaAndBinaryExponent) {
+    struct Case {
+        long double value;
+        bool normal;
+        std::uint64_t mantissa;
+        int binary;
+    };
+    const Case cases[] = {
+        {1, true, 0x8000000000000000, 0},
+        {1.5, true, 0xC000000000000000, 0},
+        {-1.5, true, 0xC000000000000000, 0}, // the sign is not the parts' concern
+        {25.4L, true, 0xCB33333333333333, 4},
+        {0x1p-1000L, true, 0x8000000000000000, -1000},
+        {LDBL_MAX, true, 0xFFFFFFFFFFFFFFFF, 16383},
+        {LDBL_MIN, true, 0x8000000000000000, -16382},
+        {0, false, 0, -16383},
+        {LDBL_MIN / 4, false, 0x2000000000000000, -16383}, // a denormal
+    };
+    for (const Case& c : cases) {
+        std::uint64_t mantissa = 1;
+        int binary = 1;
+        EXPECT_EQ(SplitExtended(c.value, mantissa, binary), c.normal) << Bytes(c.value);
+        EXPECT_EQ(mantissa, c.mantissa) << Bytes(c.value);
+        EXPECT_EQ(binary, c.binary) << Bytes(c.value);
+    }
+    std::uint64_t mantissa;
+    int binary;
+    EXPECT_FALSE(SplitExtended(std::numeric_limits<long double>::infinity(), mantissa, binary));
+    EXPECT_FALSE(SplitExtended(std::numeric_limits<long double>::quiet_NaN(), mantissa, binary));
+    EXPECT_FALSE(SplitExtended(ExtendedPattern(0x4000000000000000, 0x3FFF), mantissa, binary));
+    // A pseudo-denormal: its mantissa, at the exponent field's scale.
+    EXPECT_TRUE(SplitExtended(ExtendedPattern(0xC000000000000000, 0), mantissa, binary));
+    EXPECT_EQ(mantissa, 0xC000000000000000);
+    EXPECT_EQ(binary, -16383);
+}
+
+// A pseudo-denormal comes back as the same number in ordinary form; anything else unchanged.
+TEST(CanonicalExtended, PseudoDenormalsInOrdinaryForm) {
+    const long double pseudo = CanonicalExtended(ExtendedPattern(0xC000000000000000, 0));
+    EXPECT_EQ(Bytes(pseudo), Bytes(ExtendedPattern(0xC000000000000000, 1)));
+    EXPECT_EQ(Bytes(CanonicalExtended(ExtendedPattern(0xC000000000000000, 0x8000))),
+              Bytes(ExtendedPattern(0xC000000000000000, 0x8001)));
+    for (const long double x : {0.0L, -0.0L, 1.5L, LDBL_MIN / 4, LDBL_MAX, -25.4L})
+        EXPECT_EQ(Bytes(CanonicalExtended(x)), Bytes(x));
+}
+
+// The decimal conversions behind the number texts, in the C locale's form.
+TEST(ReadCDecimal, CorrectlyRoundedToTheExtendedType) {
+    EXPECT_EQ(ReadCDecimal("+25.4e0"), 25.4_ext);
+    EXPECT_EQ(ReadCDecimal("-1e-9"), -1E-9_ext);
+    EXPECT_EQ(ReadCDecimal("+0.001e0"), 0.001_ext);
+    EXPECT_EQ(ReadCDecimal("+1e5000"), std::numeric_limits<long double>::infinity());
+    EXPECT_TRUE(std::signbit(ReadCDecimal("-1e-5000")));
+    EXPECT_EQ(ReadCDecimal("-1e-5000"), 0);
+}
+
+TEST(WriteScientific18, EighteenDigitsTiesToEven) {
+    const FormatCase cases[] = {
+        {40.0L / 3, "1.33333333333333333e+01"},
+        {25.4L, "2.54000000000000000e+01"},
+        {0, "0.00000000000000000e+00"},
+        {-2.5L, "-2.50000000000000000e+00"},
+        // 10^18 + 5 lies exactly between two 18-digit texts: the even one.
+        {1000000000000000005.0L, "1.00000000000000000e+18"},
+        {1000000000000000015.0L, "1.00000000000000002e+18"},
+    };
+    for (const FormatCase& c : cases) {
+        char text[64];
+        const int length = WriteScientific18(c.value, text, sizeof text);
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), c.text);
+    }
+}
+
+TEST(FormatGeneral, UsesTheDecimalSeparatorGiven) {
+    EXPECT_EQ(FormatGeneral(8.5, ','), "8,5");
+    EXPECT_EQ(FormatGeneral(0.0001, ','), "0,0001");
+    EXPECT_EQ(FormatGeneral(1.5E20, ','), "1,5E20");
+    EXPECT_EQ(FormatGeneral(40, ','), "40");
 }
 
 TEST(CutTo, KeepsTheFirstCharactersWithoutRounding) {
     EXPECT_EQ(CutTo("13.3333333333333", 5), "13.33");
     EXPECT_EQ(CutTo("0.0250062515628946", 5), "0.025");
     EXPECT_EQ(CutTo("1.77635683940025E-14", 5), "1.776");
-    EXPECT_EQ(CutTo(FormatGeneral(0.00009), 5), "9E-5");
+    EXPECT_EQ(CutTo(FormatGeneral(0.00009, '.'), 5), "9E-5");
     EXPECT_EQ(CutTo("19.999", 4), "19.9");
     EXPECT_EQ(CutTo("", 5), "");
 }

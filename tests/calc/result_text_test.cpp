@@ -3,6 +3,7 @@
 // every magnitude.
 #include "Failure.h"
 #include "NumberText.h"
+#include "RandomLathe.h"
 #include "ReferenceSearch.h"
 #include "ResultText.h"
 #include "TestSupport.h"
@@ -93,13 +94,16 @@ TEST(ResultText, PowersOfTenAndTheValuesNextToThem) {
     ExpectSameText(values);
 }
 
-TEST(ResultText, RoundingTiesAtTheEighteenthAndSixteenthDigits) {
-    std::mt19937_64 rng(7);
+// The random tests draw their values in cases of 1000 draws, a seed each:
+// MORRICK_SEED=seed reruns the one a failure names.
+constexpr int kDrawsPerCase = 1000;
+
+void RoundingTiesCase(std::mt19937_64& rng) {
     const auto between = [&](std::uint64_t low, std::uint64_t high) {
         return std::uniform_int_distribution<std::uint64_t>(low, high)(rng);
     };
     std::vector<Extended> values;
-    for (int n = 0; n < 20000; ++n) {
+    for (int n = 0; n < kDrawsPerCase; ++n) {
         // Odd multiples of 2^(e-19) between 10^(e-1) and 10^e have 19 significant digits
         // ending in 5: a tie at the 18th digit, rounded to even.
         const int e = -8 + n % 27;
@@ -127,10 +131,16 @@ TEST(ResultText, RoundingTiesAtTheEighteenthAndSixteenthDigits) {
     ExpectSameText(values);
 }
 
-TEST(ResultText, RandomValuesOfEveryMagnitude) {
-    std::mt19937_64 rng(11);
+TEST(ResultText, RoundingTiesAtTheEighteenthAndSixteenthDigits) {
+    test::ForRandomCases(7000, 20, [](test::CaseMaker& maker, std::uint64_t seed) {
+        SCOPED_TRACE("MORRICK_SEED=" + std::to_string(seed));
+        RoundingTiesCase(maker.Engine());
+    });
+}
+
+void RandomMagnitudesCase(std::mt19937_64& rng) {
     std::vector<Extended> values;
-    for (int n = 0; n < 60000; ++n) {
+    for (int n = 0; n < kDrawsPerCase; ++n) {
         // Random doubles from 1E-330 to 1E310, and random extended bit patterns over the whole
         // range (denormal, pseudo-denormal and unnormal ones included).
         const double mantissa = std::uniform_real_distribution<double>(1, 10)(rng);
@@ -152,17 +162,23 @@ TEST(ResultText, RandomValuesOfEveryMagnitude) {
     ExpectSameText(values);
 }
 
+TEST(ResultText, RandomValuesOfEveryMagnitude) {
+    test::ForRandomCases(11000, 60, [](test::CaseMaker& maker, std::uint64_t seed) {
+        SCOPED_TRACE("MORRICK_SEED=" + std::to_string(seed));
+        RandomMagnitudesCase(maker.Engine());
+    });
+}
+
 TEST(ResultText, WholeNumbersAsTheGeneralFormatWritesThem) {
     for (const std::int64_t v : {0LL, 2LL, 9LL, 10LL, 40LL, 99LL, 100LL, 127LL, 999LL, 1000LL, -1LL,
                                  -40LL, -999LL, 2147483647LL, -2147483648LL, 999999999999999LL}) {
         char text[32];
         EXPECT_EQ(std::string(text, WriteWholeNumber(v, text)),
-                  FormatGeneral(static_cast<Extended>(v)));
+                  FormatGeneral(static_cast<Extended>(v), '.'));
     }
 }
 
-TEST(ResultText, LinesMatchThePlainLineBuilder) {
-    std::mt19937_64 rng(13);
+void PlainLinesCase(std::mt19937_64& rng) {
     const auto gear = [&]() -> std::int32_t {
         switch (rng() % 8) {
         case 0:
@@ -187,21 +203,27 @@ TEST(ResultText, LinesMatchThePlainLineBuilder) {
         }
     };
     for (const char separator : {'.', ','}) {
-        test::SeparatorScope scope(separator);
-        for (int n = 0; n < 20000; ++n) {
+        for (int n = 0; n < kDrawsPerCase; ++n) {
             const Train train{n % 2 == 0, gear(), gear(), gear(), gear(),
                               1 + n % 40, real(), real(), real()};
             for (const bool metric : {false, true}) {
-                const std::string expected = test::ReferenceTrainLine(train, metric);
+                const std::string expected = test::ReferenceTrainLine(train, metric, separator);
                 char line[kTrainLineRoom];
                 ASSERT_EQ(std::string(line, WriteTrainLine(train, metric, separator, line)),
                           expected);
             }
-            const std::string ratio = test::ReferenceRatioLine(train);
+            const std::string ratio = test::ReferenceRatioLine(train, separator);
             char line[kTrainLineRoom];
             ASSERT_EQ(std::string(line, WriteRatioLine(train.ratio, separator, line)), ratio);
         }
     }
+}
+
+TEST(ResultText, LinesMatchThePlainLineBuilder) {
+    test::ForRandomCases(13000, 20, [](test::CaseMaker& maker, std::uint64_t seed) {
+        SCOPED_TRACE("MORRICK_SEED=" + std::to_string(seed));
+        PlainLinesCase(maker.Engine());
+    });
 }
 
 TEST(ResultText, MetricPitchOfATrainCuttingNothingFails) {

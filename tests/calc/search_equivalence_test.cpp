@@ -82,13 +82,13 @@ TextOutcome ReferenceText(const Outcome& reference, bool metric, std::string_vie
     for (const Train& train : reference.trains) {
         std::string line;
         try {
-            line = test::ReferenceTrainLine(train, metric);
+            line = test::ReferenceTrainLine(train, metric, '.');
         } catch (const Failure& failure) {
             expected.failure = failure.what();
             return expected;
         }
         expected.text.append(line).append(lineEnd);
-        expected.text.append(test::ReferenceRatioLine(train)).append(lineEnd);
+        expected.text.append(test::ReferenceRatioLine(train, '.')).append(lineEnd);
     }
     expected.failure = reference.failure;
     if (!expected.failure)
@@ -101,7 +101,7 @@ TextOutcome FastText(const TCalcInput& input, std::string_view lineEnd) {
     TextOutcome outcome;
     TextCollector collector;
     try {
-        FindGearTrains(input, collector, lineEnd);
+        FindGearTrains(input, '.', collector, lineEnd);
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     }
@@ -249,9 +249,9 @@ TEST(FindGearTrainsText, BlocksOfWholeLinesSameAsOneLineAtATime) {
         void Write(std::string_view block) override { blocks.emplace_back(block); }
         std::vector<std::string> blocks;
     } blocks;
-    const std::int32_t matches = FindGearTrains(in, blocks, "\r\n");
+    const std::int32_t matches = FindGearTrains(in, '.', blocks, "\r\n");
     test::LineCollector lines;
-    EXPECT_EQ(test::ListTrainLines(in, lines), matches);
+    EXPECT_EQ(test::ListTrainLines(in, '.', lines), matches);
 
     std::string expected;
     for (const std::string& line : lines.lines)

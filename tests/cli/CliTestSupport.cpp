@@ -23,12 +23,12 @@ std::string Contents(std::FILE* file) {
     return text;
 }
 
-Outcome Threadcalc(const std::vector<std::string>& args) {
+Outcome Threadcalc(const std::vector<std::string>& args, char separator) {
     const std::vector<std::string_view> views(args.begin(), args.end());
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     Outcome outcome;
-    outcome.status = RunThreadcalc(views, fileno(out), fileno(err));
+    outcome.status = RunThreadcalc(views, fileno(out), fileno(err), separator);
     outcome.out = Contents(out);
     outcome.err = Contents(err);
     std::fclose(out);
@@ -111,6 +111,15 @@ Outcome RunProgram(const std::filesystem::path& folder, const std::vector<std::s
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+void ExpectOutcome(const Outcome& run, std::string_view out, std::string_view err, int status,
+                   std::source_location where) {
+    const ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                                       "the run checked here");
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.status, status);
 }
 
 std::string Lines(std::initializer_list<std::string_view> lines) {

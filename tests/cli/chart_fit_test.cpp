@@ -372,15 +372,11 @@ TEST_F(ChartFitTest, GeometryFileThatCannotBeRead) {
         std::vector<std::string> args = more;
         args.insert(args.end(), {"--gears", "127,60,20"});
         const Outcome run = Threadcalc(Chart(args));
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, err);
-        EXPECT_EQ(run.status, more[0] == "--banjo=" ? 2 : 1);
+        test::ExpectOutcome(run, "", err, more[0] == "--banjo=" ? 2 : 1);
     }
     WriteBytes("banjo.txt", "module = 1\ncentre = 90\n");
     Outcome run = Threadcalc(Chart({"--gears", "127,60,20"}));
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "threadcalc: banjo.txt:2: unknown name 'centre'\n");
-    EXPECT_EQ(run.status, 1);
+    test::ExpectOutcome(run, "", "threadcalc: banjo.txt:2: unknown name 'centre'\n", 1);
     // --no-fit reads the geometry file only for the gears the driver shaft takes, and passes
     // over one it cannot read.
     run = Threadcalc(Chart({"--gears", "127,60,20", "--no-fit"}));
@@ -397,14 +393,14 @@ TEST_F(ChartFitTest, TwoStudsGiveTrainsOfThreeReductions) {
         "chart",    "--no-fit", "--gears",   "20,24,28,30,32,36,40,44,48,50,52,56,60,64,68,72,80",
         "--ratios", "1",        "--threads", "0.25mm,11tpi"};
     Outcome run = Threadcalc(args);
-    EXPECT_EQ(run.out, Lines({"Thread   Driven    Driver    Gearbox  Ratio  Cuts      Error %  "
-                              "Drift per 100 mm / 1 in",
-                              "0.25 mm  50 64 80  20 28 36  1        1      0.250 mm  0.012    "
-                              "+0.012 mm",
-                              "11 TPI   44        32        1        1      11 TPI    0        "
-                              "0 thou"}));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    test::ExpectOutcome(run,
+                        Lines({"Thread   Driven    Driver    Gearbox  Ratio  Cuts      Error %  "
+                               "Drift per 100 mm / 1 in",
+                               "0.25 mm  50 64 80  20 28 36  1        1      0.250 mm  0.012    "
+                               "+0.012 mm",
+                               "11 TPI   44        32        1        1      11 TPI    0        "
+                               "0 thou"}),
+                        "", 0);
 
     std::vector<std::string> csv = args;
     csv.push_back("--csv");

@@ -94,9 +94,7 @@ TEST_F(ChartTest, ListsTheBestTrainOfEachThreadOrNoneWithinTheMaxErrorAsTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Outcome run = Threadcalc(c.args);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 }
 
@@ -268,17 +266,17 @@ TEST_F(ChartTest, TakesTheTrainsWithTheFewestGearChangesDownTheChart) {
     std::vector<std::string> args = lathe;
     args.push_back("--fewest-changes");
     const Outcome run = Threadcalc(args);
-    EXPECT_EQ(run.out, Lines({"5 gear changes",
-                              "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per "
-                              "100 mm / 1 in",
-                              "4 TPI   20      40      1        1      4 TPI   0        0 thou",
-                              "6 TPI   30      40      1        1      6 TPI   0        0 thou",
-                              "8 TPI   20      40      2        0.5    8 TPI   0        0 thou",
-                              "12 TPI  60      40      1        1      12 TPI  0        0 thou",
-                              "16 TPI  60      30      1        1      16 TPI  0        0 thou",
-                              "24 TPI  60      20      1        1      24 TPI  0        0 thou"}));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    test::ExpectOutcome(run,
+                        Lines({"5 gear changes",
+                               "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per "
+                               "100 mm / 1 in",
+                               "4 TPI   20      40      1        1      4 TPI   0        0 thou",
+                               "6 TPI   30      40      1        1      6 TPI   0        0 thou",
+                               "8 TPI   20      40      2        0.5    8 TPI   0        0 thou",
+                               "12 TPI  60      40      1        1      12 TPI  0        0 thou",
+                               "16 TPI  60      30      1        1      16 TPI  0        0 thou",
+                               "24 TPI  60      20      1        1      24 TPI  0        0 thou"}),
+                        "", 0);
 
     // Shortened as any option may be; the count comes first in the JSON.
     args.back() = "--fewest";
@@ -327,23 +325,23 @@ TEST_F(ChartTest, MarksTheRowOfAThreadWhoseSearchFaultsAndGoesOn) {
                                         "1",     "--threads", "1mm,10tpi"};
     const Outcome text = Threadcalc(args);
     // A train that cuts 0 TPI has no drift to speak of.
-    EXPECT_EQ(text.out, Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %  Drift per "
+    test::ExpectOutcome(text,
+                        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %  Drift per "
                                "100 mm / 1 in",
                                "1 mm    Floating point division by zero.",
-                               "10 TPI  40      32      1        1      0 TPI  100"}));
-    EXPECT_EQ(text.err, "threadcalc: Floating point division by zero.\n");
-    EXPECT_EQ(text.status, 1);
+                               "10 TPI  40      32      1        1      0 TPI  100"}),
+                        "threadcalc: Floating point division by zero.\n", 1);
 
     std::vector<std::string> csvArgs = args;
     csvArgs.push_back("--csv");
     const Outcome csv = Threadcalc(csvArgs);
-    EXPECT_EQ(csv.out,
-              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
-                    "gear ratio,cut,error %,note,within,drift,drift unit",
-                    "1,mm,,,,,,,,,,,Floating point division by zero.,no,,",
-                    "10,TPI,simple,40,,32,,1,1,1,0,100,,yes,INF,thou per 1 in"}));
-    EXPECT_EQ(csv.err, "threadcalc: Floating point division by zero.\n");
-    EXPECT_EQ(csv.status, 1);
+    test::ExpectOutcome(
+        csv,
+        Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
+              "gear ratio,cut,error %,note,within,drift,drift unit",
+              "1,mm,,,,,,,,,,,Floating point division by zero.,no,,",
+              "10,TPI,simple,40,,32,,1,1,1,0,100,,yes,INF,thou per 1 in"}),
+        "threadcalc: Floating point division by zero.\n", 1);
 
     // Overflow in every thread's search: the first fault is the one reported.
     const Outcome overflow = Threadcalc({"chart", "--lead", "1E308", "--gears", "40,32", "--ratios",
@@ -387,9 +385,7 @@ TEST_F(ChartTest, ReadsTheLathesFilesAsTheCalculationDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Outcome run = Threadcalc(c.args);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 }
 
@@ -563,10 +559,10 @@ TEST_F(ChartTest, ListsTheStandardSeriesByDefault) {
 }
 
 TEST_F(ChartTest, ReadsAndWritesTheLocaleDecimalSeparator) {
-    test::SeparatorScope comma(',');
     // An entry ends with its unit, so the comma before "25mm" is the number's.
     const Outcome text = Threadcalc({"chart", "--gears", "127,40,50,20,25", "--ratios", "1",
-                                     "--max-error", "0,5", "--threads", "1,25mm,0,8mm,11tpi"});
+                                     "--max-error", "0,5", "--threads", "1,25mm,0,8mm,11tpi"},
+                                    ',');
     EXPECT_EQ(text.out,
               Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %  Drift per "
                      "100 mm / 1 in",
@@ -577,7 +573,8 @@ TEST_F(ChartTest, ReadsAndWritesTheLocaleDecimalSeparator) {
     EXPECT_EQ(text.status, 0);
 
     const Outcome csv = Threadcalc({"chart", "--csv", "--gears", "127,40,50,20,25", "--ratios", "1",
-                                    "--max-error", "0,5", "--threads", "1,25mm,11tpi"});
+                                    "--max-error", "0,5", "--threads", "1,25mm,11tpi"},
+                                   ',');
     EXPECT_EQ(csv.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,"
                     "gear ratio,cut,error %,note,within,drift,drift unit",
@@ -674,11 +671,11 @@ TEST_F(ChartTest, RefusesCommandLinesItCannotReadWithUsage) {
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Outcome run = Threadcalc(c.args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.message + "Usage: threadcalc " + c.args[0] +
-                               " [options]\nTry 'threadcalc " + c.args[0] +
-                               " --help' for the options.\n");
-        EXPECT_EQ(run.status, 2);
+        test::ExpectOutcome(run, "",
+                            c.message + "Usage: threadcalc " + c.args[0] +
+                                " [options]\nTry 'threadcalc " + c.args[0] +
+                                " --help' for the options.\n",
+                            2);
     }
 }
 
@@ -818,9 +815,7 @@ TEST_F(SuggestTest, TriesTheGearInTheFirstUnusedSlot) {
 TEST_F(SuggestTest, StopsOnAFault) {
     const Outcome run = Threadcalc({"suggest", "--lead", "0", "--max-error", "101", "--gears",
                                     "40,32", "--ratios", "1", "--threads", "10tpi,1mm"});
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "threadcalc: Floating point division by zero.\n");
-    EXPECT_EQ(run.status, 1);
+    test::ExpectOutcome(run, "", "threadcalc: Floating point division by zero.\n", 1);
 }
 
 TEST_F(SuggestTest, ReadsTheLathesFiles) {

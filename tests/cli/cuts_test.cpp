@@ -93,9 +93,7 @@ TEST_F(CutsCommandTest, ListsWhatTheTrainCutsAtEachGearboxSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Outcome run = Cuts(c.args);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 }
 
@@ -164,9 +162,7 @@ TEST_F(CutsCommandTest, StopsOnWhatItCannotRead) {
         if (c.quickbox != nullptr)
             WriteBytes("quickbox.txt", c.quickbox);
         const Outcome run = Cuts(c.args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, c.status);
+        test::ExpectOutcome(run, "", c.err, c.status);
     }
     const Outcome help = Cuts({"--help"});
     EXPECT_TRUE(help.out.starts_with("Usage: threadcalc cuts --driven LIST --driver LIST"))

@@ -80,11 +80,11 @@ TEST_F(ThreadcalcFileFaults, EveryFileCallFailsInTurn) {
                 const test::Outcome run = test::Threadcalc(args);
                 EXPECT_FALSE(FileFaultPending(op));
                 ClearFileFaults();
-                EXPECT_EQ(run.status, kExitFailure);
-                EXPECT_EQ(run.out, "");
-                EXPECT_EQ(run.err, std::string("threadcalc: ") +
-                                       (nth == 1 ? "spurlist.txt: " : "quickbox.txt: ") +
-                                       host.boxText);
+                test::ExpectOutcome(run, "",
+                                    std::string("threadcalc: ") +
+                                        (nth == 1 ? "spurlist.txt: " : "quickbox.txt: ") +
+                                        host.boxText,
+                                    kExitFailure);
                 EXPECT_EQ(OpenDescriptors(), descriptors);
             }
         }
@@ -117,9 +117,9 @@ TEST_F(ThreadcalcFileFaults, SpecialFileInPlaceOfADataFile) {
             ASSERT_EQ(test::MakeSpecialFile(special.kind, read.file), "");
             const int descriptors = OpenDescriptors();
             const test::Outcome run = test::Threadcalc(read.args);
-            EXPECT_EQ(run.status, kExitFailure);
-            EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "threadcalc: " + std::string(read.file) + ": File access denied.\n");
+            test::ExpectOutcome(run, "",
+                                "threadcalc: " + std::string(read.file) + ": File access denied.\n",
+                                kExitFailure);
             EXPECT_EQ(OpenDescriptors(), descriptors);
             EXPECT_TRUE(test::IsSpecialFile(special.kind, read.file));
             ASSERT_TRUE(test::RemoveSpecialFile(read.file));

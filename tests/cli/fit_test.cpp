@@ -21,9 +21,9 @@ using test::Outcome;
 using test::WriteBytes;
 
 // threadcalc fit with the arguments.
-Outcome Fit(std::vector<std::string> args) {
+Outcome Fit(std::vector<std::string> args, char separator = '.') {
     args.insert(args.begin(), "fit");
-    return test::Threadcalc(args);
+    return test::Threadcalc(args, separator);
 }
 
 constexpr const char* kBanjo = "module = 1\ncentres = 100\nstud-min = 40\nstud-max = 80\n"
@@ -37,17 +37,17 @@ protected:
 
 TEST_F(FitCommandTest, CompoundTrainTriedUntilAnArrangementFits) {
     const Outcome run = Fit({"--driven", "30,80", "--driver", "50,70"});
-    EXPECT_EQ(run.out,
-              Lines({"Compound train: driven 30 80, driver 50 70",
-                     "Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the "
-                     "spindle shaft by 7 mm",
-                     "Driver shaft 50, stud 80 / 70, leadscrew 30: fits", "",
-                     "Mount it so:", "  driver shaft  50",
-                     "  stud          80 in the driver's layer / 70 in the leadscrew's layer",
-                     "  leadscrew     30",
-                     "The stud sits 50 mm from the leadscrew and 65 mm from the driver shaft."}));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    test::ExpectOutcome(
+        run,
+        Lines({"Compound train: driven 30 80, driver 50 70",
+               "Driver shaft 50, stud 30 / 70, leadscrew 80: stud gear 70 fouls the "
+               "spindle shaft by 7 mm",
+               "Driver shaft 50, stud 80 / 70, leadscrew 30: fits", "",
+               "Mount it so:", "  driver shaft  50",
+               "  stud          80 in the driver's layer / 70 in the leadscrew's layer",
+               "  leadscrew     30",
+               "The stud sits 50 mm from the leadscrew and 65 mm from the driver shaft."}),
+        "", 0);
 }
 
 // --json: the same verdict and reasons as data, with the same exit statuses; a simple train's
@@ -117,14 +117,13 @@ TEST_F(FitCommandTest, SimpleTrainTakesItsIdlerFromTheGearSet) {
     EXPECT_EQ(run.status, 0);
 
     // --gears in place of the file; lengths with the locale's separator.
-    const test::SeparatorScope comma(',');
-    run = Fit({"--driven", "40", "--driver", "20", "--gears", "40,20"});
+    run = Fit({"--driven", "40", "--driver", "20", "--gears", "40,20"}, ',');
     EXPECT_EQ(run.out, Lines({"Simple train: driven 40, driver 20",
                               "Driver shaft 20, idler none, leadscrew 40: no gear of the set is "
                               "free to be the idler",
                               "", "It cannot be mounted on the banjo of banjo.txt."}));
     EXPECT_EQ(run.status, 1);
-    run = Fit({"--driven", "127", "--driver", "60", "--gears", "127,60,36"});
+    run = Fit({"--driven", "127", "--driver", "60", "--gears", "127,60,36"}, ',');
     EXPECT_EQ(run.out, Lines({"Simple train: driven 127, driver 60",
                               "Driver shaft 60, idler 36, leadscrew 127: the stud would sit "
                               "81,5 mm from the leadscrew, 1,5 mm beyond stud-max 80 mm",
@@ -161,9 +160,7 @@ TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
         if (!c.banjo.empty())
             WriteBytes("banjo.txt", c.banjo);
         const Outcome run = Fit(c.args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, 2);
+        test::ExpectOutcome(run, "", c.err, 2);
     }
 }
 
@@ -171,10 +168,10 @@ TEST_F(FitCommandTest, InputsThatCannotBeReadStopWithTheirMessage) {
 // studs takes.
 TEST_F(FitCommandTest, ThreeReductionsNeedTwoStuds) {
     const Outcome run = Fit({"--driven", "40,50,60", "--driver", "20,30,70"});
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "threadcalc: three driven and three driver gears need a banjo with two "
-                       "studs (studs = 2 in banjo.txt)\n");
-    EXPECT_EQ(run.status, 2);
+    test::ExpectOutcome(run, "",
+                        "threadcalc: three driven and three driver gears need a banjo with two "
+                        "studs (studs = 2 in banjo.txt)\n",
+                        2);
 }
 
 // What WriteTrainFit writes, read back from a file.
@@ -248,9 +245,7 @@ TEST_F(FitCommandTest, RefusesCommandLinesItCannotRead) {
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const Outcome run = Fit(args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "threadcalc: " + message + "\n" + usage);
-        EXPECT_EQ(run.status, 2);
+        test::ExpectOutcome(run, "", "threadcalc: " + message + "\n" + usage, 2);
     }
     const Outcome help = Fit({"-h"});
     EXPECT_TRUE(help.out.starts_with("Usage: threadcalc fit --driven LIST --driver LIST"))

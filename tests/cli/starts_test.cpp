@@ -88,9 +88,7 @@ TEST_F(StartsTest, ChartSearchesTheLeadAndPrefersADriverThatIndexes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome run = Threadcalc(Args({"chart", "--lead", "7", "--ratios", "1"}, c.args));
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 }
 

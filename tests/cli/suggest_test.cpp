@@ -85,11 +85,11 @@ TEST(SuggestOnTwoStuds, CountsTrainsOfThreeReductions) {
 
     test::WriteBytes("banjo.txt", banjo + "studs = 2\n");
     test::Outcome run = test::Threadcalc(args);
-    EXPECT_EQ(run.out, test::Lines({asItIs, "Only trains that can be mounted on the banjo count.",
-                                    tried, "", heading, "   64       +1      0  0.25 mm",
-                                    "   89       +1      0  0.25 mm"}));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    test::ExpectOutcome(
+        run,
+        test::Lines({asItIs, "Only trains that can be mounted on the banjo count.", tried, "",
+                     heading, "   64       +1      0  0.25 mm", "   89       +1      0  0.25 mm"}),
+        "", 0);
     EXPECT_EQ(test::Threadcalc(noFit).out,
               test::Lines({asItIs, tried, "", heading, "   64       +1      0  0.25 mm",
                            "   89       +1      0  0.25 mm"}));

@@ -121,9 +121,7 @@ TEST_F(ThreadcalcTest, ListsTheWorkedExamples) {
     for (const ListingCase& c : cases) {
         const Outcome run = Run(c.args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 }
 
@@ -155,9 +153,7 @@ TEST_F(ThreadcalcTest, ReadsGearsAndRatioCountFromTheDataFilesUnlessGiven) {
     for (const ListingCase& c : cases) {
         const Outcome run = Run(c.args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 }
 
@@ -168,9 +164,7 @@ TEST_F(ThreadcalcTest, ReadsNoFileWhenGearsAndRatiosAreGiven) {
     WriteRatios("1", {"0,5"});
     const Outcome run =
         Run({"--thread", "13.33", "--gears", "40,50,20,60", "--ratios", "1", "--count", "1"});
-    EXPECT_EQ(run.out, kCompoundListing);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    test::ExpectOutcome(run, kCompoundListing, "", 0);
 }
 
 struct FailureCase {
@@ -205,9 +199,7 @@ TEST_F(ThreadcalcTest, StopsWithTheErrorBoxText) {
     for (const FailureCase& c : cases) {
         const Outcome run = Run(c.args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, 1);
+        test::ExpectOutcome(run, "", c.err, 1);
     }
 }
 
@@ -229,9 +221,7 @@ TEST_F(ThreadcalcTest, ReportsMissingAndBadDataFiles) {
     for (const FailureCase& c : missing) {
         const Outcome run = Run(c.args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, 1);
+        test::ExpectOutcome(run, "", c.err, 1);
     }
 
     // A gear set of 20 lines leaves slots 21..24 empty, which the calculation cannot read.
@@ -246,9 +236,7 @@ TEST_F(ThreadcalcTest, ReportsMissingAndBadDataFiles) {
     for (const FailureCase& c : bad) {
         const Outcome run = Run(c.args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, 1);
+        test::ExpectOutcome(run, "", c.err, 1);
     }
 
     // The ratio file's count line is converted as the count field, after the gears.
@@ -280,7 +268,8 @@ WindowRun RunAsTheWindow(const fs::path& folder, const std::string& lead,
         fields.lead = lead;
         fields.required = required;
         fields.maxError = maxError;
-        test::ListTrainLines(CollectCalcInput(fields, [&] { results.lines.clear(); }), results);
+        test::ListTrainLines(CollectCalcInput(fields, [&] { results.lines.clear(); }), '.',
+                             results);
     } catch (const Failure& failure) {
         run.failure = failure.what();
     }
@@ -300,9 +289,7 @@ TEST_F(ThreadcalcTest, KeepsTheLinesFoundBeforeAFailure) {
     ASSERT_GT(expected.lines.size(), 100u);
 
     const Outcome run = Run({"--lead", "2E303", "--thread", "1", "--max-error", "1E308"});
-    EXPECT_EQ(run.out, expected.lines);
-    EXPECT_EQ(run.err, "threadcalc: Floating point overflow.\n");
-    EXPECT_EQ(run.status, 1);
+    test::ExpectOutcome(run, expected.lines, "threadcalc: Floating point overflow.\n", 1);
 
     // The rows of the same trains, two result lines each.
     const Outcome csv = Run({"--lead", "2E303", "--thread", "1", "--max-error", "1E308", "--csv"});
@@ -356,16 +343,12 @@ TEST_F(ThreadcalcTest, WritesCsvRows) {
     for (const ListingCase& c : cases) {
         const Outcome run = Run(c.args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 
     // A failure before the search: no header either.
     const Outcome bad = Run({"--csv", "--thread", "x", "--gears", "40", "--ratios", "1"});
-    EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "threadcalc: 'x' is not a valid floating point value.\n");
-    EXPECT_EQ(bad.status, 1);
+    test::ExpectOutcome(bad, "", "threadcalc: 'x' is not a valid floating point value.\n", 1);
 }
 
 TEST_F(ThreadcalcTest, RefusesCommandLinesItCannotReadWithUsage) {
@@ -412,9 +395,7 @@ TEST_F(ThreadcalcTest, RefusesCommandLinesItCannotReadWithUsage) {
     for (const FailureCase& c : cases) {
         const Outcome run = Run(c.args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err + std::string(kUsageTail));
-        EXPECT_EQ(run.status, 2);
+        test::ExpectOutcome(run, "", c.err + std::string(kUsageTail), 2);
     }
 
     // 24 gears and 40 ratios are the most there are.
@@ -432,14 +413,14 @@ TEST_F(ThreadcalcTest, ShowsHelpAndVersion) {
     EXPECT_EQ(help.status, 0);
 
     const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.out,
-              "threadcalc (MorrickP) " MORRICK_VERSION "\n"
-              "Copyright (C) 2026 The MorrickP authors\n"
-              "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-              "This is free software: you are free to change and redistribute it.\n"
-              "There is NO WARRANTY, to the extent permitted by law.\n");
-    EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.status, 0);
+    test::ExpectOutcome(
+        version,
+        "threadcalc (MorrickP) " MORRICK_VERSION "\n"
+        "Copyright (C) 2026 The MorrickP authors\n"
+        "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n",
+        "", 0);
 }
 
 TEST_F(ThreadcalcTest, TakesTheGnuFormsOfOptions) {
@@ -468,9 +449,7 @@ TEST_F(ThreadcalcTest, TakesTheGnuFormsOfOptions) {
         const Outcome run = Run(c.args);
         const Outcome expected = Run(c.sameAs);
         EXPECT_NE(expected.out, "");
-        EXPECT_EQ(run.out, expected.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, expected.out, "", 0);
     }
 }
 
@@ -564,10 +543,9 @@ TEST_F(ThreadcalcTest, ReportsEveryByteOfAMessage) {
         WriteGearSet({c.gear1, "50", "20", "60"});
         WriteRatios(c.count, {"1"});
         const Outcome run = Run(c.args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err,
-                  "threadcalc: " + c.file + ": '" + c.text + "' is not a valid integer value.\n");
+        test::ExpectOutcome(
+            run, "", "threadcalc: " + c.file + ": '" + c.text + "' is not a valid integer value.\n",
+            1);
     }
 }
 
@@ -604,9 +582,7 @@ TEST_F(ThreadcalcTest, ReadsAndWritesTheLocaleDecimalSeparator) {
     for (const ListingCase& c : cases) {
         const Outcome run = Run(c.args, german);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        test::ExpectOutcome(run, c.out, "", 0);
     }
 
     const Outcome point = Run({"--thread", "13.33", "--gears", "40", "--ratios", "1"}, german);

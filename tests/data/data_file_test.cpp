@@ -286,12 +286,11 @@ TEST(ConvertRatioToken, TokensAFieldReadsOtherwise) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Reading([&] { return ConvertRatioToken(c.text); }), c.asRatio);
-        EXPECT_EQ(Reading([&] { return ParseReal(c.text); }), c.asField);
+        EXPECT_EQ(Reading([&] { return ParseReal(c.text, '.'); }), c.asField);
     }
 }
 
 TEST(ConvertRatioToken, PointIsAlwaysAFullStop) {
-    test::SeparatorScope comma(',');
     EXPECT_EQ(ConvertRatioToken("0.5"), 0.5);
     EXPECT_FAILURE(ConvertRatioToken("0,5"), "Invalid numeric input");
 }

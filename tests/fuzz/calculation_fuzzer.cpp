@@ -35,7 +35,7 @@ using morrick::fuzz::ScratchFolder;
 constexpr int kMostRatios = 3;
 constexpr int kMostGears = 6;
 
-std::string NumberText(FuzzedDataProvider& in) {
+std::string NumberText(FuzzedDataProvider& in, char separator) {
     static const char* const kUsual[] = {"0",   "-1",   "1E400", "0.0001", "25.4", "1e-300",
                                          "3.9", "1000", "8",     "12",     "0.6",  "1,5"};
     // Mostly numbers, so that most runs get as far as the search.
@@ -47,7 +47,7 @@ std::string NumberText(FuzzedDataProvider& in) {
         return std::to_string(in.ConsumeIntegralInRange(0, 200));
     case 3:
     case 4:
-        return std::to_string(in.ConsumeIntegralInRange(0, 99)) + morrick::DecimalSeparator() +
+        return std::to_string(in.ConsumeIntegralInRange(0, 99)) + separator +
                std::to_string(in.ConsumeIntegralInRange(0, 9999));
     default:
         return kUsual[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kUsual) - 1)];
@@ -154,11 +154,11 @@ private:
     Listing& listing_;
 };
 
-Listing RunInBlocks(const morrick::TCalcInput& input) {
+Listing RunInBlocks(const morrick::TCalcInput& input, char separator) {
     Listing listing;
     Blocks sink(listing);
     try {
-        listing.matches = morrick::FindGearTrains(input, sink, "\n");
+        listing.matches = morrick::FindGearTrains(input, separator, sink, "\n");
     } catch (const morrick::Failure& failure) {
         listing.failure = failure.what();
     }
@@ -222,14 +222,15 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    morrick::SetDecimalSeparator(in.ConsumeBool() ? ',' : '.');
+    const char separator = in.ConsumeBool() ? ',' : '.';
     const bool inBlocks = in.ConsumeBool();
     morrick::CalcFields fields;
+    fields.separator = separator;
     fields.metricLead = in.ConsumeBool();
     fields.metricThread = in.ConsumeBool();
-    fields.lead = NumberText(in);
-    fields.required = NumberText(in);
-    fields.maxError = NumberText(in);
+    fields.lead = NumberText(in, separator);
+    fields.required = NumberText(in, separator);
+    fields.maxError = NumberText(in, separator);
     for (int slot = 1; slot <= morrick::kGearSlots; ++slot)
         fields.gears[slot] = "0";
     const int gears = in.ConsumeIntegralInRange(0, kMostGears);
@@ -251,11 +252,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "ratio count " + std::to_string(input.ratios.count));
 
     // The lines one call each, or in blocks as the programs take them.
-    const Listing fast = inBlocks ? RunInBlocks(input) : Run([&](morrick::test::LineSink& sink) {
-        return morrick::test::ListTrainLines(input, sink);
-    });
+    const Listing fast =
+        inBlocks ? RunInBlocks(input, separator) : Run([&](morrick::test::LineSink& sink) {
+            return morrick::test::ListTrainLines(input, separator, sink);
+        });
     const Listing reference = Run([&](morrick::test::LineSink& sink) {
-        return morrick::test::ReferenceFindGearTrains(input, sink);
+        return morrick::test::ReferenceFindGearTrains(input, separator, sink);
     });
     FUZZ_REQUIRE(!fast.failure || IsSearchMessage(*fast.failure),
                  "the search failed with " + Printable(*fast.failure));

@@ -107,7 +107,7 @@ void RoundTrip(double x, char separator) {
     const std::string text = morrick::FormatGeneral(x, separator);
     double back = 0;
     try {
-        back = morrick::ParseReal(text);
+        back = morrick::ParseReal(text, separator);
     } catch (const morrick::Failure& failure) {
         const std::string top = std::string("1") + separator + "79769313486232E308";
         FUZZ_REQUIRE(
@@ -136,7 +136,7 @@ void CheckParse(std::string_view text, char separator) {
         std::string(("'" + std::string(text) + "' is not a valid floating point value").c_str());
     double value = 0;
     try {
-        value = morrick::ParseReal(text);
+        value = morrick::ParseReal(text, separator);
     } catch (const morrick::Failure& failure) {
         const std::string message = failure.what();
         if (!r.valid) {
@@ -195,7 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const char separator = data[0] == ',' ? ',' : '.';
-    morrick::SetDecimalSeparator(separator);
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     CheckParse(text, separator);
     if (text.size() >= sizeof(double)) {

@@ -68,7 +68,6 @@ std::optional<std::string> Attempt(const auto& make, std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const char separator = in.ConsumeBool() ? ',' : '.';
-    morrick::SetDecimalSeparator(separator);
 
     // Raw patterns.
     std::uint8_t pattern[16] = {};
@@ -98,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole %= 1000000000000000;
     char out[morrick::kTrainLineRoom];
     const std::string wholeText(out, morrick::WriteWholeNumber(whole, out));
-    FUZZ_REQUIRE(wholeText == morrick::FormatGeneral(static_cast<Extended>(whole)),
+    FUZZ_REQUIRE(wholeText == morrick::FormatGeneral(static_cast<Extended>(whole), separator),
                  "WriteWholeNumber " + std::to_string(whole) + ": " + Printable(wholeText));
 
     // A listed train with fields from the input: gears from the typical to the absurd.
@@ -121,15 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool metric = in.ConsumeBool();
 
     const std::string ratioLine(out, morrick::WriteRatioLine(train.ratio, separator, out));
-    FUZZ_REQUIRE(ratioLine == morrick::test::ReferenceRatioLine(train),
+    FUZZ_REQUIRE(ratioLine == morrick::test::ReferenceRatioLine(train, separator),
                  "WriteRatioLine " + Printable(ratioLine));
 
     std::string fastLine, plainLine;
     const auto fastFailure = Attempt(
         [&] { return std::string(out, morrick::WriteTrainLine(train, metric, separator, out)); },
         fastLine);
-    const auto plainFailure =
-        Attempt([&] { return morrick::test::ReferenceTrainLine(train, metric); }, plainLine);
+    const auto plainFailure = Attempt(
+        [&] { return morrick::test::ReferenceTrainLine(train, metric, separator); }, plainLine);
     FUZZ_REQUIRE(fastFailure == plainFailure,
                  "WriteTrainLine failed with " + fastFailure.value_or("nothing") +
                      ", the reference with " + plainFailure.value_or("nothing"));

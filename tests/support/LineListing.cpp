@@ -1,6 +1,5 @@
 #include "LineListing.h"
 
-#include "NumberText.h"
 #include "ResultText.h"
 
 namespace morrick::test {
@@ -10,8 +9,8 @@ namespace {
 // The result lines of each listed train, one call per line.
 class LineWriter final : public TrainSink {
 public:
-    LineWriter(LineSink& lines, bool metric)
-        : lines_(lines), metric_(metric), separator_(DecimalSeparator()) {}
+    LineWriter(LineSink& lines, bool metric, char separator)
+        : lines_(lines), metric_(metric), separator_(separator) {}
     void Listed(const Train& train) override {
         char line[kTrainLineRoom];
         lines_.AppendLine({line, WriteTrainLine(train, metric_, separator_, line)});
@@ -27,8 +26,8 @@ private:
 
 } // namespace
 
-std::int32_t ListTrainLines(const TCalcInput& input, LineSink& sink) {
-    LineWriter writer(sink, input.metricThread);
+std::int32_t ListTrainLines(const TCalcInput& input, char separator, LineSink& sink) {
+    LineWriter writer(sink, input.metricThread, separator);
     return FindGearTrains(input, writer);
 }
 

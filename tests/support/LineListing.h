@@ -16,8 +16,8 @@ public:
     virtual void AppendLine(std::string_view line) = 0;
 };
 
-// Runs the search (FindGearTrains with a TrainSink) written as result lines: two per listed
-// train, then the end notes.
-std::int32_t ListTrainLines(const TCalcInput& input, LineSink& sink);
+// Runs the search (FindGearTrains with a TrainSink) written as result lines with the separator
+// given: two per listed train, then the end notes.
+std::int32_t ListTrainLines(const TCalcInput& input, char separator, LineSink& sink);
 
 } // namespace morrick::test

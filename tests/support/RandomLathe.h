@@ -143,6 +143,8 @@ public:
         return std::uniform_real_distribution<double>(low, high)(rng_);
     }
     bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+    // The case's random engine, for a test that draws values of its own kinds.
+    std::mt19937_64& Engine() { return rng_; }
     template <class T> T Pick(std::initializer_list<T> values) {
         return values.begin()[Int(0, static_cast<int>(values.size()) - 1)];
     }

@@ -63,43 +63,46 @@ VisitFigures Visit(double lead, double required, std::int32_t a, std::int32_t b,
 
 class ReferenceLineWriter final : public TrainSink {
 public:
-    ReferenceLineWriter(LineSink& lines, bool metric) : lines_(lines), metric_(metric) {}
+    ReferenceLineWriter(LineSink& lines, bool metric, char separator)
+        : lines_(lines), metric_(metric), separator_(separator) {}
     void Listed(const Train& train) override {
-        const std::string trainLine = ReferenceTrainLine(train, metric_);
+        const std::string trainLine = ReferenceTrainLine(train, metric_, separator_);
         lines_.AppendLine(trainLine);
-        lines_.AppendLine(ReferenceRatioLine(train));
+        lines_.AppendLine(ReferenceRatioLine(train, separator_));
     }
     void Note(std::string_view line) override { lines_.AppendLine(line); }
 
 private:
     LineSink& lines_;
     bool metric_;
+    char separator_;
 };
 
 } // namespace
 
-std::string ReferenceTrainLine(const Train& train, bool metricThread) {
+std::string ReferenceTrainLine(const Train& train, bool metricThread, char separator) {
     const Extended cut = metricThread ? CheckedDivide(kInchMm, train.tpi) : Extended(train.tpi);
-    const std::string value = CutTo(FormatGeneral(cut), 5);
-    const std::string error = CutTo(FormatGeneral(train.error), 5);
+    const std::string value = CutTo(FormatGeneral(cut, separator), 5);
+    const std::string error = CutTo(FormatGeneral(train.error, separator), 5);
     std::string line;
     if (train.compound) {
-        line = "Driven gears  " + FormatGeneral(train.driven1) + "  " +
-               FormatGeneral(train.driven2) + "  Driver gears  " + FormatGeneral(train.driver1) +
-               "  " + FormatGeneral(train.driver2);
+        line = "Driven gears  " + FormatGeneral(train.driven1, separator) + "  " +
+               FormatGeneral(train.driven2, separator) + "  Driver gears  " +
+               FormatGeneral(train.driver1, separator) + "  " +
+               FormatGeneral(train.driver2, separator);
         line += UnitWord(metricThread);
         line += value + "    error %  " + error;
     } else {
-        line = "Driven gear  " + FormatGeneral(train.driven1) + "   Driver gear  " +
-               FormatGeneral(train.driver1);
+        line = "Driven gear  " + FormatGeneral(train.driven1, separator) + "   Driver gear  " +
+               FormatGeneral(train.driver1, separator);
         line += UnitWord(metricThread);
         line += value + "    error %  " + error + "  (Simple)";
     }
     return CutTo(line, 75);
 }
 
-std::string ReferenceRatioLine(const Train& train) {
-    return CutTo("Gear ratio " + FormatGeneral(train.ratio), 75);
+std::string ReferenceRatioLine(const Train& train, char separator) {
+    return CutTo("Gear ratio " + FormatGeneral(train.ratio, separator), 75);
 }
 
 std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink) {
@@ -279,8 +282,8 @@ std::int32_t ReferenceFindEveryThreeTrain(const TCalcInput& input, TrainSink& si
     return trains;
 }
 
-std::int32_t ReferenceFindGearTrains(const TCalcInput& input, LineSink& sink) {
-    ReferenceLineWriter writer(sink, input.metricThread);
+std::int32_t ReferenceFindGearTrains(const TCalcInput& input, char separator, LineSink& sink) {
+    ReferenceLineWriter writer(sink, input.metricThread, separator);
     return ReferenceFindGearTrains(input, writer);
 }
 

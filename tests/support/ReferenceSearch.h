@@ -14,8 +14,9 @@ namespace morrick::test {
 // Every visit of 40 x 24^4 is made, in the order ratio, driven A, driven B, driver C, driver D.
 std::int32_t ReferenceFindGearTrains(const TCalcInput& input, TrainSink& sink);
 
-// The same, written as result lines with the plain number text rules (FormatGeneral, CutTo).
-std::int32_t ReferenceFindGearTrains(const TCalcInput& input, LineSink& sink);
+// The same, written as result lines with the plain number text rules (FormatGeneral, CutTo) and
+// the separator given.
+std::int32_t ReferenceFindGearTrains(const TCalcInput& input, char separator, LineSink& sink);
 
 // Every train within the error, each distinct train once per ratio (the same driven teeth and
 // the same driver teeth, each pair without order), represented by its first arrangement within
@@ -30,7 +31,7 @@ std::int32_t ReferenceFindEveryTrain(const TCalcInput& input, TrainSink& sink);
 std::int32_t ReferenceFindEveryThreeTrain(const TCalcInput& input, TrainSink& sink);
 
 // The two lines of a listed train, built with FormatGeneral and CutTo.
-std::string ReferenceTrainLine(const Train& train, bool metricThread);
-std::string ReferenceRatioLine(const Train& train);
+std::string ReferenceTrainLine(const Train& train, bool metricThread, char separator);
+std::string ReferenceRatioLine(const Train& train, char separator);
 
 } // namespace morrick::test

@@ -43,13 +43,6 @@ Train Simple(std::int32_t driven, std::int32_t driver) {
     return t;
 }
 
-SeparatorScope::SeparatorScope(char separator) : previous_(DecimalSeparator()) {
-    SetDecimalSeparator(separator);
-}
-SeparatorScope::~SeparatorScope() {
-    SetDecimalSeparator(previous_);
-}
-
 TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path().string()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "morrick-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)

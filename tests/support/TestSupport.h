@@ -31,18 +31,6 @@ Train Compound(std::int32_t driven1, std::int32_t driven2, std::int32_t driver1,
                std::int32_t driver2);
 Train Simple(std::int32_t driven, std::int32_t driver);
 
-// Sets the decimal separator for one scope and puts back the previous one.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator);
-    ~SeparatorScope();
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-
-private:
-    char previous_;
-};
-
 // A fresh empty folder as the working directory of one test, where the data files are
 // written; afterwards the previous working directory comes back and the folder is removed with
 // everything in it.

@@ -3,6 +3,7 @@
 // buy with its Cancel.
 #include "ChartPaper.h"
 #include "ChartWindow.h"
+#include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
 #include "Fixtures.h"
@@ -50,7 +51,7 @@ namespace {
 QString Threadcalc(const std::vector<std::string_view>& args, int expectedStatus = 0) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const int status = RunThreadcalc(args, fileno(out), fileno(err));
+    const int status = RunThreadcalc(args, fileno(out), fileno(err), DecimalSeparator());
     std::string text;
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;)

@@ -165,7 +165,7 @@ std::string ResultsViewTest::ExpectedListing(const QString& maxError, const QStr
         fields.gears[slot] = BoxfordGear(slot);
     TextCollector text;
     try {
-        FindGearTrains(CollectCalcInput(fields, [] {}), text, "\n");
+        FindGearTrains(CollectCalcInput(fields, [] {}), '.', text, "\n");
     } catch (const Failure&) {
     }
     return text.bytes;

@@ -2,6 +2,7 @@
 // each test in a working folder of its own with the data files it needs. The error box and the
 // end of the program are intercepted, so nothing waits for a click and the test program lives on.
 #include "CalculationRun.h"
+#include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "MorrickU.h"
 #include "NumberText.h"

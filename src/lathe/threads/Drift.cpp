@@ -23,7 +23,7 @@ DriftLength DriftLengthFor(const ChartThread& thread, const std::optional<DriftL
     return thread.metric ? DriftLength{100, false} : DriftLength{1, true};
 }
 
-std::optional<DriftLength> ParseDriftLength(std::string_view text) {
+std::optional<DriftLength> ParseDriftLength(std::string_view text, char separator) {
     DriftLength length;
     std::string_view number = text;
     if (text.ends_with("mm")) {
@@ -37,7 +37,7 @@ std::optional<DriftLength> ParseDriftLength(std::string_view text) {
     if (number.empty() || number.front() == ' ' || number.back() == ' ')
         return std::nullopt;
     try {
-        length.value = ParseReal(number);
+        length.value = ParseReal(number, separator);
     } catch (const Failure&) {
         return std::nullopt;
     }

@@ -24,7 +24,7 @@ DriftLength DriftLengthFor(const ChartThread& thread, const std::optional<DriftL
 
 // Reads a length as typed: a number with the user's decimal separator (ParseReal), then "mm" or
 // "in": "50mm", "2in", "2,5in" under a comma. None when it is not such a length, or not above 0.
-std::optional<DriftLength> ParseDriftLength(std::string_view text);
+std::optional<DriftLength> ParseDriftLength(std::string_view text, char separator);
 
 // The drift of a train over the length: the cut thread's advance over the turns that make the
 // length of the wanted thread, less that length; positive when the cut pitch is the longer. In

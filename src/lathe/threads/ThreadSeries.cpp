@@ -211,6 +211,14 @@ std::vector<std::string> SpellingsOf(const FamilyTable& family, const SizePitch&
     return {};
 }
 
+// A family of named threads as its standard tables it: the keyword of its series, the title a
+// list of choices shows, and its threads, smallest size first, each with its name.
+struct ThreadFamily {
+    std::string_view keyword; // "unc"
+    std::string_view title;   // "Unified coarse (UNC)"
+    std::vector<ChartThread> threads;
+};
+
 struct NamedThreadTables {
     std::vector<ThreadFamily> families;
     // Each spelling with its thread's family and place there, by spelling.
@@ -247,7 +255,7 @@ template <std::size_t F> std::vector<ChartThread> FamilyThreads() {
 constexpr double kModules[] = {0.5, 0.6, 0.8, 1, 1.25, 1.5, 2, 2.5, 3, 4};
 constexpr double kDiametralPitches[] = {8, 10, 12, 14, 16, 18, 20, 24, 32, 40, 48, 64};
 
-constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+constexpr Extended kPi = 3.14159265358979323846264338327950288_ext;
 
 bool EndsWithUnit(std::string_view entry, std::string_view unit) {
     if (entry.size() < unit.size())
@@ -290,7 +298,7 @@ std::size_t UnitLength(std::string_view entry, bool& metric, bool& worm) {
     return 0;
 }
 
-ChartThread ReadEntry(std::string_view entry) {
+ChartThread ReadEntry(std::string_view entry, char separator) {
     bool metric = false;
     bool worm = false;
     const std::size_t unit = UnitLength(entry, metric, worm);
@@ -302,7 +310,7 @@ ChartThread ReadEntry(std::string_view entry) {
         TrimTrailingSpaces(entry).substr(0, TrimTrailingSpaces(entry).size() - unit);
     double size = 0;
     try {
-        size = ParseReal(number);
+        size = ParseReal(number, separator);
     } catch (const Failure& failure) {
         throw ThreadListError("entry '" + std::string(entry) + "': " + failure.what());
     }
@@ -381,10 +389,6 @@ std::span<const NamedSeries> NamedThreadSeries() {
     return kSeries;
 }
 
-std::span<const ThreadFamily> NamedThreadFamilies() {
-    return Tables().families;
-}
-
 std::optional<ChartThread> FindNamedThread(std::string_view text) {
     const auto& keys = Tables().keys;
     const std::string key = LookupKey(text);
@@ -451,7 +455,7 @@ std::vector<ChartThread> WithStarts(std::vector<ChartThread> threads, std::int32
     return threads;
 }
 
-std::vector<ChartThread> ParseThreadList(std::string_view list) {
+std::vector<ChartThread> ParseThreadList(std::string_view list, char separator) {
     for (const NamedSeries& series : NamedThreadSeries())
         if (list == series.keyword)
             return series.threads();
@@ -492,10 +496,10 @@ std::vector<ChartThread> ParseThreadList(std::string_view list) {
         bool worm = false;
         open = UnitLength(entry, metric, worm) == 0;
         if (!open)
-            threads.push_back(ReadEntry(entry));
+            threads.push_back(ReadEntry(entry, separator));
     }
     if (open)
-        ReadEntry(entry); // throws: no unit
+        ReadEntry(entry, separator); // throws: no unit
     return threads;
 }
 

@@ -52,22 +52,11 @@ struct NamedSeries {
 };
 
 // The named series, in the order a list of choices offers them: all, metric, inch, worm, then
-// each family of named threads (NamedThreadFamilies) by its keyword: metric-coarse,
-// metric-fine, unc, unf, unef, bsw, bsf, ba, bsp, npt.
+// each family of named threads by its keyword, its threads smallest size first, each with its
+// name: ISO metric coarse and fine (metric-coarse, metric-fine), unified coarse, fine and extra
+// fine (unc, unf, unef), Whitworth (bsw) and British Standard Fine (bsf), British Association
+// (ba), British pipe (bsp) and American taper pipe (npt).
 std::span<const NamedSeries> NamedThreadSeries();
-
-// A family of named threads as its standard tables it: the keyword of its series, the title a
-// list of choices shows, and its threads, smallest size first, each with its name.
-struct ThreadFamily {
-    std::string_view keyword; // "unc"
-    std::string_view title;   // "Unified coarse (UNC)"
-    std::vector<ChartThread> threads;
-};
-
-// The families, in the order of NamedThreadSeries: ISO metric coarse and fine, unified coarse,
-// fine and extra fine, Whitworth (BSW) and British Standard Fine, British Association, British
-// pipe (BSP) and American taper pipe (NPT).
-std::span<const ThreadFamily> NamedThreadFamilies();
 
 // The named thread a text names, its name as the standard writes it: "M10" (1.5 mm),
 // "m10x1.25", "1/4-20 UNC", "1/4 unc" (the size's UNC pitch), "#10-32 UNF", "1 1/8-7 UNC" (or
@@ -111,8 +100,8 @@ public:
 // Reads the thread list of a chart: a series' keyword (NamedThreadSeries), or comma-separated
 // entries, each a series' keyword (its threads in their order), a thread's name
 // (FindNamedThread) or a number read by the field rules
-// (ParseReal, the locale's separator) followed by its unit, "mm", "tpi", "mod" (a module) or "dp"
-// (a diametral pitch) in either case: "1.25mm,11tpi,1.5mod,M10,1/4-20 UNC". An entry ends with
+// (ParseReal, with the user's separator) followed by its unit, "mm", "tpi", "mod" (a module) or
+// "dp" (a diametral pitch) in either case: "1.25mm,11tpi,1.5mod,M10,1/4-20 UNC". An entry ends with
 // its unit, so a comma that does not follow a unit belongs to the number: under a locale writing
 // decimal commas "1,25mm,11tpi" is 1.25 mm and 11 TPI; a name ends at the next comma. Throws
 // ThreadListError for an entry without a unit, a number that cannot be read, a size of 0 or
@@ -122,7 +111,7 @@ public:
 inline constexpr const char* kEmptyThreadEntry =
     "an empty entry in the thread list: nothing between two commas, or before the first or "
     "after the last";
-std::vector<ChartThread> ParseThreadList(std::string_view list);
+std::vector<ChartThread> ParseThreadList(std::string_view list, char separator);
 
 // The thread as a chart shows it, numbers with the given separator: "1.25 mm", "11 TPI",
 // "1.5 mod", "20 DP"; a named thread's name before its pitch: "M10x1.25 (1.25 mm)",

@@ -66,7 +66,7 @@ TEST(Drift, LengthsAsTyped) {
         {"2 in", {}, false}, {"2inch", {}, false}, {"x mm", {}, false},  {"1E400mm", {}, false},
     };
     for (const Case& c : cases) {
-        const std::optional<DriftLength> length = ParseDriftLength(c.text);
+        const std::optional<DriftLength> length = ParseDriftLength(c.text, '.');
         ASSERT_EQ(length.has_value(), c.value.has_value()) << c.text;
         if (length) {
             EXPECT_EQ(length->value, *c.value) << c.text;

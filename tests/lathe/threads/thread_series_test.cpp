@@ -17,7 +17,8 @@ namespace morrick {
 namespace {
 
 TEST(ParseThreadList, EntriesWithTheirUnits) {
-    const std::vector<ChartThread> threads = ParseThreadList("1.25mm,11TPI,1.5mod,20dp, 3 Mod ");
+    const std::vector<ChartThread> threads =
+        ParseThreadList("1.25mm,11TPI,1.5mod,20dp, 3 Mod ", '.');
     const std::vector<ChartThread> expected = {{1.25, true, false},
                                                {11, false, false},
                                                {1.5, true, true},
@@ -30,7 +31,7 @@ TEST(ParseThreadList, EntriesWithTheirUnits) {
     EXPECT_EQ(texts, (std::vector<std::string>{"1,25 mm|1.25mm", "11 TPI|11tpi", "1,5 mod|1.5mod",
                                                "20 DP|20dp", "3 mod|3mod"}));
     try {
-        ParseThreadList("2,5");
+        ParseThreadList("2,5", '.');
         ADD_FAILURE() << "no error";
     } catch (const ThreadListError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -44,7 +45,7 @@ TEST(ParseThreadList, EntriesWithTheirUnits) {
 TEST(ParseThreadList, AnEmptyEntryIsSaid) {
     for (const char* list : {"1.25mm,,11tpi", ",11tpi", "1.25mm,", "1.25mm, ,11tpi", "", " "}) {
         try {
-            ParseThreadList(list);
+            ParseThreadList(list, '.');
             ADD_FAILURE() << "no error for '" << list << "'";
         } catch (const ThreadListError& error) {
             EXPECT_EQ(std::string(error.what()), kEmptyThreadEntry) << list;
@@ -100,12 +101,14 @@ TEST(FindNamedThread, WellKnownThreads) {
 TEST(FindNamedThread, EveryNameFindsItsThread) {
     std::set<std::string> names;
     std::size_t count = 0;
-    for (const ThreadFamily& family : NamedThreadFamilies())
-        for (const ChartThread& thread : family.threads) {
+    for (const NamedSeries& series : NamedThreadSeries())
+        for (const ChartThread& thread : series.threads()) {
+            if (thread.name.empty())
+                continue; // a plain pitch of all, metric, inch or worm
             ++count;
             names.insert(thread.name);
             EXPECT_EQ(FindNamedThread(thread.name), thread) << thread.name;
-            EXPECT_EQ(ParseThreadList(ThreadEntry(thread)), std::vector<ChartThread>{thread})
+            EXPECT_EQ(ParseThreadList(ThreadEntry(thread), '.'), std::vector<ChartThread>{thread})
                 << thread.name;
         }
     EXPECT_EQ(names.size(), count);
@@ -143,7 +146,7 @@ TEST(ParseThreadList, NamesMixWithPitches) {
     for (const Case& c : cases) {
         std::string got;
         try {
-            for (const ChartThread& t : ParseThreadList(c.list))
+            for (const ChartThread& t : ParseThreadList(c.list, '.'))
                 got += (got.empty() ? "" : "|") + ThreadText(t, '.');
         } catch (const ThreadListError& error) {
             got = error.what();
@@ -161,23 +164,23 @@ TEST(NamedThreadSeries, EachFamilyByItsKeyword) {
     EXPECT_EQ(keywords, "all metric inch worm metric-coarse metric-fine unc unf unef bsw bsf ba "
                         "bsp npt ");
     std::string ba;
-    for (const ChartThread& t : ParseThreadList("ba"))
+    for (const ChartThread& t : ParseThreadList("ba", '.'))
         ba += ThreadEntry(t) + " ";
     EXPECT_EQ(ba, "0BA 1BA 2BA 3BA 4BA 5BA 6BA 7BA 8BA 9BA 10BA 11BA 12BA 13BA 14BA 15BA 16BA ");
     std::string npt;
-    for (const ChartThread& t : ParseThreadList("npt"))
+    for (const ChartThread& t : ParseThreadList("npt", '.'))
         npt += ThreadText(t, '.') + ", ";
     EXPECT_EQ(npt, "1/16 NPT (27 TPI), 1/8 NPT (27 TPI), 1/4 NPT (18 TPI), 3/8 NPT (18 TPI), "
                    "1/2 NPT (14 TPI), 3/4 NPT (14 TPI), 1 NPT (11.5 TPI), 1 1/4 NPT (11.5 TPI), "
                    "1 1/2 NPT (11.5 TPI), 2 NPT (11.5 TPI), 2 1/2 NPT (8 TPI), 3 NPT (8 TPI), "
                    "3 1/2 NPT (8 TPI), 4 NPT (8 TPI), 5 NPT (8 TPI), 6 NPT (8 TPI), ");
     std::string metric;
-    for (const ChartThread& t : ParseThreadList("metric"))
+    for (const ChartThread& t : ParseThreadList("metric", '.'))
         metric += ThreadEntry(t) + " ";
     EXPECT_EQ(metric, "0.2mm 0.25mm 0.3mm 0.35mm 0.4mm 0.45mm 0.5mm 0.6mm 0.7mm 0.75mm 0.8mm 1mm "
                       "1.25mm 1.5mm 1.75mm 2mm 2.5mm 3mm 3.5mm 4mm 4.5mm 5mm 5.5mm 6mm ");
     std::string inch;
-    for (const ChartThread& t : ParseThreadList("inch"))
+    for (const ChartThread& t : ParseThreadList("inch", '.'))
         inch += ThreadEntry(t) + " ";
     EXPECT_EQ(inch, "4tpi 4.5tpi 5tpi 6tpi 7tpi 8tpi 9tpi 10tpi 11tpi 11.5tpi 12tpi 13tpi 14tpi "
                     "16tpi 18tpi 19tpi 20tpi 22tpi 24tpi 26tpi 27tpi 28tpi 32tpi 36tpi 40tpi "
@@ -208,7 +211,7 @@ TEST(NearestNamedThread, ByPitchErrorFirstFamilyOnTies) {
 
 TEST(WormThreads, ModulesThenDiametralPitches) {
     std::string list;
-    for (const ChartThread& t : ParseThreadList("worm"))
+    for (const ChartThread& t : ParseThreadList("worm", '.'))
         list += ThreadEntry(t) + " ";
     EXPECT_EQ(list, "0.5mod 0.6mod 0.8mod 1mod 1.25mod 1.5mod 2mod 2.5mod 3mod 4mod 8dp 10dp 12dp "
                     "14dp 16dp 18dp 20dp 24dp 32dp 40dp 48dp 64dp ");
