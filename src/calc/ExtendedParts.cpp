@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 
 namespace morrick {
 
@@ -22,6 +23,14 @@ Extended ReadCDecimal(const char* text) {
 
 int WriteScientific18(Extended x, char* buffer, std::size_t size) {
     return std::snprintf(buffer, size, "%.17Le", x);
+}
+
+std::string SignedFixedText(Extended x, int decimals) {
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%+.*Lf", decimals, x)) + 1,
+                     '\0');
+    text.resize(
+        static_cast<std::size_t>(std::snprintf(text.data(), text.size(), "%+.*Lf", decimals, x)));
+    return text;
 }
 
 } // namespace morrick

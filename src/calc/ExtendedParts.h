@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace morrick {
 
@@ -56,5 +57,10 @@ Extended ReadCDecimal(const char* text);
 // significant digits correctly rounded with ties to even, "1.33333333333333333e+01" for 40/3.
 // Returns the length the text has.
 int WriteScientific18(Extended x, char* buffer, std::size_t size);
+
+// The value with its sign and the given decimals, correctly rounded as the C library's "%+.*Lf"
+// writes it, its point the process locale's: "+0.061" for 0.0605 with 3 decimals, "-12.50" for
+// -12.5 with 2.
+std::string SignedFixedText(Extended x, int decimals);
 
 } // namespace morrick

@@ -1,10 +1,10 @@
 #include "threads/Drift.h"
 
+#include "ExtendedParts.h"
 #include "Failure.h"
 #include "NumberText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace morrick {
 
@@ -60,10 +60,7 @@ std::string DriftText(Extended drift, bool metric, char separator) {
     if (!std::isfinite(drift))
         return {}; // a train that cuts 0 TPI: no drift to speak of
     const int decimals = metric ? 3 : 2;
-    std::string text(
-        static_cast<std::size_t>(std::snprintf(nullptr, 0, "%+.*Lf", decimals, drift)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        std::snprintf(text.data(), text.size(), "%+.*Lf", decimals, drift)));
+    std::string text = SignedFixedText(drift, decimals);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.' || text.back() == ',')
         text.pop_back();

@@ -8,8 +8,8 @@ TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread) {
     return input;
 }
 
-long double CutPitch(const Train& train, const ChartThread& thread) {
-    const long double lead = CutValue(train, thread.metric);
+Extended CutPitch(const Train& train, const ChartThread& thread) {
+    const Extended lead = CutValue(train, thread.metric);
     if (thread.starts <= 1)
         return lead;
     return thread.metric ? lead / thread.starts : lead * thread.starts;

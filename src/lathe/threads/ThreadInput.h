@@ -14,6 +14,6 @@ TCalcInput ThreadInput(TCalcInput input, const ChartThread& thread);
 // The pitch a train cuts for the thread, in the thread's unit (mm, else TPI): the lead it cuts
 // (CutValue) shared among the thread's starts. With one start, the value cut itself. Throws
 // Failure as CutValue does.
-long double CutPitch(const Train& train, const ChartThread& thread);
+Extended CutPitch(const Train& train, const ChartThread& thread);
 
 } // namespace morrick
