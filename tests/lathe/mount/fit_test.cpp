@@ -1,3 +1,4 @@
+#include "mount/ClashText.h"
 #include "mount/Fit.h"
 
 #include "TestSupport.h"
