@@ -253,10 +253,11 @@ Stud1Reach CheckStud1(const ChainMeasures& m, Clashes& clashes) {
     const Extended reachLo = std::max(std::fabs(m.c - m.d1), std::fabs(m.d12 - m.d2));
     const Extended reachHi = std::max(reachLo, std::min(m.c + m.d1, m.d12 + m.d2));
     clashes.Check(ClashKind::StudTooFar, 0, reachLo, g.studMax, g.studMax, 1);
-    Stud1Reach reach{reachLo, std::clamp<Extended>(g.studMax, reachLo, reachHi)};
+    const Extended top = std::clamp<Extended>(g.studMax, reachLo, reachHi);
+    Extended bottom = reachLo;
     const auto atLeast = [&](ClashKind kind, std::int32_t gear, Extended need, Extended limit) {
-        clashes.Check(kind, gear, need, reach.top, limit, 1);
-        reach.bottom = std::max(reach.bottom, std::min(need, reach.top));
+        clashes.Check(kind, gear, need, top, limit, 1);
+        bottom = std::max(bottom, std::min(need, top));
     };
     atLeast(ClashKind::StudTooNear, 0, g.studMin, g.studMin);
     atLeast(ClashKind::FoulsLeadscrewShaft, k.studDriven, m.r(k.studDriven) + m.leadscrew + m.cl,
@@ -269,7 +270,7 @@ Stud1Reach CheckStud1(const ChainMeasures& m, Clashes& clashes) {
     if (m.stud1ByL != 0)
         atLeast(ClashKind::StudGearFoulsLeadscrewGear, m.stud1ByL,
                 m.r(m.stud1ByL) + m.r(k.leadscrew) + m.cl, 0);
-    return reach;
+    return {bottom, top};
 }
 
 // A rule that asks stud 2 to be at least `need` from the driver shaft (b).
@@ -323,15 +324,20 @@ StudsPlaced CheckStud2(const ChainMeasures& m, const Stud1Reach& reach, Clashes&
 // (else on the line of centres as near as they come).
 void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsPlaced& placed,
                 bool stopAtFirst) {
-    const ChainMeasures m = Measure(k, g);
+    const Extended c = g.centres;
+    const Extended d2 = MeshDistance(k.stud2Driver, k.leadscrew, g);
     placed = {};
-    placed.stud1.along = m.c - m.d1;
-    placed.stud2.along = m.d2;
-    placed.toDriver = std::fabs(m.c - m.d2);
+    placed.stud1.along = c - MeshDistance(k.driverShaft, k.studDriven, g);
+    placed.stud2.along = d2;
+    placed.toDriver = std::fabs(c - d2);
     // (Where only the verdict is asked, a driver gear the shaft does not take ends it first: the
     // swing of the studs need not be searched.)
-    const bool searched = g.checked && !(stopAtFirst && !DriverGearAllowed(g, k.driverShaft));
-    if (!searched || !CheckFixedLengths(m, clashes) || (stopAtFirst && !clashes.clear())) {
+    if (!g.checked || (stopAtFirst && !DriverGearAllowed(g, k.driverShaft))) {
+        CheckDriverGear(k.driverShaft, g, clashes);
+        return;
+    }
+    const ChainMeasures m = Measure(k, g);
+    if (!CheckFixedLengths(m, clashes) || (stopAtFirst && !clashes.clear())) {
         CheckDriverGear(k.driverShaft, g, clashes);
         return;
     }
