@@ -6,6 +6,7 @@
 #include "NumberText.h"
 #include "Options.h"
 #include "chart/NearMiss.h"
+#include "mount/ClashText.h"
 #include "mount/MountingJson.h"
 #include "threads/Indexing.h"
 

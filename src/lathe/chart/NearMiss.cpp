@@ -1,5 +1,7 @@
 #include "chart/NearMiss.h"
 
+#include "mount/ClashText.h"
+
 #include "NumberText.h"
 #include "chart/ChartText.h"
 
@@ -37,29 +39,11 @@ const Mounting& NearestToFitting(const TrainFit& fit) {
 
 std::string WhyNotMounted(const TrainFit& fit, char separator) {
     const Mounting& m = NearestToFitting(fit);
-    const auto mm = [separator](Extended x) { return LengthText(x, separator) + " mm"; };
     std::string why;
     for (const Clash& c : m.clashes) {
-        // "the stud", or with two studs the one meant.
-        const std::string stud = c.stud != 0 ? "stud " + std::to_string(c.stud) : "the stud";
         if (!why.empty())
             why += " and ";
-        switch (c.kind) {
-        case ClashKind::MeshesShort:
-            why += "the gears fall " + mm(c.by) + " short of the centres";
-            break;
-        case ClashKind::MeshesOver:
-            why += "the gears reach " + mm(c.by) + " beyond the centres";
-            break;
-        case ClashKind::StudTooNear:
-            why += stud + " would sit " + mm(c.by) + " nearer than stud-min";
-            break;
-        case ClashKind::StudTooFar:
-            why += stud + " would sit " + mm(c.by) + " beyond stud-max";
-            break;
-        default:
-            why += ClashText(m, c, separator);
-        }
+        why += BriefClashText(m, c, separator);
     }
     return why;
 }

@@ -25,32 +25,7 @@
 // meshes with (the stud's own shaft, stud-shaft, only ever meets a gear on no stud, which one
 // stud does not have), and gears of one layer that do not mesh clear each other.
 //
-// Two studs (studs 2 in banjo.txt) mount a train of three reductions, "Driven A B E, Driver C D
-// F", as a chain: D1 on the driver shaft meshes S1 on stud 1, S2 beside it on stud 1 meshes S3
-// on stud 2, S4 beside it on stud 2 meshes L on the leadscrew. The links are d1 (driver shaft to
-// stud 1), d12 (stud 1 to stud 2) and d2 (stud 2 to the leadscrew), each a mesh distance, and
-// with the centres they make a four-bar linkage: it closes when no side is longer than the other
-// three together, and then the studs can still swing through one degree of freedom.
-//
-//                    driver shaft ( D1 )                        front layer: D1 S1 S4 L
-//                                  \  d1                        back layer:  S2 S3
-//                                   ( S1 | S2 )  stud 1
-//           centres                  /  d12
-//                                   ( S3 | S4 )  stud 2
-//                                  /  d2
-//                    leadscrew    ( L )
-//
-// Meshing gears share a layer and the two gears of a stud are in different layers, so D1, S1, S4
-// and L share the front layer and S2, S3 the back one. Every rule above holds with two studs:
-// each stud within stud-min..stud-max of the leadscrew and stud-driver-min from the driver
-// shaft; the gears of the front layer that do not mesh (D1 and L, S1 and S4, D1 and S4, S1 and L)
-// clear each other; every gear clears every shaft that carries neither it nor a gear it meshes
-// with (the studs' shafts are stud-shaft across); d1 + d12 + d2 >= centres + slack. Of these only
-// two lengths move as the studs swing: stud 1 from the leadscrew (a) and stud 2 from the driver
-// shaft (b). The rules on a bound it to an interval; the fit then looks for the placement in it
-// that puts stud 2 farthest from the driver shaft (sampled finely, then refined about the best
-// sample), and a rule on b that even the farthest leaves unmet is a clash "by" what is missing
-// there. A clash on a is "by" what is missing at the end of its interval nearest to meeting it.
+// Two studs: TwoStudFit.h.
 //
 // Lengths are compared with a tolerance of 1e-9 mm: a train exactly at a limit fits.
 #pragma once
@@ -58,6 +33,7 @@
 #include "BanjoFile.h"
 #include "Extended.h"
 #include "GearSearch.h"
+#include "mount/Geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -68,15 +44,7 @@
 
 namespace morrick {
 
-inline constexpr Extended kFitTolerance = 1e-9L; // mm
-
-// The gears' geometry, once for the fit, the layout and the drawing: a gear of N teeth has the
-// pitch radius N x module / 2 and the outside radius (N + 2) x module / 2, and two gears in mesh
-// sit the sum of their pitch radii apart. Worked out in extended precision, so that any tooth
-// count a train can hold (up to 2147483647) gives the exact sum, never a wrapped int.
-Extended PitchRadius(std::int32_t teeth, Extended module);
-Extended OutsideRadius(std::int32_t teeth, Extended module);
-Extended MeshDistance(std::int32_t a, std::int32_t b, Extended module);
+inline constexpr Extended kFitTolerance = 1e-9_ext; // mm
 
 // Why a mounting cannot be made.
 enum class ClashKind {
@@ -113,13 +81,6 @@ struct Clash {
     std::int32_t other = 0; // with two studs, the stud 2 gear that a gear fouls
 };
 
-// Where a stud sits, in mm: along the line from the leadscrew to the driver shaft, and across it
-// (0 or more for the one stud, and for stud 1 of two; the studs may sit on either side).
-struct StudPlace {
-    Extended along = 0;
-    Extended across = 0;
-};
-
 // One way of mounting a train: which gear goes on which shaft, where the stud sits, and what
 // stops it. A compound mounting has studDriven and studDriver and no idler; a simple one has an
 // idler (0 when none is free) and neither stud gear.
@@ -153,10 +114,6 @@ struct Mounting {
     bool fits() const { return clashes.empty(); }
     // The gears mounted: the train's and the idlers.
     int gears() const;
-    // Whether the leadscrew turns against the driver shaft, as no mounting on one stud has it:
-    // on two studs there are three meshes between them, not two, so the tumbler reverse must be
-    // set the other way for the same hand of thread.
-    bool reverses() const { return studs == 2; }
 };
 
 // A gear of a mounting on two studs, in mesh order: its shaft (0 the driver shaft, 1 stud 1,
@@ -231,50 +188,8 @@ StudPlace StudPosition(const Mounting& mounting, const BanjoGeometry& geometry);
 // Where the studs sit: the one stud (and a second place of 0, 0), or both of two.
 std::array<StudPlace, 2> StudPositions(const Mounting& mounting, const BanjoGeometry& geometry);
 
-// What stops a mounting, in the machinist's words, lengths in mm to 3 decimals with the given
-// separator:
-//     "stud gear 60 fouls the leadscrew shaft by 3.5 mm"
-//     "stud gear 50 fouls the spindle shaft by 2 mm"
-//     "driver gear 100 fouls the leadscrew shaft by 2 mm"
-//     "leadscrew gear 100 fouls the spindle shaft by 4.5 mm"
-//     "driver gear 40 fouls leadscrew gear 60 by 1.5 mm"
-//     "the stud cannot be 47.5 mm from the driver shaft and 45 mm from the leadscrew with the
-//      centres 100 mm apart (7.5 mm short)"
-//     "the stud cannot be 60 mm from the driver shaft and 20 mm from the leadscrew with the
-//      centres 30 mm apart (10 mm over)"
-//     "the stud would sit 20 mm from the leadscrew, 5 mm nearer than stud-min 25 mm"
-//     "the stud would sit 90 mm from the leadscrew, 10 mm beyond stud-max 80 mm"
-//     "no gear of the set is free to be the idler"
-//     "the stud would sit 30 mm from the driver shaft, 4 mm nearer than stud-driver-min 34 mm"
-//     "the meshes leave the banjo 0 mm of slack, 2 mm less than slack 2 mm"
-//     "the driver shaft takes only 56"
-// and with two studs (stud 1's distance from the leadscrew and stud 2's from the driver shaft
-// are the nearest to the limit the studs can swing to):
-//     "the studs cannot be 30 mm from the driver shaft, 40 mm apart and 20 mm from the leadscrew
-//      with the centres 100 mm apart (10 mm short)" (or "over")
-//     "stud 2 would sit 20 mm from the leadscrew, 5 mm nearer than stud-min 25 mm"
-//     "stud 2 would sit 90 mm from the leadscrew, 10 mm beyond stud-max 80 mm"
-//     "stud 1 would sit 30 mm from the driver shaft, 4 mm nearer than stud-driver-min 34 mm"
-//     "stud 1 can sit at most 20 mm from the leadscrew, 5 mm nearer than stud-min 25 mm"
-//     "stud 1 can sit no nearer than 90 mm to the leadscrew, 10 mm beyond stud-max 80 mm"
-//     "stud 2 can sit at most 30 mm from the driver shaft, 4 mm nearer than stud-driver-min 34 mm"
-//     "stud 1 gear 60 fouls the leadscrew shaft by 3.5 mm"
-//     "stud 2 gear 50 fouls the spindle shaft by 2 mm"
-//     "stud 1 gear 50 fouls the stud 2 shaft by 1 mm"
-//     "driver gear 60 fouls the stud 2 shaft by 1 mm"
-//     "leadscrew gear 60 fouls the stud 1 shaft by 1 mm"
-//     "stud 1 gear 50 fouls stud 2 gear 40 by 2 mm"
-//     "driver gear 60 fouls stud 2 gear 40 by 2 mm"
-//     "stud 1 gear 50 fouls leadscrew gear 60 by 2 mm"
-//     "three reductions need a second stud, and the banjo has one"
-std::string ClashText(const Mounting& mounting, const Clash& clash, char separator);
-
 // One stud's gears of a mounting on two studs (stud 1 or 2): "idler 45", or its driven and
 // driver gears with `between` them ("40/20", "40 / 20").
 std::string StudText(const Mounting& mounting, int stud, std::string_view between);
-
-// A length in mm as the clash texts show it: rounded to 3 decimals, "3.5", "41.125", "0"; a
-// length above 0 that rounds to 0 shows as "less than 0.001".
-std::string LengthText(Extended mm, char separator);
 
 } // namespace morrick

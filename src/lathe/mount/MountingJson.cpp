@@ -1,5 +1,7 @@
 #include "mount/MountingJson.h"
 
+#include "mount/ClashText.h"
+
 #include <string>
 #include <utility>
 #include <vector>

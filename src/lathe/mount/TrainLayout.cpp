@@ -1,5 +1,7 @@
 #include "mount/TrainLayout.h"
 
+#include "mount/ClashText.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

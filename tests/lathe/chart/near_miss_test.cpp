@@ -36,19 +36,19 @@ TEST(NearMiss, WhyATrainDoesNotFitInFewWords) {
     };
     const Case cases[] = {
         {"beyond stud-max",
-         {{With({{ClashKind::StudTooFar, 0, 3.5L, 90}})}},
+         {{With({{ClashKind::StudTooFar, 0, 3.5_ext, 90}})}},
          "the stud would sit 3.5 mm beyond stud-max"},
         {"nearer than stud-min",
          {{With({{ClashKind::StudTooNear, 0, 2, 40}})}},
          "the stud would sit 2 mm nearer than stud-min"},
         {"meshes short",
-         {{With({{ClashKind::MeshesShort, 0, 7.5L, 100}})}},
+         {{With({{ClashKind::MeshesShort, 0, 7.5_ext, 100}})}},
          "the gears fall 7.5 mm short of the centres"},
         {"meshes over",
          {{With({{ClashKind::MeshesOver, 0, 10, 100}})}},
          "the gears reach 10 mm beyond the centres"},
         {"a shaft, as the fit check says it",
-         {{With({{ClashKind::FoulsLeadscrewShaft, 60, 3.5L, 0}})}},
+         {{With({{ClashKind::FoulsLeadscrewShaft, 60, 3.5_ext, 0}})}},
          "stud gear 60 fouls the leadscrew shaft by 3.5 mm"},
         {"every clash of the mounting",
          {{With({{ClashKind::StudTooFar, 0, 1, 90}, {ClashKind::FoulsSpindleShaft, 75, 2, 0}})}},
@@ -60,7 +60,7 @@ TEST(NearMiss, WhyATrainDoesNotFitInFewWords) {
          "the gears fall 30 mm short of the centres"},
         {"of as many clashes, the least overshoot",
          {{With({{ClashKind::MeshesShort, 0, 5, 100}}),
-           With({{ClashKind::StudTooNear, 0, 0.5L, 40}})}},
+           With({{ClashKind::StudTooNear, 0, 0.5_ext, 40}})}},
          "the stud would sit 0.5 mm nearer than stud-min"},
         {"on two studs, the stud meant",
          {{With({{ClashKind::StudTooNear, 0, 5, 30, 2}, {ClashKind::StudTooFar, 0, 20, 40, 1}})}},
@@ -74,7 +74,7 @@ TEST(NearMiss, WhyATrainDoesNotFitInFewWords) {
 }
 
 TEST(NearMiss, TheBetterTrainInTheThreadsOwnTerms) {
-    const TrainFit far{{With({{ClashKind::StudTooFar, 0, 3.5L, 90}})}};
+    const TrainFit far{{With({{ClashKind::StudTooFar, 0, 3.5_ext, 90}})}};
     Train exact = Compound(25, 127, 60, 75);
     exact.error = 0;
     EXPECT_EQ(UnmountedNote(exact, far, '.'),

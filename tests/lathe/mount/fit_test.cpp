@@ -1,3 +1,4 @@
+#include "mount/ClashText.h"
 #include "mount/Fit.h"
 
 #include "TestSupport.h"
@@ -297,7 +298,7 @@ TEST(StudPosition, OnTheLineAndAcrossIt) {
 TEST(LengthText, RoundedToThreeDecimals) {
     EXPECT_EQ(LengthText(3.5, '.'), "3.5");
     EXPECT_EQ(LengthText(41.125, '.'), "41.125");
-    EXPECT_EQ(LengthText(1.0L / 3, '.'), "0.333");
+    EXPECT_EQ(LengthText(1.0_ext / 3, '.'), "0.333");
     EXPECT_EQ(LengthText(2.0 / 3, ','), "0,667");
     EXPECT_EQ(LengthText(12, ','), "12");
     EXPECT_EQ(LengthText(0, '.'), "0");

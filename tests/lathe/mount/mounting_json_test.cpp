@@ -3,6 +3,7 @@
 // for a mounting it refuses.
 #include "mount/MountingJson.h"
 
+#include "RandomLathe.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <random>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,37 @@ double WorstShortfall(const nlohmann::json& m, const BanjoGeometry& g) {
     return worst;
 }
 
+// Random trains of the teeth given, `cases` on each banjo, each banjo its seeds from firstSeed +
+// 1000 x its index (ForRandomCases: MORRICK_SEED reruns one): every `simpleEvery`th a simple
+// train "Driven A, Driver C" (0: none), the others compound, "Driven A B, Driver C D", or with
+// `reductions` 3 "Driven A B E, Driver C D F". check(train, banjo, where) checks one, `where`
+// naming its seed and banjo for a failure. Returns how many were checked.
+template <std::size_t N>
+int ForRandomTrains(std::uint64_t firstSeed, int cases, int simpleEvery, int reductions,
+                    std::span<const BanjoGeometry> banjos, const std::array<std::int32_t, N>& teeth,
+                    const std::function<void(const Train&, const BanjoGeometry&,
+                                             const std::string& where)>& check) {
+    int checked = 0;
+    for (std::size_t b = 0; b < banjos.size(); ++b) {
+        const std::uint64_t first = firstSeed + 1000 * b;
+        test::ForRandomCases(first, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
+            ++checked;
+            const bool simple =
+                simpleEvery != 0 && (seed - first) % std::uint64_t(simpleEvery) == 0;
+            Train train = simple ? Simple(maker.Pick(teeth), maker.Pick(teeth))
+                                 : Compound(maker.Pick(teeth), maker.Pick(teeth), maker.Pick(teeth),
+                                            maker.Pick(teeth));
+            if (reductions == 3) {
+                train.driven3 = maker.Pick(teeth);
+                train.driver3 = maker.Pick(teeth);
+            }
+            check(train, banjos[b],
+                  "seed " + std::to_string(seed) + ", banjo " + std::to_string(b));
+        });
+    }
+    return checked;
+}
+
 TEST(MountingJson, EveryMountingMeasuredFromItsOwnCoordinates) {
     BanjoGeometry machine{1, 82, 30, 75, 20, 12, 0.5};
     machine.studDriverMin = 34;
@@ -118,46 +153,37 @@ TEST(MountingJson, EveryMountingMeasuredFromItsOwnCoordinates) {
         machine,
         fixed,
     };
-    const std::int32_t teeth[] = {20, 25, 30, 35, 40, 45, 50, 54, 56, 57, 60, 65, 72, 80, 100, 127};
+    const std::array<std::int32_t, 16> teeth = {20, 25, 30, 35, 40, 45, 50,  54,
+                                                56, 57, 60, 65, 72, 80, 100, 127};
     const auto gears = Gears({20, 25, 30, 40, 50, 56, 60, 80, 127});
-    std::mt19937 random(25);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(teeth) - 1);
     int fitting = 0, refused = 0;
-    for (const BanjoGeometry& g : geometries)
-        for (int n = 0; n < 300; ++n) {
-            const Train train = n % 3 == 0 ? Simple(teeth[pick(random)], teeth[pick(random)])
-                                           : Compound(teeth[pick(random)], teeth[pick(random)],
-                                                      teeth[pick(random)], teeth[pick(random)]);
+    const int checked = ForRandomTrains(
+        25000, 300, 3, 2, geometries, teeth,
+        [&](const Train& train, const BanjoGeometry& g, const std::string& where) {
             const TrainFit fit = FitTrain(train, gears, g);
             const nlohmann::json json = nlohmann::json::parse(MountingJson(train, fit, g).dump());
-            ASSERT_EQ(json.at("fits").get<bool>(), fit.fits());
-            ASSERT_EQ(json.at("mountings").size(), fit.tried.size());
+            ASSERT_EQ(json.at("fits").get<bool>(), fit.fits()) << where;
+            ASSERT_EQ(json.at("mountings").size(), fit.tried.size()) << where;
             for (std::size_t k = 0; k < fit.tried.size(); ++k) {
                 const nlohmann::json& m = json.at("mountings").at(k);
                 const double shortfall = WorstShortfall(m, g);
-                const std::string where = json.dump() + " mounting " + std::to_string(k);
-                EXPECT_EQ(m.at("reasons").size(), fit.tried[k].clashes.size()) << where;
+                const std::string at =
+                    where + ": " + json.dump() + " mounting " + std::to_string(k);
+                EXPECT_EQ(m.at("reasons").size(), fit.tried[k].clashes.size()) << at;
                 if (m.at("fits").get<bool>()) {
-                    EXPECT_LE(shortfall, 1e-9) << where;
+                    EXPECT_LE(shortfall, 1e-9) << at;
                     ++fitting;
                 } else {
-                    EXPECT_GT(shortfall, 0) << where;
+                    EXPECT_GT(shortfall, 0) << at;
                     ++refused;
                 }
             }
-        }
+        });
+    if (checked < 5 * 300)
+        return; // one seed (MORRICK_SEED), or stopped at a failure
     // Both verdicts are well represented.
     EXPECT_GT(fitting, 100);
     EXPECT_GT(refused, 100);
-}
-
-// A train of three reductions: "Driven A B E, Driver C D F".
-Train Three(std::int32_t a, std::int32_t b, std::int32_t e, std::int32_t c, std::int32_t d,
-            std::int32_t f) {
-    Train t = Compound(a, b, c, d);
-    t.driven3 = e;
-    t.driver3 = f;
-    return t;
 }
 
 // Two studs: six gears on four shafts, measured the same way over random trains on banjos of
@@ -177,38 +203,37 @@ TEST(MountingJson, TwoStudMountingsMeasuredFromTheirOwnCoordinates) {
         mini,
         fixed,
     };
-    const std::int32_t teeth[] = {20, 25, 30, 35, 40, 45, 50, 54, 56, 57, 60, 65, 72, 80, 100, 127};
-    std::mt19937 random(26);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(teeth) - 1);
-    int fitting = 0, refused = 0;
-    for (BanjoGeometry& g : geometries) {
+    for (BanjoGeometry& g : geometries)
         g.studs = 2;
-        for (int n = 0; n < 120; ++n) {
-            const Train train =
-                Three(teeth[pick(random)], teeth[pick(random)], teeth[pick(random)],
-                      teeth[pick(random)], teeth[pick(random)], teeth[pick(random)]);
+    const std::array<std::int32_t, 16> teeth = {20, 25, 30, 35, 40, 45, 50,  54,
+                                                56, 57, 60, 65, 72, 80, 100, 127};
+    int fitting = 0, refused = 0;
+    const int checked = ForRandomTrains(
+        26000, 120, 0, 3, geometries, teeth,
+        [&](const Train& train, const BanjoGeometry& g, const std::string& where) {
             const TrainFit fit = FitTrain(train, {}, g);
             const nlohmann::json json = nlohmann::json::parse(MountingJson(train, fit, g).dump());
-            ASSERT_EQ(json.at("fits").get<bool>(), fit.fits());
-            ASSERT_EQ(json.at("mountings").size(), fit.tried.size());
+            ASSERT_EQ(json.at("fits").get<bool>(), fit.fits()) << where;
+            ASSERT_EQ(json.at("mountings").size(), fit.tried.size()) << where;
             for (std::size_t k = 0; k < fit.tried.size(); ++k) {
                 const nlohmann::json& m = json.at("mountings").at(k);
-                ASSERT_EQ(m.at("gears").size(), 6u);
-                ASSERT_EQ(m.at("shafts").size(), 4u);
+                ASSERT_EQ(m.at("gears").size(), 6u) << where;
+                ASSERT_EQ(m.at("shafts").size(), 4u) << where;
                 const double shortfall = WorstShortfall(m, g);
                 // (The whole JSON is written out only for a failure.)
                 EXPECT_EQ(m.at("reasons").size(), fit.tried[k].clashes.size())
-                    << json.dump() << " mounting " << k;
+                    << where << ": " << json.dump() << " mounting " << k;
                 if (m.at("fits").get<bool>()) {
-                    EXPECT_LE(shortfall, 1e-9) << json.dump() << " mounting " << k;
+                    EXPECT_LE(shortfall, 1e-9) << where << ": " << json.dump() << " mounting " << k;
                     ++fitting;
                 } else {
-                    EXPECT_GT(shortfall, 0) << json.dump() << " mounting " << k;
+                    EXPECT_GT(shortfall, 0) << where << ": " << json.dump() << " mounting " << k;
                     ++refused;
                 }
             }
-        }
-    }
+        });
+    if (checked < 6 * 120)
+        return; // one seed (MORRICK_SEED), or stopped at a failure
     EXPECT_GT(fitting, 100);
     EXPECT_GT(refused, 100);
 }
@@ -227,20 +252,17 @@ TEST(MountingJson, IdlerMountingsOnTwoStudsMeasuredFromTheirOwnCoordinates) {
         {1.5, 170, 40, 110, 25, 20, 1},
         mini,
     };
-    const std::int32_t teeth[] = {20, 25, 30, 35, 40, 45, 50, 56, 60, 65, 72, 80};
-    const auto gears = Gears({20, 25, 30, 30, 40, 50, 60, 80, 80, 127});
-    std::mt19937 random(27);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(teeth) - 1);
-    int onTwo = 0, fittingOnTwo = 0, simpleOnTwo = 0;
-    for (BanjoGeometry& g : geometries) {
+    for (BanjoGeometry& g : geometries)
         g.studs = 2;
-        for (int n = 0; n < 200; ++n) {
-            const Train train = n % 2 == 0 ? Simple(teeth[pick(random)], teeth[pick(random)])
-                                           : Compound(teeth[pick(random)], teeth[pick(random)],
-                                                      teeth[pick(random)], teeth[pick(random)]);
+    const std::array<std::int32_t, 12> teeth = {20, 25, 30, 35, 40, 45, 50, 56, 60, 65, 72, 80};
+    const auto gears = Gears({20, 25, 30, 30, 40, 50, 60, 80, 80, 127});
+    int onTwo = 0, fittingOnTwo = 0, simpleOnTwo = 0;
+    const int checked = ForRandomTrains(
+        27000, 200, 2, 2, geometries, teeth,
+        [&](const Train& train, const BanjoGeometry& g, const std::string& where) {
             const TrainFit fit = FitTrain(train, gears, g);
-            ASSERT_EQ(TrainFits(train, gears, g), fit.fits());
-            ASSERT_EQ(MountedGears(train, gears, g), fit.fits() ? fit.last().gears() : 0);
+            ASSERT_EQ(TrainFits(train, gears, g), fit.fits()) << where;
+            ASSERT_EQ(MountedGears(train, gears, g), fit.fits() ? fit.last().gears() : 0) << where;
             const nlohmann::json json = nlohmann::json::parse(MountingJson(train, fit, g).dump());
             for (std::size_t k = 0; k < fit.tried.size(); ++k) {
                 const Mounting& tried = fit.tried[k];
@@ -248,20 +270,22 @@ TEST(MountingJson, IdlerMountingsOnTwoStudsMeasuredFromTheirOwnCoordinates) {
                     continue;
                 ++onTwo;
                 const nlohmann::json& m = json.at("mountings").at(k);
-                ASSERT_EQ(m.at("gears").size(), std::size_t(tried.gears()));
+                ASSERT_EQ(m.at("gears").size(), std::size_t(tried.gears())) << where;
                 const double shortfall = WorstShortfall(m, g);
-                const std::string where = json.dump() + " mounting " + std::to_string(k);
-                EXPECT_EQ(m.at("reasons").size(), tried.clashes.size()) << where;
+                const std::string at =
+                    where + ": " + json.dump() + " mounting " + std::to_string(k);
+                EXPECT_EQ(m.at("reasons").size(), tried.clashes.size()) << at;
                 if (tried.fits()) {
-                    EXPECT_LE(shortfall, 1e-9) << where;
+                    EXPECT_LE(shortfall, 1e-9) << at;
                     ++fittingOnTwo;
                     simpleOnTwo += train.compound ? 0 : 1;
                 } else {
-                    EXPECT_GT(shortfall, 0) << where;
+                    EXPECT_GT(shortfall, 0) << at;
                 }
             }
-        }
-    }
+        });
+    if (checked < 4 * 200)
+        return; // one seed (MORRICK_SEED), or stopped at a failure
     EXPECT_GT(onTwo, 1000);
     EXPECT_GT(fittingOnTwo, 40);
     EXPECT_GT(simpleOnTwo, 10);

@@ -229,8 +229,8 @@ TEST(Layout, ExtremeToothCountsDoNotOverflow) {
     EXPECT_EQ(side.gears[1].x, 2147483646.5);
     EXPECT_EQ(side.gears[0].pitchRadius, 1073741823.5);
     EXPECT_EQ(side.gears[0].outsideRadius, 1073741824.5);
-    EXPECT_EQ(MeshDistance(kMost, kMost, 100), 214748364700.0L);
-    EXPECT_EQ(OutsideRadius(kMost, 2), 2147483649.0L);
+    EXPECT_EQ(MeshDistance(kMost, kMost, 100), 214748364700.0_ext);
+    EXPECT_EQ(OutsideRadius(kMost, 2), 2147483649.0_ext);
 
     // On a lathe: a tiny centres for gears so large leaves the stud within their reach.
     const BanjoGeometry banjo{100, 1e-300, 0, 10000, 10000, 10000, 10000};

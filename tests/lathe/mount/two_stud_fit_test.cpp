@@ -1,5 +1,6 @@
 // Trains of three reductions on a banjo of two studs: the arrangements tried in order, each
 // refusal with its reasons, and where the studs go when one fits.
+#include "mount/ClashText.h"
 #include "mount/Fit.h"
 
 #include "chart/Chart.h"
