@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Extended.h"
-#include "mount/Fit.h"
+#include "mount/Mounting.h"
 
 #include <string>
 

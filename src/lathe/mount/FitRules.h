@@ -6,7 +6,7 @@
 #include "BanjoFile.h"
 #include "Extended.h"
 #include "GearSearch.h"
-#include "mount/Fit.h"
+#include "mount/Mounting.h"
 
 #include <algorithm>
 #include <array>

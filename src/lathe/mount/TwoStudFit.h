@@ -31,7 +31,7 @@
 
 #include "BanjoFile.h"
 #include "GearSearch.h"
-#include "mount/Fit.h"
+#include "mount/Mounting.h"
 
 #include <cstdint>
 #include <span>
