@@ -69,19 +69,6 @@ Cells RowCells(const ChartRow& row, char separator) {
     return cells;
 }
 
-} // namespace
-
-std::string ChartFigure(std::string_view text, char separator) {
-    const std::size_t exponent = text.find_first_of("Ee");
-    if (exponent != text.npos)
-        return CutTo(text.substr(0, exponent), 5) + std::string(text.substr(exponent));
-    if (std::min(text.find(separator), text.size()) > 5)
-        return std::string(text);
-    return CutTo(text, 5);
-}
-
-namespace {
-
 // What a row without a train says.
 std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
     if (!row.fault.empty())

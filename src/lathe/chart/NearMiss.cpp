@@ -1,7 +1,7 @@
 #include "chart/NearMiss.h"
 
 #include "NumberText.h"
-#include "chart/ChartText.h"
+#include "chart/ChartFigure.h"
 
 #include <algorithm>
 
