@@ -45,14 +45,10 @@ std::optional<std::vector<ChartRow>> ChartRun::Run(ChartRequest request) {
                 },
                 Qt::QueuedConnection);
         };
-        const BanjoGeometry* banjo = request.banjo ? &*request.banjo : nullptr;
         try {
-            job->rows = MakeChart(request.input, request.threads, banjo, &request.gearboxSettings,
-                                  std::nullopt, progress);
-            // The fewest changes go over the threads a second time, with the progress anew.
-            if (request.fewestChanges)
-                ChooseFewestChanges(job->rows, request.input, banjo, &request.gearboxSettings,
-                                    progress);
+            job->rows =
+                WorkOutChart({request.input, request.gearboxSettings, request.banjo},
+                             {request.threads, std::nullopt, request.fewestChanges}, progress);
         } catch (const Cancelled&) {
         } catch (const std::bad_alloc&) {
             job->outOfMemory = true;

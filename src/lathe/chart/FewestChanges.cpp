@@ -476,15 +476,35 @@ bool SameGearSlots(const Train& a, const Train& b) {
     return a.gearSlots == b.gearSlots && a.thirdSlots == b.thirdSlots;
 }
 
+// Puts a row's trains in the chart's order of preference (Precedes, which is total: no two
+// trains share a visit), each with its gears by place and its error for the path.
+void TakeInOrder(const std::vector<ChoiceSink::Choice>& found, std::int32_t starts,
+                 std::vector<ChoiceSink::Choice>& trains, std::vector<ChangeChoice>& choices) {
+    std::vector<std::uint32_t> order(found.size());
+    for (std::size_t c = 0; c < order.size(); ++c)
+        order[c] = static_cast<std::uint32_t>(c);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return Precedes(found[a].train, found[b].train, starts);
+    });
+    choices.reserve(order.size());
+    trains.reserve(order.size());
+    for (const std::uint32_t c : order) {
+        const ChoiceSink::Choice& choice = found[c];
+        choices.push_back(
+            {{choice.places.gears.begin(), choice.places.gears.begin() + choice.places.count},
+             choice.train.error});
+        trains.push_back(choice);
+    }
+}
+
 } // namespace
 
-void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
-                         const BanjoGeometry* banjo, const GearboxSettings* settings,
+void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
                          const ChartProgress& progress) {
-    TCalcInput input = typed;
-    input.maxError = ChartMaxError(typed.maxError);
-    const int studs = banjo != nullptr ? banjo->studs : 1;
-    banjo = LimitingBanjo(banjo);
+    TCalcInput input = lathe.input;
+    input.maxError = ChartMaxError(lathe.input.maxError);
+    const int studs = lathe.banjo ? lathe.banjo->studs : 1;
+    const BanjoGeometry* banjo = LimitingBanjo(lathe.banjo ? &*lathe.banjo : nullptr);
     std::unordered_map<std::uint64_t, KnownFit> fits;
     PlacesIndex byPlaces;
     std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
@@ -508,22 +528,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
             const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
             sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting)});
         }
-        // In the chart's order of preference, which is total (no two trains share a visit).
-        std::vector<std::uint32_t> order(sink.choices.size());
-        for (std::size_t c = 0; c < order.size(); ++c)
-            order[c] = static_cast<std::uint32_t>(c);
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return Precedes(sink.choices[a].train, sink.choices[b].train, row.thread.starts);
-        });
-        choices[r].reserve(order.size());
-        trains[r].reserve(order.size());
-        for (const std::uint32_t c : order) {
-            const ChoiceSink::Choice& choice = sink.choices[c];
-            choices[r].push_back(
-                {{choice.places.gears.begin(), choice.places.gears.begin() + choice.places.count},
-                 choice.train.error});
-            trains[r].push_back(choice);
-        }
+        TakeInOrder(sink.choices, row.thread.starts, trains[r], choices[r]);
     }
     const ChangePath path = FewestChangesPath(choices);
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -535,9 +540,18 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
         if (banjo != nullptr && (!row.best || !SameGearSlots(*row.best, choice.train)))
             row.mounting = FitTrain(choice.train, input.gears, *banjo).last();
         row.best = choice.train;
-        if (settings != nullptr)
-            row.gearboxSetting = (*settings)[static_cast<std::size_t>(choice.train.ratioSlot)];
+        row.gearboxSetting =
+            lathe.gearboxSettings[static_cast<std::size_t>(choice.train.ratioSlot)];
     }
+}
+
+std::vector<ChartRow> WorkOutChart(const Lathe& lathe, const ChartWanted& wanted,
+                                   const ChartProgress& progress) {
+    std::vector<ChartRow> rows = MakeChart(lathe, wanted.threads, wanted.driftOver, progress);
+    // The fewest changes go over the threads a second time, with the progress anew.
+    if (wanted.fewestChanges)
+        ChooseFewestChanges(rows, lathe, progress);
+    return rows;
 }
 
 } // namespace morrick
