@@ -1,22 +1,14 @@
 #include "ChartJson.h"
 
+#include "IndexJson.h"
 #include "chart/ChartText.h"
 #include "chart/NearMiss.h"
 #include "mount/Fit.h"
 #include "mount/MountingJson.h"
-#include "threads/Indexing.h"
 
 #include <vector>
 
 namespace morrick {
-
-nlohmann::ordered_json IndexJson(std::int32_t gear, std::int32_t starts) {
-    using Json = nlohmann::ordered_json;
-    return Json{{"starts", starts},
-                {"gear", gear},
-                {"per start", IndexesStarts(gear, starts) ? Json(gear / starts) : Json(nullptr)},
-                {"text", IndexText(gear, starts)}};
-}
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                       std::string_view maxErrorText,
