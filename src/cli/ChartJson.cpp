@@ -17,8 +17,7 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
     Json threads = Json::array();
     for (const ChartRow& row : rows) {
         Json entry{{"thread", row.thread.size},
-                   {"unit", row.thread.worm ? (row.thread.metric ? "mod" : "DP")
-                                            : (row.thread.metric ? "mm" : "TPI")},
+                   {"unit", UnitName(row.thread)},
                    {"name", row.thread.name.empty() ? Json(nullptr) : Json(row.thread.name)},
                    {"note", ""},
                    {"train", nullptr},

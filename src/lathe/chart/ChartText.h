@@ -61,6 +61,10 @@ std::string GearboxSetting(const ChartRow& row);
 // slot's number.
 std::string GearboxSettingText(std::string_view setting, int ratioSlot);
 
+// A thread's unit as the CSV and threadcalc's JSON name it: "mm", "TPI", "mod" (a module),
+// "DP" (a diametral pitch).
+std::string_view UnitName(const ChartThread& thread);
+
 // "none within 1 %": the text of a row without a train, the max error as typed.
 std::string NoneWithin(std::string_view maxErrorText);
 
