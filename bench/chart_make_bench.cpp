@@ -31,9 +31,10 @@ void Chart(benchmark::State& state, int studs, bool without127 = false) {
     BanjoGeometry banjo;
     banjo.checked = false;
     banjo.studs = studs;
+    const Lathe whole{lathe, {}, studs == 2 ? std::optional(banjo) : std::nullopt};
     int three = 0;
     for (auto _ : state) {
-        const std::vector<ChartRow> rows = MakeChart(lathe, threads, studs == 2 ? &banjo : nullptr);
+        const std::vector<ChartRow> rows = MakeChart(whole, threads);
         three = 0;
         for (const ChartRow& row : rows)
             three += row.train() && row.train()->reductions() == 3 ? 1 : 0;

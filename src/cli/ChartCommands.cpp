@@ -104,14 +104,11 @@ std::string Usage(std::string_view command) {
 
 // The chart's rows on out; returns the first fault's message, or "".
 std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out) {
-    const BanjoGeometry* banjo = lathe.banjo ? &*lathe.banjo : nullptr;
-    std::vector<ChartRow> rows =
-        MakeChart(lathe.input, options.threads, banjo, &lathe.gearboxSettings, options.driftOver);
+    const std::vector<ChartRow> rows =
+        WorkOutChart(lathe, {options.threads, options.driftOver, options.fewestChanges});
     std::optional<std::int32_t> changes;
-    if (options.fewestChanges) {
-        ChooseFewestChanges(rows, lathe.input, banjo, &lathe.gearboxSettings);
+    if (options.fewestChanges)
         changes = GearChanges(rows);
-    }
     const std::string& maxError = options.inputs.lathe.fields.maxError;
     if (options.json) {
         out.WriteLine(ChartJson(rows, lathe, maxError, changes));

@@ -1,70 +1,67 @@
 #include "ChartJson.h"
 
+#include "IndexJson.h"
 #include "chart/ChartText.h"
 #include "chart/NearMiss.h"
 #include "mount/Fit.h"
 #include "mount/MountingJson.h"
-#include "threads/Indexing.h"
 
 #include <vector>
 
 namespace morrick {
 
-nlohmann::ordered_json IndexJson(std::int32_t gear, std::int32_t starts) {
-    using Json = nlohmann::ordered_json;
-    return Json{{"starts", starts},
-                {"gear", gear},
-                {"per start", IndexesStarts(gear, starts) ? Json(gear / starts) : Json(nullptr)},
-                {"text", IndexText(gear, starts)}};
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A train's figures for the row's thread; the index of the starts with several.
+Json TrainJson(const ChartRow& row, const Train& t) {
+    std::vector<std::int32_t> driven{t.driven1};
+    std::vector<std::int32_t> driver{t.driver1};
+    if (t.compound) {
+        driven.push_back(t.driven2);
+        driver.push_back(t.driver2);
+    }
+    if (t.reductions() == 3) {
+        driven.push_back(t.driven3);
+        driver.push_back(t.driver3);
+    }
+    Json train{{"compound", t.compound},
+               {"driven", driven},
+               {"driver", driver},
+               {"ratio slot", t.ratioSlot},
+               {"gearbox", GearboxSetting(row)},
+               {"gear ratio", t.ratio},
+               {"cut", double(CutPitch(t, row.thread))},
+               {"error %", t.error}};
+    if (row.thread.starts > 1)
+        train["index"] = IndexJson(row.indexGear(), row.thread.starts);
+    return train;
 }
+
+} // namespace
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                       std::string_view maxErrorText,
                       const std::optional<std::int32_t>& gearChanges) {
-    using Json = nlohmann::ordered_json;
     Json threads = Json::array();
     for (const ChartRow& row : rows) {
         Json entry{{"thread", row.thread.size},
-                   {"unit", row.thread.worm ? (row.thread.metric ? "mod" : "DP")
-                                            : (row.thread.metric ? "mm" : "TPI")},
+                   {"unit", UnitName(row.thread)},
                    {"name", row.thread.name.empty() ? Json(nullptr) : Json(row.thread.name)},
                    {"note", ""},
                    {"train", nullptr},
                    {"fit", nullptr}};
-        // A train's figures; the index of the starts with several.
-        const auto trainJson = [&](const Train& t) {
-            std::vector<std::int32_t> driven{t.driven1};
-            std::vector<std::int32_t> driver{t.driver1};
-            if (t.compound) {
-                driven.push_back(t.driven2);
-                driver.push_back(t.driver2);
-            }
-            if (t.reductions() == 3) {
-                driven.push_back(t.driven3);
-                driver.push_back(t.driver3);
-            }
-            Json train{{"compound", t.compound},
-                       {"driven", driven},
-                       {"driver", driver},
-                       {"ratio slot", t.ratioSlot},
-                       {"gearbox", GearboxSetting(row)},
-                       {"gear ratio", t.ratio},
-                       {"cut", double(CutPitch(t, row.thread))},
-                       {"error %", t.error}};
-            if (row.thread.starts > 1)
-                train["index"] = IndexJson(row.indexGear(), row.thread.starts);
-            return train;
-        };
         if (!row.best) {
             // The row's text without a train: the fault, or none within the error or fitting.
             const std::vector<std::string> cells = ChartCells(row, maxErrorText, '.');
             entry["note"] = cells.size() > 1 ? cells[1] : std::string();
             // The nearest train, outside the error, as the note names it.
             if (row.nearest)
-                entry["nearest"] = trainJson(*row.nearest);
+                entry["nearest"] = TrainJson(row, *row.nearest);
         } else {
             const Train& t = *row.best;
-            entry["train"] = trainJson(t);
+            entry["train"] = TrainJson(row, t);
             if (lathe.banjo)
                 entry["fit"] =
                     MountingJson(t, FitTrain(t, lathe.input.gears, *lathe.banjo), *lathe.banjo);

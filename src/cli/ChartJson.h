@@ -24,17 +24,12 @@
 #include "chart/Chart.h"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
-
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace morrick {
-
-// How a driver-shaft gear indexes the starts: {"starts": 3, "gear": 60, "per start": 20,
-// "text": "60 teeth, 20 per start"}; "per start" is null when the teeth do not divide.
-nlohmann::ordered_json IndexJson(std::int32_t gear, std::int32_t starts);
 
 std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
                       std::string_view maxErrorText,

@@ -1,5 +1,7 @@
 #include "ChartOutput.h"
 
+#include "chart/ChartText.h"
+
 #include <algorithm>
 
 namespace morrick {

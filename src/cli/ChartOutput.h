@@ -3,7 +3,9 @@
 
 #include "ResultOutput.h"
 #include "chart/Chart.h"
-#include "chart/ChartText.h"
+#include "threads/Drift.h"
+
+#include <optional>
 
 #include <span>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "ChartOutput.h"
 #include "ExitStatus.h"
-#include "FitCommand.h"
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
+#include "TypedTrain.h"
 #include "threads/Indexing.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "FitCommand.h"
 
-#include "ChartJson.h"
 #include "ExitStatus.h"
+#include "IndexJson.h"
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
-#include "chart/NearMiss.h"
+#include "TypedTrain.h"
 #include "mount/ClashText.h"
 #include "mount/MountingJson.h"
 #include "threads/Indexing.h"
@@ -77,41 +77,19 @@ std::string IdlerWaysLeftLine(int left) {
 
 } // namespace
 
-Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver) {
-    Train train;
-    train.compound = driven.size() >= 2;
-    train.driven1 = driven[0];
-    train.driver1 = driver[0];
-    if (train.compound) {
-        train.driven2 = driven[1];
-        train.driver2 = driver[1];
-    }
-    if (driven.size() == 3) {
-        train.driven3 = driven[2];
-        train.driver3 = driver[2];
-    }
-    return train;
+namespace {
+
+// "3.5 mm": a length as the mounting lines give it.
+std::string Mm(Extended mm, char separator) {
+    return LengthText(mm, separator) + " mm";
 }
 
-std::string IndexLine(std::int32_t gear, std::int32_t starts) {
-    return "Index the " + std::to_string(starts) + (starts == 1 ? " start" : " starts") +
-           " on the driver shaft: " + IndexText(gear, starts);
-}
-
-std::string TrainTitle(const Train& train) {
-    const char* kind = train.reductions() == 3 ? "Three-reduction"
-                       : train.compound        ? "Compound"
-                                               : "Simple";
-    return std::string(kind) + " train: driven " +
-           SideTeeth(train.driven1, train.driven2, train.driven3) + ", driver " +
-           SideTeeth(train.driver1, train.driver2, train.driver3);
-}
-
-void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
-                   char separator, OutputBuffer& out) {
+// The train's title and each mounting tried. Idlers on two studs can be tried hundreds of ways:
+// the first few refused are shown, then how many more there were (--json has them all), then
+// the one that fits.
+void WriteMountingsTried(const Train& train, const TrainFit& fit, char separator,
+                         OutputBuffer& out) {
     out.WriteLine(TrainTitle(train));
-    // Idlers on two studs can be tried hundreds of ways: the first few refused are shown, then
-    // how many more there were (--json has them all), then the one that fits.
     constexpr int kIdlerWaysShown = 5;
     int idlerWays = 0;
     int idlerWaysLeft = 0;
@@ -126,44 +104,40 @@ void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view ban
     }
     if (idlerWaysLeft > 0 && !fit.fits())
         out.WriteLine(IdlerWaysLeftLine(idlerWaysLeft));
-    out.WriteLine("");
-    if (!fit.fits()) {
-        out.WriteLine("It cannot be mounted on the banjo of " + std::string(banjoFile) + ".");
-        return;
+}
+
+// How to mount a train that fits on two studs: each stud's gears in their layers, the driver's
+// in front, the other behind.
+void WriteTwoStudMounting(const Mounting& m, char separator, OutputBuffer& out) {
+    const auto mm = [separator](Extended x) { return Mm(x, separator); };
+    const auto layer = [](int l) { return l == 0 ? "in the driver's layer" : "in the back layer"; };
+    std::string studs[2];
+    std::string leadscrewLayer;
+    const bool idlers[2] = {m.idler != 0, m.idler2 != 0};
+    for (const ChainGear& gear : ChainGears(m)) {
+        if (gear.shaft == 3)
+            leadscrewLayer = layer(gear.layer);
+        if (gear.shaft != 1 && gear.shaft != 2)
+            continue;
+        std::string& stud = studs[gear.shaft - 1];
+        stud += (stud.empty() ? "" : " / ") + std::to_string(gear.teeth) +
+                (idlers[gear.shaft - 1] ? ", the idler, " : " ") + layer(gear.layer);
     }
-    const Mounting& m = fit.last();
-    const auto mm = [separator](Extended x) { return LengthText(x, separator) + " mm"; };
-    out.WriteLine("Mount it so:");
-    if (m.studs == 2) {
-        // Each stud's gears in their layers: the driver's in front, the other behind.
-        const auto layer = [](int l) {
-            return l == 0 ? "in the driver's layer" : "in the back layer";
-        };
-        std::string studs[2];
-        std::string leadscrewLayer;
-        const bool idlers[2] = {m.idler != 0, m.idler2 != 0};
-        for (const ChainGear& gear : ChainGears(m)) {
-            if (gear.shaft == 3)
-                leadscrewLayer = layer(gear.layer);
-            if (gear.shaft != 1 && gear.shaft != 2)
-                continue;
-            std::string& stud = studs[gear.shaft - 1];
-            stud += (stud.empty() ? "" : " / ") + std::to_string(gear.teeth) +
-                    (idlers[gear.shaft - 1] ? ", the idler, " : " ") + layer(gear.layer);
-        }
-        out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));
-        out.WriteLine("  stud 1        " + studs[0]);
-        out.WriteLine("  stud 2        " + studs[1]);
-        out.WriteLine("  leadscrew     " + std::to_string(m.leadscrew) + ", " + leadscrewLayer);
-        out.WriteLine("Stud 1 sits " + mm(m.studDistance) + " from the leadscrew and " +
-                      mm(m.driverToStud) + " from the driver shaft;");
-        out.WriteLine("stud 2 sits " + mm(m.stud2Distance) + " from the leadscrew, " +
-                      mm(m.stud2ToDriver) + " from the driver shaft and " + mm(m.studToStud) +
-                      " from stud 1.");
-        out.WriteLine("Three meshes turn the leadscrew the other way than on one stud: set the "
-                      "tumbler reverse to suit.");
-        return;
-    }
+    out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));
+    out.WriteLine("  stud 1        " + studs[0]);
+    out.WriteLine("  stud 2        " + studs[1]);
+    out.WriteLine("  leadscrew     " + std::to_string(m.leadscrew) + ", " + leadscrewLayer);
+    out.WriteLine("Stud 1 sits " + mm(m.studDistance) + " from the leadscrew and " +
+                  mm(m.driverToStud) + " from the driver shaft;");
+    out.WriteLine("stud 2 sits " + mm(m.stud2Distance) + " from the leadscrew, " +
+                  mm(m.stud2ToDriver) + " from the driver shaft and " + mm(m.studToStud) +
+                  " from stud 1.");
+    out.WriteLine("Three meshes turn the leadscrew the other way than on one stud: set the "
+                  "tumbler reverse to suit.");
+}
+
+// How to mount a train that fits on one stud: its stud gears, or its idler.
+void WriteOneStudMounting(const Mounting& m, char separator, OutputBuffer& out) {
     out.WriteLine("  driver shaft  " + std::to_string(m.driverShaft));
     out.WriteLine("  stud          " +
                   (m.compound ? std::to_string(m.studDriven) + " in the driver's layer / " +
@@ -172,8 +146,25 @@ void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view ban
                                     ", the idler, in one layer with the driver and leadscrew "
                                     "gears"));
     out.WriteLine("  leadscrew     " + std::to_string(m.leadscrew));
-    out.WriteLine("The stud sits " + mm(m.studDistance) + " from the leadscrew and " +
-                  mm(m.driverToStud) + " from the driver shaft.");
+    out.WriteLine("The stud sits " + Mm(m.studDistance, separator) + " from the leadscrew and " +
+                  Mm(m.driverToStud, separator) + " from the driver shaft.");
+}
+
+} // namespace
+
+void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view banjoFile,
+                   char separator, OutputBuffer& out) {
+    WriteMountingsTried(train, fit, separator, out);
+    out.WriteLine("");
+    if (!fit.fits()) {
+        out.WriteLine("It cannot be mounted on the banjo of " + std::string(banjoFile) + ".");
+        return;
+    }
+    out.WriteLine("Mount it so:");
+    if (fit.last().studs == 2)
+        WriteTwoStudMounting(fit.last(), separator, out);
+    else
+        WriteOneStudMounting(fit.last(), separator, out);
 }
 
 int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator) {

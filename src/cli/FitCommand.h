@@ -5,9 +5,7 @@
 #include "ResultOutput.h"
 #include "mount/Fit.h"
 
-#include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace morrick {
@@ -15,16 +13,6 @@ namespace morrick {
 // Runs "threadcalc fit" with the arguments after "fit". Exit status 0 when the train can be
 // mounted, 1 when it cannot, 2 when the command line or an input file cannot be read.
 int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd, char separator);
-
-// The train of one or two driven gears and as many drivers (two of each: compound).
-Train TrainOf(std::span<const std::int32_t> driven, std::span<const std::int32_t> driver);
-
-// "Compound train: driven 40 50, driver 20 60", "Simple train: driven 127, driver 60".
-std::string TrainTitle(const Train& train);
-
-// How the driver-shaft gear of these teeth indexes the starts (IndexText): "Index the 3 starts
-// on the driver shaft: 60 teeth, 20 per start".
-std::string IndexLine(std::int32_t gear, std::int32_t starts);
 
 // The train and each mounting tried, then how to mount the one that fits or that none does:
 //     Compound train: driven 30 80, driver 50 70

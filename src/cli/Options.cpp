@@ -58,6 +58,31 @@ UsageError LongOptionError(std::string_view arg, std::span<const OptionSpec> opt
     return UsageError("unknown option '--" + std::string(name) + "'" + OptionHint(name, options));
 }
 
+// getopt_long's tables for the options: each long option's name (the copies kept here) with
+// kFirstLongOption plus its place as its value, and the one-letter options.
+struct GetoptTables {
+    std::vector<std::string> names;
+    std::vector<option> longOptions;
+    // "+": stop at the first argument that is not an option; ":": a missing value returns ':'.
+    std::string letters = "+:";
+
+    explicit GetoptTables(std::span<const OptionSpec> options) {
+        names.reserve(options.size());
+        for (std::size_t at = 0; at < options.size(); ++at) {
+            names.emplace_back(options[at].name);
+            longOptions.push_back({names.back().c_str(),
+                                   options[at].takesValue ? required_argument : no_argument,
+                                   nullptr, kFirstLongOption + static_cast<int>(at)});
+            if (options[at].letter != 0)
+                letters += options[at].letter;
+        }
+        longOptions.push_back({nullptr, 0, nullptr, 0});
+    }
+    // The long options point into names.
+    GetoptTables(const GetoptTables&) = delete;
+    GetoptTables& operator=(const GetoptTables&) = delete;
+};
+
 } // namespace
 
 void ParseOptions(std::span<const std::string_view> args, std::span<const OptionSpec> options) {
@@ -71,28 +96,14 @@ void ParseOptions(std::span<const std::string_view> args, std::span<const Option
     argv.push_back(nullptr);
     const int argc = static_cast<int>(texts.size());
 
-    std::vector<std::string> names;
-    names.reserve(options.size());
-    std::vector<option> longOptions;
-    // "+": stop at the first argument that is not an option; ":": a missing value returns ':'.
-    std::string letters = "+:";
-    for (std::size_t at = 0; at < options.size(); ++at) {
-        names.emplace_back(options[at].name);
-        longOptions.push_back({names.back().c_str(),
-                               options[at].takesValue ? required_argument : no_argument, nullptr,
-                               kFirstLongOption + static_cast<int>(at)});
-        if (options[at].letter != 0)
-            letters += options[at].letter;
-    }
-    longOptions.push_back({nullptr, 0, nullptr, 0});
-
+    const GetoptTables tables(options);
     // optind 0 starts getopt_long afresh: each command line is a new one. Its own messages are
     // off; the usage errors below say what went wrong.
     optind = 0;
     opterr = 0;
     for (;;) {
-        const int got =
-            getopt_long(argc, argv.data(), letters.c_str(), longOptions.data(), nullptr);
+        const int got = getopt_long(argc, argv.data(), tables.letters.c_str(),
+                                    tables.longOptions.data(), nullptr);
         if (got == -1)
             break;
         if (got >= kFirstLongOption) {

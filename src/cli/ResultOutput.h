@@ -3,9 +3,9 @@
 // buffer and the system is called once per buffer-full; nothing holds the whole listing.
 #pragma once
 
+#include "CommaText.h"
 #include "GearSearch.h"
 #include "ResultText.h"
-#include "chart/ChartText.h"
 
 #include <stdexcept>
 #include <string>

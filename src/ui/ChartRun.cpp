@@ -12,12 +12,11 @@ namespace {
 // The chart's rows as the request asks for them; the fewest changes go over the threads a
 // second time, with the progress anew.
 std::vector<ChartRow> ChartRows(const ChartRequest& request, const ChartProgress& progress) {
-    const BanjoGeometry* banjo = request.banjo ? &*request.banjo : nullptr;
-    std::vector<ChartRow> rows = MakeChart(request.input, request.threads, banjo,
-                                           &request.gearboxSettings, std::nullopt, progress);
-    if (request.fewestChanges)
-        ChooseFewestChanges(rows, request.input, banjo, &request.gearboxSettings, progress);
-    return rows;
+    Lathe lathe;
+    lathe.input = request.input;
+    lathe.gearboxSettings = request.gearboxSettings;
+    lathe.banjo = request.banjo;
+    return WorkOutChart(lathe, {request.threads, std::nullopt, request.fewestChanges}, progress);
 }
 
 } // namespace

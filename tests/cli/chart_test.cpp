@@ -6,6 +6,7 @@
 #include "CliTestSupport.h"
 #include "TestSupport.h"
 #include "Threadcalc.h"
+#include "chart/ChartText.h"
 
 #include <gtest/gtest.h>
 

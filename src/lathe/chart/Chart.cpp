@@ -39,15 +39,14 @@ void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& inp
 
 } // namespace
 
-std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo, const GearboxSettings* settings,
+std::vector<ChartRow> MakeChart(const Lathe& lathe, std::span<const ChartThread> threads,
                                 const std::optional<DriftLength>& driftOver,
                                 const ChartProgress& progress) {
-    TCalcInput input = typed;
-    input.maxError = ChartMaxError(typed.maxError);
+    TCalcInput input = lathe.input;
+    input.maxError = ChartMaxError(lathe.input.maxError);
     std::vector<ChartRow> rows;
-    const int studs = banjo != nullptr ? banjo->studs : 1;
-    banjo = LimitingBanjo(banjo);
+    const int studs = lathe.banjo ? lathe.banjo->studs : 1;
+    const BanjoGeometry* banjo = LimitingBanjo(lathe.banjo ? &*lathe.banjo : nullptr);
     BestTrainFinder finder(input, studs);
     for (const ChartThread& thread : threads) {
         if (progress)
@@ -75,10 +74,10 @@ std::vector<ChartRow> MakeChart(const TCalcInput& typed, std::span<const ChartTh
         if (row.fault.empty())
             AddNearMisses(row, finder, input, banjo);
     }
-    if (settings != nullptr)
-        for (ChartRow& row : rows)
-            if (row.train())
-                row.gearboxSetting = (*settings)[static_cast<std::size_t>(row.train()->ratioSlot)];
+    for (ChartRow& row : rows)
+        if (row.train())
+            row.gearboxSetting =
+                lathe.gearboxSettings[static_cast<std::size_t>(row.train()->ratioSlot)];
     return rows;
 }
 

@@ -5,6 +5,7 @@
 
 #include "GearFiles.h"
 #include "GearSearch.h"
+#include "LatheFiles.h"
 #include "mount/Fit.h"
 #include "search/BestTrain.h"
 #include "threads/Drift.h"
@@ -57,19 +58,17 @@ struct ChartRow {
     }
 };
 
-// Searches every train for each thread in turn; with a banjo of two studs, trains of three
-// reductions too (a banjo that is not checked and names no driver gears then limits nothing).
-// A floating-point fault stops only that thread's
-// search: its row carries the fault and the other threads are still searched. With a banjo, each
-// row's train is the best of those that fit on it, and a better train that does not fit is named.
-// The input's max error is taken as ChartMaxError takes it. With the ratio file's gearbox
-// settings, each row names the setting of its train's ratio slot. Progress, when given, is told
+// Searches every train of the lathe for each thread in turn; with a banjo of two studs, trains
+// of three reductions too (a banjo that is not checked and names no driver gears then limits
+// nothing). A floating-point fault stops only that thread's search: its row carries the fault
+// and the other threads are still searched. With a banjo, each row's train is the best of those
+// that fit on it, and a better train that does not fit is named. The lathe's max error is taken
+// as ChartMaxError takes it. Each row names the gearbox setting of its train's ratio slot (the
+// lathe's gearboxSettings, "" where the ratio file names none). Progress, when given, is told
 // before each thread's search how many of them are done (a window shows it, and may stop the
 // chart by throwing out of it).
 using ChartProgress = std::function<void(int done, int total)>;
-std::vector<ChartRow> MakeChart(const TCalcInput& input, std::span<const ChartThread> threads,
-                                const BanjoGeometry* banjo = nullptr,
-                                const GearboxSettings* settings = nullptr,
+std::vector<ChartRow> MakeChart(const Lathe& lathe, std::span<const ChartThread> threads,
                                 const std::optional<DriftLength>& driftOver = {},
                                 const ChartProgress& progress = {});
 

@@ -69,19 +69,6 @@ Cells RowCells(const ChartRow& row, char separator) {
     return cells;
 }
 
-} // namespace
-
-std::string ChartFigure(std::string_view text, char separator) {
-    const std::size_t exponent = text.find_first_of("Ee");
-    if (exponent != text.npos)
-        return CutTo(text.substr(0, exponent), 5) + std::string(text.substr(exponent));
-    if (std::min(text.find(separator), text.size()) > 5)
-        return std::string(text);
-    return CutTo(text, 5);
-}
-
-namespace {
-
 // What a row without a train says.
 std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
     if (!row.fault.empty())
@@ -212,88 +199,128 @@ bool BanjoHasTwoStuds(std::span<const ChartRow> rows) {
 
 } // namespace
 
-std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
-    std::string csv;
-    const bool mounts = FitChecked(rows);
-    const bool twoStuds = mounts && BanjoHasTwoStuds(rows);
-    const bool indexed = Indexed(rows);
-    const bool named = std::any_of(rows.begin(), rows.end(),
-                                   [](const ChartRow& r) { return !r.thread.name.empty(); });
-    const bool three = ThreeReductionsCounted(rows);
+std::string_view UnitName(const ChartThread& thread) {
+    return thread.worm ? (thread.metric ? "mod" : "DP") : (thread.metric ? "mm" : "TPI");
+}
+
+namespace {
+
+// Which of the CSV's columns beyond kChartCsvHeader the chart has.
+struct CsvColumns {
+    bool mounts = false;   // the banjo checked: the mounting's and the better train's
+    bool twoStuds = false; // a banjo of two studs: the second stud's too
+    bool indexed = false;  // threads of several starts: the starts and their index
+    bool named = false;    // a named thread: the name
+    bool three = false;    // trains of three reductions: the third pair's
+};
+
+CsvColumns ColumnsOf(std::span<const ChartRow> rows) {
+    CsvColumns columns;
+    columns.mounts = FitChecked(rows);
+    columns.twoStuds = columns.mounts && BanjoHasTwoStuds(rows);
+    columns.indexed = Indexed(rows);
+    columns.named = std::any_of(rows.begin(), rows.end(),
+                                [](const ChartRow& r) { return !r.thread.name.empty(); });
+    columns.three = ThreeReductionsCounted(rows);
+    return columns;
+}
+
+std::string CsvHeader(const CsvColumns& columns) {
     std::string header(kChartCsvHeader);
-    if (three)
+    if (columns.three)
         header.insert(header.find(",ratio slot"), kChartCsvThreeHeader);
-    csv += header;
-    if (mounts) {
-        csv += kChartCsvMountHeader;
-        csv += kChartCsvBetterHeader;
+    if (columns.mounts) {
+        header += kChartCsvMountHeader;
+        header += kChartCsvBetterHeader;
     }
-    if (twoStuds)
-        csv += kChartCsvStud2Header;
-    if (indexed)
-        csv += kChartCsvIndexHeader;
-    if (named)
-        csv += kChartCsvNameHeader;
-    csv += "\r\n";
+    if (columns.twoStuds)
+        header += kChartCsvStud2Header;
+    if (columns.indexed)
+        header += kChartCsvIndexHeader;
+    if (columns.named)
+        header += kChartCsvNameHeader;
+    return header;
+}
+
+std::string CsvNumber(Extended x) {
+    return FormatGeneral(x, '.');
+}
+
+// Teeth as the CSV gives them: empty where a place holds no gear.
+std::string CsvTeeth(std::int32_t teeth) {
+    return teeth != 0 ? std::to_string(teeth) : "";
+}
+
+// The fields of the row's train (the best or the nearest), kind to error and the drift.
+void TrainFields(const ChartRow& row, std::vector<std::string>& fields) {
+    const Train& t = *row.train();
+    fields[2] = t.reductions() == 3 ? "three reductions" : t.compound ? "compound" : "simple";
+    fields[3] = CsvNumber(t.driven1);
+    fields[4] = t.compound ? CsvNumber(t.driven2) : "";
+    fields[5] = CsvNumber(t.driver1);
+    fields[6] = t.compound ? CsvNumber(t.driver2) : "";
+    fields[7] = std::to_string(t.ratioSlot);
+    fields[8] = CsvWord(GearboxSetting(row));
+    fields[9] = CsvNumber(t.ratio);
+    fields[10] = CsvNumber(CutPitch(t, row.thread));
+    fields[11] = CsvNumber(t.error);
+    fields[14] = CsvNumber(Drift(t, row.thread, row.driftOver));
+    fields[15] = DriftUnit(row.thread.metric, row.driftOver, '.');
+}
+
+// The mounting's fields, the second stud's among them on a banjo of two studs.
+void MountFields(const Mounting& m, bool twoStuds, std::vector<std::string>& fields) {
+    fields[16] = CsvTeeth(m.driverShaft);
+    fields[17] = CsvTeeth(m.studDriven);
+    fields[18] = CsvTeeth(m.studDriver);
+    fields[19] = CsvTeeth(m.leadscrew);
+    fields[20] = CsvTeeth(m.idler);
+    fields[21] = CsvNumber(m.studDistance);
+    if (twoStuds && m.studs == 2) {
+        fields[24] = CsvTeeth(m.stud2Driven);
+        fields[25] = CsvTeeth(m.stud2Driver);
+        fields[26] = CsvTeeth(m.idler2);
+        fields[27] = CsvNumber(m.stud2Distance);
+    }
+}
+
+std::vector<std::string> CsvFields(const ChartRow& row, const CsvColumns& columns,
+                                   std::string_view maxErrorText) {
+    std::vector<std::string> fields(columns.twoStuds ? 28 : columns.mounts ? 24 : 16);
+    fields[0] = CsvNumber(row.thread.size);
+    fields[1] = UnitName(row.thread);
+    if (row.train())
+        TrainFields(row, fields);
+    if (!row.best)
+        fields[12] = RowNote(row, maxErrorText);
+    fields[13] = row.best ? "yes" : "no";
+    if (row.mounting)
+        MountFields(*row.mounting, columns.twoStuds, fields);
+    if (row.unmounted && row.unmountedFit) {
+        fields[22] = TrainGears(*row.unmounted);
+        fields[23] = WhyNotMounted(*row.unmountedFit, '.');
+    }
+    if (columns.indexed) {
+        fields.push_back(std::to_string(row.thread.starts));
+        fields.push_back(row.train() ? IndexText(row.indexGear(), row.thread.starts) : "");
+    }
+    if (columns.named)
+        fields.push_back(row.thread.name);
+    if (columns.three) {
+        const bool third = row.train() && row.train()->reductions() == 3;
+        fields.insert(fields.begin() + 7, {third ? CsvTeeth(row.train()->driven3) : "",
+                                           third ? CsvTeeth(row.train()->driver3) : ""});
+    }
+    return fields;
+}
+
+} // namespace
+
+std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText) {
+    const CsvColumns columns = ColumnsOf(rows);
+    std::string csv = CsvHeader(columns) + "\r\n";
     for (const ChartRow& row : rows) {
-        const auto number = [](Extended x) { return FormatGeneral(x, '.'); };
-        const auto teeth = [](std::int32_t n) { return n != 0 ? std::to_string(n) : ""; };
-        std::vector<std::string> fields(twoStuds ? 28 : mounts ? 24 : 16);
-        fields[0] = number(row.thread.size);
-        fields[1] = row.thread.worm ? (row.thread.metric ? "mod" : "DP")
-                                    : (row.thread.metric ? "mm" : "TPI");
-        if (row.train()) {
-            const Train& t = *row.train();
-            fields[2] = t.reductions() == 3 ? "three reductions"
-                        : t.compound        ? "compound"
-                                            : "simple";
-            fields[3] = number(t.driven1);
-            fields[4] = t.compound ? number(t.driven2) : "";
-            fields[5] = number(t.driver1);
-            fields[6] = t.compound ? number(t.driver2) : "";
-            fields[7] = std::to_string(t.ratioSlot);
-            fields[8] = CsvWord(GearboxSetting(row));
-            fields[9] = number(t.ratio);
-            fields[10] = number(CutPitch(t, row.thread));
-            fields[11] = number(t.error);
-        }
-        if (!row.best)
-            fields[12] = RowNote(row, maxErrorText);
-        fields[13] = row.best ? "yes" : "no";
-        if (row.train()) {
-            fields[14] = number(Drift(*row.train(), row.thread, row.driftOver));
-            fields[15] = DriftUnit(row.thread.metric, row.driftOver, '.');
-        }
-        if (row.mounting) {
-            const Mounting& m = *row.mounting;
-            fields[16] = teeth(m.driverShaft);
-            fields[17] = teeth(m.studDriven);
-            fields[18] = teeth(m.studDriver);
-            fields[19] = teeth(m.leadscrew);
-            fields[20] = teeth(m.idler);
-            fields[21] = number(m.studDistance);
-            if (twoStuds && m.studs == 2) {
-                fields[24] = teeth(m.stud2Driven);
-                fields[25] = teeth(m.stud2Driver);
-                fields[26] = teeth(m.idler2);
-                fields[27] = number(m.stud2Distance);
-            }
-        }
-        if (row.unmounted && row.unmountedFit) {
-            fields[22] = TrainGears(*row.unmounted);
-            fields[23] = WhyNotMounted(*row.unmountedFit, '.');
-        }
-        if (indexed) {
-            fields.push_back(std::to_string(row.thread.starts));
-            fields.push_back(row.train() ? IndexText(row.indexGear(), row.thread.starts) : "");
-        }
-        if (named)
-            fields.push_back(row.thread.name);
-        if (three) {
-            const bool third = row.train() && row.train()->reductions() == 3;
-            fields.insert(fields.begin() + 7, {third ? teeth(row.train()->driven3) : "",
-                                               third ? teeth(row.train()->driver3) : ""});
-        }
+        const std::vector<std::string> fields = CsvFields(row, columns, maxErrorText);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)
                 csv += ',';

@@ -4,6 +4,7 @@
 
 #include "CommaText.h"
 #include "chart/Chart.h"
+#include "chart/ChartFigure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,10 +60,9 @@ std::string GearboxSetting(const ChartRow& row);
 // slot's number.
 std::string GearboxSettingText(std::string_view setting, int ratioSlot);
 
-// A figure as the chart shows it, from its text in full (FormatGeneral): cut to 5 characters as
-// the listing cuts, but never losing a digit before the separator nor its exponent, so that an
-// error of 6.7368E-5 % reads "6.736E-5", not "6.736", and 123456 TPI stays whole.
-std::string ChartFigure(std::string_view text, char separator);
+// A thread's unit as the CSV and threadcalc's JSON name it: "mm", "TPI", "mod" (a module),
+// "DP" (a diametral pitch).
+std::string_view UnitName(const ChartThread& thread);
 
 // "none within 1 %": the text of a row without a train, the max error as typed.
 std::string NoneWithin(std::string_view maxErrorText);

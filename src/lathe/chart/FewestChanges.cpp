@@ -173,104 +173,114 @@ private:
 
 } // namespace
 
-ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
-    ChangePath path;
-    path.chosen.assign(rows.size(), -1);
-    // The gears numbered as first met (0 for an empty place).
+namespace {
+
+// The gears of every row's choices numbered as first met (0 for an empty place), and the most
+// places a choice has.
+struct GearNumbers {
     std::size_t places = 0;
     std::unordered_map<std::int32_t, std::uint32_t> number{{0, 0}};
+};
+
+GearNumbers NumberGears(std::span<const std::vector<ChangeChoice>> rows) {
+    GearNumbers numbers;
     for (const std::vector<ChangeChoice>& row : rows)
         for (const ChangeChoice& choice : row) {
-            places = std::max(places, choice.gears.size());
+            numbers.places = std::max(numbers.places, choice.gears.size());
             for (const std::int32_t teeth : choice.gears)
-                number.try_emplace(teeth, static_cast<std::uint32_t>(number.size()));
+                numbers.number.try_emplace(teeth,
+                                           static_cast<std::uint32_t>(numbers.number.size()));
         }
     // A key holds the gears of every place in 64 bits.
-    if (places > 16 || std::pow(double(number.size()), double(places)) >= 0x1p63)
+    if (numbers.places > 16 ||
+        std::pow(double(numbers.number.size()), double(numbers.places)) >= 0x1p63)
         throw std::length_error("too many places and gears to choose among");
-    const std::size_t sets = std::size_t(1) << places;
-    std::vector<std::int32_t> missing(sets); // the places a set leaves out: its changes
-    for (std::size_t set = 0; set < sets; ++set)
-        missing[set] = static_cast<std::int32_t>(places) - std::popcount(set);
-    // The sets looked up from the most places down: once the changes a set adds, over the fewest
-    // of the row below, exceed the best found, no later set can match it.
-    std::vector<std::size_t> byPlaces(sets);
-    for (std::size_t set = 0; set < sets; ++set)
-        byPlaces[set] = set;
-    std::stable_sort(byPlaces.begin(), byPlaces.end(),
-                     [&](std::size_t a, std::size_t b) { return missing[a] < missing[b]; });
+    return numbers;
+}
 
-    // From the last row up: each choice's best path on over the rows below.
-    BestBySet best(places, number.size());
-    std::vector<std::vector<PathOn>> on(rows.size());
-    std::vector<std::uint32_t> gears; // each train's gears numbered, place by place
-    std::vector<std::uint64_t> rowKeys;
+// The sets of places: the places each leaves out (its changes), and the sets in the order they
+// are looked up, from the most places down: once the changes a set adds, over the fewest of the
+// row below, exceed the best found, no later set can match it.
+struct PlaceSets {
+    std::vector<std::int32_t> missing;
+    std::vector<std::size_t> byPlaces;
+};
+
+PlaceSets SetsOf(std::size_t places) {
+    const std::size_t sets = std::size_t(1) << places;
+    PlaceSets s{std::vector<std::int32_t>(sets), std::vector<std::size_t>(sets)};
+    for (std::size_t set = 0; set < sets; ++set) {
+        s.missing[set] = static_cast<std::int32_t>(places) - std::popcount(set);
+        s.byPlaces[set] = set;
+    }
+    std::stable_sort(s.byPlaces.begin(), s.byPlaces.end(),
+                     [&](std::size_t a, std::size_t b) { return s.missing[a] < s.missing[b]; });
+    return s;
+}
+
+// One row's trains as the path looks them up, its buffers kept from row to row: each train's
+// gears numbered place by place, the trains in the order of their gears on every place (their
+// key on the whole set), so that the largest set's entries are reached in order rather than at
+// random (the result is the same in any order), and in that order each one's key on every set.
+struct RowKeys {
+    std::vector<std::uint32_t> gears;
+    std::vector<std::uint64_t> whole;
     std::vector<std::uint32_t> order;
-    std::vector<std::uint64_t> whole;           // each train's key on every place
-    const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
-    std::int32_t fewestBelow = 0;               // the fewest changes of those paths
-    for (std::size_t r = rows.size(); r-- > 0;) {
-        if (rows[r].empty())
-            continue;
-        const std::size_t count = rows[r].size();
+    std::vector<std::uint64_t> keys;
+
+    void Fill(const std::vector<ChangeChoice>& row, const GearNumbers& numbers,
+              const BestBySet& best, std::size_t sets) {
+        const std::size_t count = row.size();
+        const std::size_t places = numbers.places;
         gears.assign(count * places, 0);
         whole.resize(count);
         for (std::size_t c = 0; c < count; ++c) {
-            const ChangeChoice& choice = rows[r][c];
+            const ChangeChoice& choice = row[c];
             for (std::size_t p = 0; p < choice.gears.size(); ++p)
-                gears[c * places + p] = number.at(choice.gears[p]);
+                gears[c * places + p] = numbers.number.at(choice.gears[p]);
             whole[c] = 0;
             for (std::size_t p = places; p-- > 0;)
-                whole[c] = whole[c] * number.size() + gears[c * places + p];
+                whole[c] = whole[c] * numbers.number.size() + gears[c * places + p];
         }
-        // The trains taken in the order of their gears on every place (their key on the whole
-        // set), so that the largest set's entries are reached in order rather than at random;
-        // the result is the same in any order.
         order.resize(count);
         for (std::size_t c = 0; c < count; ++c)
             order[c] = static_cast<std::uint32_t>(c);
         std::sort(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return whole[a] < whole[b]; });
-        rowKeys.resize(count * sets);
+        keys.resize(count * sets);
         for (std::size_t at = 0; at < count; ++at)
             best.Keys(std::span<const std::uint32_t>(gears.data() + order[at] * places, places),
-                      std::span<std::uint64_t>(rowKeys.data() + at * sets, sets));
-        on[r].resize(count);
-        for (std::size_t at = 0; at < count; ++at) {
-            const std::uint32_t c = order[at];
-            const ChangeChoice& choice = rows[r][c];
-            const std::span<const std::uint64_t> keys(rowKeys.data() + at * sets, sets);
-            PathOn mine{0, 0, -1};
-            if (below != nullptr) {
-                // The empty set matches every train below, so one is always found.
-                PathOn least{std::numeric_limits<std::int32_t>::max(), 0, -1};
-                for (const std::size_t set : byPlaces) {
-                    if (fewestBelow + missing[set] > least.changes)
-                        break;
-                    const std::int32_t index = best.Find(set, keys[set]);
-                    if (index < 0)
-                        continue;
-                    const PathOn& after = (*below)[static_cast<std::size_t>(index)];
-                    const PathOn via{after.changes + missing[set], after.error, index};
-                    if (via < least || (!(least < via) && via.next < least.next))
-                        least = via;
-                }
-                mine = least;
-            }
-            mine.error = choice.error + mine.error;
-            on[r][c] = mine;
-        }
-        best.NextRow();
-        fewestBelow = std::numeric_limits<std::int32_t>::max();
-        for (const PathOn& path : on[r])
-            fewestBelow = std::min(fewestBelow, path.changes);
-        for (std::size_t at = 0; at < count; ++at)
-            for (std::size_t set = 0; set < sets; ++set)
-                best.Keep(set, rowKeys[at * sets + set], static_cast<std::int32_t>(order[at]),
-                          on[r]);
-        below = &on[r];
+                      std::span<std::uint64_t>(keys.data() + at * sets, sets));
     }
+};
 
+// The best path on from a train of the given keys over the row below (its paths on, their
+// fewest changes): the least over the sets of places of the best kept for the train's gears on
+// the set, plus the places the set leaves out. The empty set matches every train below, so one
+// is always found.
+PathOn BestPathOn(std::span<const std::uint64_t> keys, const BestBySet& best, const PlaceSets& sets,
+                  const std::vector<PathOn>& below, std::int32_t fewestBelow) {
+    PathOn least{std::numeric_limits<std::int32_t>::max(), 0, -1};
+    for (const std::size_t set : sets.byPlaces) {
+        if (fewestBelow + sets.missing[set] > least.changes)
+            break;
+        const std::int32_t index = best.Find(set, keys[set]);
+        if (index < 0)
+            continue;
+        const PathOn& after = below[static_cast<std::size_t>(index)];
+        const PathOn via{after.changes + sets.missing[set], after.error, index};
+        if (via < least || (!(least < via) && via.next < least.next))
+            least = via;
+    }
+    return least;
+}
+
+// The path from the paths on of every row: the first row with choices takes its best (of equal
+// ones the first), each row after it the train its row before goes on to.
+ChangePath FollowPath(std::span<const std::vector<ChangeChoice>> rows,
+                      const std::vector<std::vector<PathOn>>& on) {
+    ChangePath path;
+    path.chosen.assign(rows.size(), -1);
     std::size_t r = 0;
     while (r < rows.size() && rows[r].empty())
         ++r;
@@ -291,6 +301,46 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
         while (rows[r].empty());
     }
     return path;
+}
+
+} // namespace
+
+ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
+    const GearNumbers numbers = NumberGears(rows);
+    const PlaceSets sets = SetsOf(numbers.places);
+    const std::size_t setCount = sets.missing.size();
+    // From the last row up: each choice's best path on over the rows below.
+    BestBySet best(numbers.places, numbers.number.size());
+    std::vector<std::vector<PathOn>> on(rows.size());
+    RowKeys row;
+    const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
+    std::int32_t fewestBelow = 0;               // the fewest changes of those paths
+    for (std::size_t r = rows.size(); r-- > 0;) {
+        if (rows[r].empty())
+            continue;
+        const std::size_t count = rows[r].size();
+        row.Fill(rows[r], numbers, best, setCount);
+        on[r].resize(count);
+        for (std::size_t at = 0; at < count; ++at) {
+            const std::uint32_t c = row.order[at];
+            const std::span<const std::uint64_t> keys(row.keys.data() + at * setCount, setCount);
+            PathOn mine{0, 0, -1};
+            if (below != nullptr)
+                mine = BestPathOn(keys, best, sets, *below, fewestBelow);
+            mine.error = rows[r][c].error + mine.error;
+            on[r][c] = mine;
+        }
+        best.NextRow();
+        fewestBelow = std::numeric_limits<std::int32_t>::max();
+        for (const PathOn& path : on[r])
+            fewestBelow = std::min(fewestBelow, path.changes);
+        for (std::size_t at = 0; at < count; ++at)
+            for (std::size_t set = 0; set < setCount; ++set)
+                best.Keep(set, row.keys[at * setCount + set],
+                          static_cast<std::int32_t>(row.order[at]), on[r]);
+        below = &on[r];
+    }
+    return FollowPath(rows, on);
 }
 
 std::int32_t GearChanges(std::span<const ChartRow> rows) {
@@ -476,15 +526,35 @@ bool SameGearSlots(const Train& a, const Train& b) {
     return a.gearSlots == b.gearSlots && a.thirdSlots == b.thirdSlots;
 }
 
+// Puts a row's trains in the chart's order of preference (Precedes, which is total: no two
+// trains share a visit), each with its gears by place and its error for the path.
+void TakeInOrder(const std::vector<ChoiceSink::Choice>& found, std::int32_t starts,
+                 std::vector<ChoiceSink::Choice>& trains, std::vector<ChangeChoice>& choices) {
+    std::vector<std::uint32_t> order(found.size());
+    for (std::size_t c = 0; c < order.size(); ++c)
+        order[c] = static_cast<std::uint32_t>(c);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return Precedes(found[a].train, found[b].train, starts);
+    });
+    choices.reserve(order.size());
+    trains.reserve(order.size());
+    for (const std::uint32_t c : order) {
+        const ChoiceSink::Choice& choice = found[c];
+        choices.push_back(
+            {{choice.places.gears.begin(), choice.places.gears.begin() + choice.places.count},
+             choice.train.error});
+        trains.push_back(choice);
+    }
+}
+
 } // namespace
 
-void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
-                         const BanjoGeometry* banjo, const GearboxSettings* settings,
+void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
                          const ChartProgress& progress) {
-    TCalcInput input = typed;
-    input.maxError = ChartMaxError(typed.maxError);
-    const int studs = banjo != nullptr ? banjo->studs : 1;
-    banjo = LimitingBanjo(banjo);
+    TCalcInput input = lathe.input;
+    input.maxError = ChartMaxError(lathe.input.maxError);
+    const int studs = lathe.banjo ? lathe.banjo->studs : 1;
+    const BanjoGeometry* banjo = LimitingBanjo(lathe.banjo ? &*lathe.banjo : nullptr);
     std::unordered_map<std::uint64_t, KnownFit> fits;
     PlacesIndex byPlaces;
     std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
@@ -508,22 +578,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
             const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
             sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting)});
         }
-        // In the chart's order of preference, which is total (no two trains share a visit).
-        std::vector<std::uint32_t> order(sink.choices.size());
-        for (std::size_t c = 0; c < order.size(); ++c)
-            order[c] = static_cast<std::uint32_t>(c);
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return Precedes(sink.choices[a].train, sink.choices[b].train, row.thread.starts);
-        });
-        choices[r].reserve(order.size());
-        trains[r].reserve(order.size());
-        for (const std::uint32_t c : order) {
-            const ChoiceSink::Choice& choice = sink.choices[c];
-            choices[r].push_back(
-                {{choice.places.gears.begin(), choice.places.gears.begin() + choice.places.count},
-                 choice.train.error});
-            trains[r].push_back(choice);
-        }
+        TakeInOrder(sink.choices, row.thread.starts, trains[r], choices[r]);
     }
     const ChangePath path = FewestChangesPath(choices);
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -535,9 +590,18 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& typed,
         if (banjo != nullptr && (!row.best || !SameGearSlots(*row.best, choice.train)))
             row.mounting = FitTrain(choice.train, input.gears, *banjo).last();
         row.best = choice.train;
-        if (settings != nullptr)
-            row.gearboxSetting = (*settings)[static_cast<std::size_t>(choice.train.ratioSlot)];
+        row.gearboxSetting =
+            lathe.gearboxSettings[static_cast<std::size_t>(choice.train.ratioSlot)];
     }
+}
+
+std::vector<ChartRow> WorkOutChart(const Lathe& lathe, const ChartWanted& wanted,
+                                   const ChartProgress& progress) {
+    std::vector<ChartRow> rows = MakeChart(lathe, wanted.threads, wanted.driftOver, progress);
+    // The fewest changes go over the threads a second time, with the progress anew.
+    if (wanted.fewestChanges)
+        ChooseFewestChanges(rows, lathe, progress);
+    return rows;
 }
 
 } // namespace morrick

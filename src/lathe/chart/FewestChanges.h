@@ -8,6 +8,7 @@
 #include "mount/Fit.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,15 +62,28 @@ std::int32_t GearChanges(std::span<const ChartRow> rows);
 // "23 gear changes", "1 gear change".
 std::string GearChangesText(std::int32_t changes);
 
-// Takes for each row of a chart made by MakeChart with the same input, banjo and gearbox
-// settings the train within the error (with the banjo, among those that fit, mounted as FitTrain
-// mounts them) that gives the fewest gear changes down the chart (FewestChangesPath, with each
-// row's trains in the chart's order of preference, Precedes; of the trains with the same gears
-// on every place, only the one preferred). Rows without a train within the error keep their
-// nearest train. Progress is told before each row's trains are gathered.
-void ChooseFewestChanges(std::vector<ChartRow>& rows, const TCalcInput& input,
-                         const BanjoGeometry* banjo = nullptr,
-                         const GearboxSettings* settings = nullptr,
+// Takes for each row of a chart made by MakeChart with the same lathe the train within the error
+// (with the banjo, among those that fit, mounted as FitTrain mounts them) that gives the fewest
+// gear changes down the chart (FewestChangesPath, with each row's trains in the chart's order of
+// preference, Precedes; of the trains with the same gears on every place, only the one
+// preferred), with the gearbox setting of its ratio slot. Rows without a train within the error
+// keep their nearest train. Progress is told before each row's trains are gathered.
+void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
                          const ChartProgress& progress = {});
+
+// What a chart is asked for beyond the lathe: its threads, the length each row's drift is
+// measured over (none: each thread's own, DriftLengthFor), and whether the rows take the trains
+// of the fewest gear changes down the chart rather than each thread's best.
+struct ChartWanted {
+    std::span<const ChartThread> threads;
+    std::optional<DriftLength> driftOver;
+    bool fewestChanges = false;
+};
+
+// The chart as threadcalc and the chart window show it: MakeChart, then with fewestChanges
+// ChooseFewestChanges over its rows. Progress is told of the chart's threads, then, with
+// fewestChanges, of its rows anew, so that a window's bar runs twice.
+std::vector<ChartRow> WorkOutChart(const Lathe& lathe, const ChartWanted& wanted,
+                                   const ChartProgress& progress = {});
 
 } // namespace morrick

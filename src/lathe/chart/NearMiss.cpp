@@ -3,7 +3,7 @@
 #include "mount/ClashText.h"
 
 #include "NumberText.h"
-#include "chart/ChartText.h"
+#include "chart/ChartFigure.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include "Extended.h"
 #include "Failure.h"
 #include "NumberText.h"
+#include "chart/ChartFigure.h"
 #include "chart/ChartText.h"
 
 #include <algorithm>

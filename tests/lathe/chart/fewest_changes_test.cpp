@@ -1,8 +1,10 @@
 // The chart with the fewest gear changes: the path held to trying every choice, the places of a
 // train's gears, and a chart where taking the fewest changes row by row is worse.
+#include "Fixtures.h"
 #include "RandomLathe.h"
 #include "TestSupport.h"
 #include "chart/Chart.h"
+#include "chart/ChartText.h"
 #include "chart/FewestChanges.h"
 #include "search/EveryTrain.h"
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace morrick {
@@ -199,9 +202,10 @@ TEST(FewestChanges, ChartTakesTheFewestOfEveryTrainWithinTheError) {
             threads.push_back(maker.Chance(0.5)
                                   ? ChartThread{maker.Pick<double>({8, 10, 12, 16, 20}), false}
                                   : ChartThread{maker.Pick<double>({1, 1.5, 2, 2.5}), true});
-        std::vector<ChartRow> rows = MakeChart(lathe, threads);
+        const Lathe whole{lathe, {}, std::nullopt};
+        std::vector<ChartRow> rows = MakeChart(whole, threads);
         const std::vector<ChartRow> before = rows;
-        ChooseFewestChanges(rows, lathe);
+        ChooseFewestChanges(rows, whole);
 
         Rows every(rows.size());
         std::vector<std::vector<Train>> trains(rows.size());
@@ -231,6 +235,53 @@ TEST(FewestChanges, ChartTakesTheFewestOfEveryTrainWithinTheError) {
             EXPECT_TRUE(listed) << where << "\n  row " << r << ": " << test::Show(*rows[r].best);
         }
     });
+}
+
+// WorkOutChart is the chart both programs show: MakeChart over the threads, then with
+// fewestChanges ChooseFewestChanges over its rows, the progress told of each pass in turn; the
+// drift over the length asked for, and each row's gearbox setting from the lathe's.
+TEST(WorkOutChart, ChainsTheChartAndTheFewestChangesWithTheProgressOfEach) {
+    Lathe lathe{test::BoxfordLathe(), {}, std::nullopt};
+    // Eight of its gears, so that three reductions on two studs stay quick to choose among.
+    std::fill(lathe.input.gears.begin() + 9, lathe.input.gears.end(), 0);
+    lathe.gearboxSettings[1] = "A1";
+    lathe.gearboxSettings[7] = "B3";
+    BanjoGeometry twoStuds;
+    twoStuds.checked = false;
+    twoStuds.studs = 2;
+    const std::vector<ChartThread> threads = {{1, true}, {1.25, true}, {11, false}, {1.5, true}};
+    const std::optional<DriftLength> over = DriftLength{50, false};
+    using Told = std::vector<std::pair<int, int>>;
+    const Told once = {{0, 4}, {1, 4}, {2, 4}, {3, 4}};
+    Told twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    const struct {
+        bool fewestChanges;
+        std::optional<BanjoGeometry> banjo;
+        Told told;
+    } cases[] = {
+        {false, std::nullopt, once},
+        {true, std::nullopt, twice},
+        {false, twoStuds, once},
+        {true, twoStuds, twice},
+    };
+    for (const auto& c : cases) {
+        lathe.banjo = c.banjo;
+        Told told;
+        const std::vector<ChartRow> rows =
+            WorkOutChart(lathe, {threads, over, c.fewestChanges},
+                         [&](int done, int total) { told.emplace_back(done, total); });
+        std::vector<ChartRow> chained = MakeChart(lathe, threads, over);
+        if (c.fewestChanges)
+            ChooseFewestChanges(chained, lathe);
+        const std::string where = std::string(c.fewestChanges ? "fewest changes" : "best") +
+                                  (c.banjo ? ", two studs" : "");
+        EXPECT_EQ(ChartCsv(rows, "1"), ChartCsv(chained, "1")) << where;
+        EXPECT_EQ(told, c.told) << where;
+        EXPECT_NE(ChartCsv(rows, "1").find("mm per 50 mm"), std::string::npos) << where;
+        EXPECT_EQ(GearChanges(rows) < GearChanges(MakeChart(lathe, threads)), c.fewestChanges)
+            << where;
+    }
 }
 
 } // namespace

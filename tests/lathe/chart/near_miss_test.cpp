@@ -172,8 +172,8 @@ TEST(NearMiss, ChartRowsNameTheNearestAndTheBetterTrain) {
          "none | none | none | Floating point division by zero."},
     };
     for (const Case& c : cases) {
-        const std::vector<ChartRow> rows =
-            MakeChart(c.lathe, std::span(&c.thread, 1), c.banjo ? &kSampleBanjo : nullptr);
+        const Lathe lathe{c.lathe, {}, c.banjo ? std::optional(kSampleBanjo) : std::nullopt};
+        const std::vector<ChartRow> rows = MakeChart(lathe, std::span(&c.thread, 1));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(Describe(rows[0]), c.row) << c.name;
     }

@@ -74,7 +74,8 @@ void ExpectSameSuggestion(const Suggestion& early, const Suggestion& whole) {
 std::vector<ThreadReach> ChartReach(const TCalcInput& input, std::span<const ChartThread> threads,
                                     const BanjoGeometry* banjo, bool& faulted) {
     std::vector<ThreadReach> reach;
-    for (const ChartRow& row : MakeChart(input, threads, banjo)) {
+    const Lathe lathe{input, {}, banjo ? std::optional(*banjo) : std::nullopt};
+    for (const ChartRow& row : MakeChart(lathe, threads)) {
         faulted = faulted || !row.fault.empty();
         reach.push_back({row.best.has_value(), row.best && row.best->error == 0});
     }
