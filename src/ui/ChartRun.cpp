@@ -12,11 +12,8 @@ namespace {
 // The chart's rows as the request asks for them; the fewest changes go over the threads a
 // second time, with the progress anew.
 std::vector<ChartRow> ChartRows(const ChartRequest& request, const ChartProgress& progress) {
-    Lathe lathe;
-    lathe.input = request.input;
-    lathe.gearboxSettings = request.gearboxSettings;
-    lathe.banjo = request.banjo;
-    return WorkOutChart(lathe, {request.threads, std::nullopt, request.fewestChanges}, progress);
+    return WorkOutChart(request.lathe, {request.threads, std::nullopt, request.fewestChanges},
+                        progress);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BackgroundRun.h"
+#include "LatheFiles.h"
 #include "chart/Chart.h"
 
 #include <QObject>
@@ -16,10 +17,8 @@
 namespace morrick {
 
 struct ChartRequest {
-    TCalcInput input;
+    Lathe lathe; // with a banjo, only trains that fit count
     std::vector<ChartThread> threads;
-    std::optional<BanjoGeometry> banjo; // only trains that fit count, when given
-    GearboxSettings gearboxSettings;
     // Of the trains within the error, those with the fewest gear changes down the chart
     // (ChooseFewestChanges); else the best of each thread.
     bool fewestChanges = false;

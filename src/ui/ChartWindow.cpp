@@ -120,7 +120,7 @@ void ChartWindow::OpenDrawing(const Train& train) {
     show();
     raise();
     activateWindow();
-    if (!input_)
+    if (!lathe_)
         ReadAgain();
     chartPanel_->ClearChoice();
     ShowTrain(train);
@@ -140,14 +140,16 @@ void ChartWindow::ReadAgain() {
             ShowBanjoStatus();
             throw Failure(banjoFailure_);
         }
-        banjo_ = std::move(lathe.banjo);
-        gearboxSettings_ = std::move(lathe.gearboxSettings);
-        input_ = lathe.input;
+        lathe_ = std::move(lathe);
         fields_ = std::move(fields);
         threadsBar_->Heading()->setText(Heading());
         ShowBanjo();
         Chart();
     });
+}
+
+const BanjoGeometry* ChartWindow::Banjo() const {
+    return lathe_ && lathe_->banjo ? &*lathe_->banjo : nullptr;
 }
 
 // A series or the typed list chosen, or new starts: the threads chosen charted again.
@@ -209,10 +211,10 @@ void ChartWindow::DrawingAsPdf() {
 }
 
 void ChartWindow::FindGearToBuy() {
-    if (!input_)
+    if (!lathe_)
         return;
     gearPanel_->ShowAsked();
-    asked_ = {*input_, threads_, gearPanel_->FewestTeeth(), gearPanel_->MostTeeth(), banjo_};
+    asked_ = {*lathe_, threads_, gearPanel_->FewestTeeth(), gearPanel_->MostTeeth()};
     suggestRun_->Start(asked_);
 }
 
@@ -339,14 +341,13 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
 }
 
 void ChartWindow::Chart() {
-    if (!input_)
+    if (!lathe_)
         return;
     // Off the window thread; the rows come back only from a chart that was not cancelled. A
     // ranking asked for before, which may end while the chart is worked out, is asked again.
     const bool ranking = suggestRun_->Running();
     const bool fewest = chartPanel_->FewestChanges();
-    std::optional<std::vector<ChartRow>> rows =
-        chartRun_->Run({*input_, threads_, banjo_, gearboxSettings_, fewest});
+    std::optional<std::vector<ChartRow>> rows = chartRun_->Run({*lathe_, threads_, fewest});
     if (!rows)
         return;
     rows_ = std::move(*rows);
@@ -374,9 +375,9 @@ QString ChartWindow::RowRemark(const ChartRow& row) const {
 
 void ChartWindow::ShowTrain(const Train& train, const QString& remark) {
     const std::span<const std::int32_t> gears =
-        input_ ? std::span<const std::int32_t>(input_->gears) : std::span<const std::int32_t>();
-    TrainLayout layout =
-        TrainDrawing(train, gears, banjo_ ? &*banjo_ : nullptr, DecimalSeparator());
+        lathe_ ? std::span<const std::int32_t>(lathe_->input.gears)
+               : std::span<const std::int32_t>();
+    TrainLayout layout = TrainDrawing(train, gears, Banjo(), DecimalSeparator());
     QString caption = TrainCaption(train, layout, BanjoState());
     if (!remark.isEmpty())
         caption += "\n" + remark;
@@ -386,10 +387,10 @@ void ChartWindow::ShowTrain(const Train& train, const QString& remark) {
 
 void ChartWindow::ShowCuts(const Train& train) {
     std::vector<std::vector<std::string>> rows;
-    if (input_) {
+    if (lathe_) {
         try {
             for (const TrainCut& cut :
-                 TrainCuts(train, *input_, gearboxSettings_, threadsBar_->Starts()))
+                 TrainCuts(train, lathe_->input, lathe_->gearboxSettings, threadsBar_->Starts()))
                 rows.push_back(TrainCutCells(cut, DecimalSeparator()));
         } catch (const Failure& failure) {
             // The one row says why there is no figure; the drawing stands.
@@ -413,24 +414,24 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
 
 QString ChartWindow::Heading() const {
     return FromUtf8(
-        ChartHeading(fields_, input_ ? &*input_ : nullptr, DecimalSeparator(), gearChanges_));
+        ChartHeading(fields_, lathe_ ? &lathe_->input : nullptr, DecimalSeparator(), gearChanges_));
 }
 
 // The banjo's values as banjo.txt gives them, or empty fields without one.
 void ChartWindow::ShowBanjo() {
-    banjoPanel_->ShowValues(banjo_);
+    banjoPanel_->ShowValues(lathe_ ? lathe_->banjo : std::nullopt);
     ShowBanjoStatus();
 }
 
 // Where the values come from, or why banjo.txt could not be read.
 void ChartWindow::ShowBanjoStatus() {
-    banjoPanel_->ShowStatus(banjo_.has_value(), banjoFailure_);
+    banjoPanel_->ShowStatus(Banjo() != nullptr, banjoFailure_);
 }
 
 // A banjo that could not be read when last read is unreadable, though the one read before stays.
 BanjoFileState ChartWindow::BanjoState() const {
     return !banjoFailure_.empty() ? BanjoFileState::Unreadable
-           : banjo_               ? BanjoFileState::Read
+           : Banjo() != nullptr   ? BanjoFileState::Read
                                   : BanjoFileState::Missing;
 }
 

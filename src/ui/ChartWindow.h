@@ -85,6 +85,8 @@ private:
     void ShowBanjo();
     void ShowBanjoStatus();
     BanjoFileState BanjoState() const;
+    // The banjo of the lathe as last read, or none.
+    const BanjoGeometry* Banjo() const;
     // The questions a save of banjo.txt asks first; false when the user did not go on.
     bool BanjoSaveAgreed(Links& links);
     QString Heading() const;
@@ -93,11 +95,11 @@ private:
     FieldReader readFields_;
     // The lathe as last read: the fields' texts and what they convert to.
     CalcFields fields_;
-    std::optional<TCalcInput> input_;
-    std::optional<BanjoGeometry> banjo_; // banjo.txt, when the folder has one
-    BanjoFileStamp banjoStamp_;          // banjo.txt as last read, to see an edit made since
-    std::string banjoFailure_;           // why banjo.txt could not be read when last read
-    GearboxSettings gearboxSettings_;    // the gearbox settings named in quickbox.txt
+    // The leadscrew, gears, ratios with their gearbox settings, and banjo.txt when the folder
+    // has one, as last read.
+    std::optional<Lathe> lathe_;
+    BanjoFileStamp banjoStamp_; // banjo.txt as last read, to see an edit made since
+    std::string banjoFailure_;  // why banjo.txt could not be read when last read
     std::vector<ChartThread> threads_;
     std::vector<ChartRow> rows_;
     // The gear changes down the chart, when its trains were chosen for the fewest.

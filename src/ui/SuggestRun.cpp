@@ -10,10 +10,7 @@ namespace {
 
 // The ranking as the request asks for it.
 Suggestion GearToBuy(const SuggestRequest& request, const SuggestProgress& progress) {
-    Lathe lathe;
-    lathe.input = request.input;
-    lathe.banjo = request.banjo;
-    return SuggestGear(lathe, request.threads, request.fewest, request.most, progress);
+    return SuggestGear(request.lathe, request.threads, request.fewest, request.most, progress);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BackgroundRun.h"
+#include "LatheFiles.h"
 #include "search/Suggest.h"
 
 #include <QObject>
@@ -15,11 +16,10 @@
 namespace morrick {
 
 struct SuggestRequest {
-    TCalcInput input;
+    Lathe lathe; // with a banjo, only trains that fit count
     std::vector<ChartThread> threads;
     std::int32_t fewest = 12;
     std::int32_t most = 127;
-    std::optional<BanjoGeometry> banjo; // only trains that fit count, when given
 };
 
 class SuggestRun final : public QObject {
