@@ -30,9 +30,9 @@ constexpr std::string_view kFitHelp =
     "compound train that does not fit on one stud is tried with idlers from the\n"
     "gear set on both: a compound pair on one stud and an idler on the other, or\n"
     "an idler on each.\n"
-    "\n"
-    "  --driven LIST      the driven gears' teeth, one to three, comma separated\n"
-    "  --driver LIST      the driver gears' teeth, as many as driven\n"
+    "\n";
+
+constexpr std::string_view kFitHelpTail =
     "  --banjo FILE       the banjo's geometry (default: banjo.txt)\n"
     "  --gears LIST       teeth of the change gears, for the idlers\n"
     "                     (default: the gear set in spurlist.txt)\n"
@@ -178,6 +178,8 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd, 
     return WithResults(outFd, errFd, [&](OutputBuffer& out) {
         if (options.action == Action::Help) {
             out.Write(kFitHelp);
+            out.Write(kTrainOptionsHelp);
+            out.Write(kFitHelpTail);
             return kExitDone;
         }
         const Train train = TrainOf(options.driven, options.driver);

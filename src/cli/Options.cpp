@@ -242,16 +242,26 @@ std::vector<std::int32_t> ReadTrainGears(std::string_view option, std::string_vi
     return teeth;
 }
 
-// A train of one driven and one driver gear, or two of each.
-// Whether the gears make a train: as many driven as driver gears, one (simple) up to most (two
-// for a compound train, three for one of three reductions).
+// --driven LIST and --driver LIST: the train fit and cuts are given (ReadTrainGears).
+std::vector<OptionSpec> TrainOptions(std::vector<std::int32_t>& driven,
+                                     std::vector<std::int32_t>& driver) {
+    return {
+        {"driven", true,
+         [&driven](std::string_view list) { driven = ReadTrainGears("driven", list); }},
+        {"driver", true,
+         [&driver](std::string_view list) { driver = ReadTrainGears("driver", list); }},
+    };
+}
+
+// Whether the gears make a train: as many driven as driver gears, one of each for a simple
+// train, two for a compound one, three for one of three reductions.
 void CheckTrainGears(const std::vector<std::int32_t>& driven,
-                     const std::vector<std::int32_t>& driver, std::size_t most) {
+                     const std::vector<std::int32_t>& driver) {
     if (driven.empty() || driver.empty())
         throw UsageError("give the train with --driven and --driver");
-    if (driven.size() != driver.size() || driven.size() > most)
-        throw UsageError(std::string("give one driven and one driver gear for a simple train, ") +
-                         (most > 2 ? "two or three" : "two") + " of each for a compound one");
+    if (driven.size() != driver.size() || driven.size() > 3)
+        throw UsageError("give one driven and one driver gear for a simple train, two or three of "
+                         "each for a compound one");
 }
 
 } // namespace
@@ -343,19 +353,17 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
 FitOptions ParseFitOptions(std::span<const std::string_view> args, char separator) {
     FitOptions o;
     o.lathe.fields.separator = separator;
-    const OptionSpec options[] = {
-        {"driven", true, [&](std::string_view list) { o.driven = ReadTrainGears("driven", list); }},
-        {"driver", true, [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }},
-        {"banjo", true, [&](std::string_view file) { o.lathe.banjoFile = file; }},
-        GearsOption(o.lathe),
-        {"json", false, [&](std::string_view) { o.json = true; }},
-        {"starts", true, [&](std::string_view value) { o.starts = ReadStarts(value); }},
-        {"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'},
-    };
+    std::vector<OptionSpec> options = TrainOptions(o.driven, o.driver);
+    options.push_back({"banjo", true, [&](std::string_view file) { o.lathe.banjoFile = file; }});
+    options.push_back(GearsOption(o.lathe));
+    options.push_back({"json", false, [&](std::string_view) { o.json = true; }});
+    options.push_back(
+        {"starts", true, [&](std::string_view value) { o.starts = ReadStarts(value); }});
+    options.push_back({"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'});
     ParseOptions(args, options);
     if (o.action == Action::Help)
         return o;
-    CheckTrainGears(o.driven, o.driver, 3);
+    CheckTrainGears(o.driven, o.driver);
     if (o.lathe.banjoFile.empty())
         throw UsageError("--banjo needs a file name");
     // The banjo is what fit is about; a compound train needs no gear set, a simple one takes its
@@ -376,17 +384,15 @@ CutsOptions ParseCutsOptions(std::span<const std::string_view> args, char separa
         if (option.name == "lead" || option.name == "metric-lead" || option.name == "count" ||
             option.name == "ratios")
             options.push_back(std::move(option));
-    options.push_back({"driven", true,
-                       [&](std::string_view list) { o.driven = ReadTrainGears("driven", list); }});
-    options.push_back({"driver", true,
-                       [&](std::string_view list) { o.driver = ReadTrainGears("driver", list); }});
+    for (OptionSpec& option : TrainOptions(o.driven, o.driver))
+        options.push_back(std::move(option));
     options.push_back(
         {"starts", true, [&](std::string_view value) { o.starts = ReadStarts(value); }});
     options.push_back({"help", false, [&](std::string_view) { o.action = Action::Help; }, 'h'});
     ParseOptions(args, options);
     if (o.action == Action::Help)
         return o;
-    CheckTrainGears(o.driven, o.driver, 2);
+    CheckTrainGears(o.driven, o.driver);
     o.lathe = std::move(inputs.lathe);
     SetRatioCount(o.lathe, count);
     // The train is given: no gear set file is read, and the search's gear fields stay empty.

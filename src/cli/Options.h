@@ -63,7 +63,7 @@ inline constexpr std::string_view kLatheOptionsHelp =
 
 // The help lines of the train a command is given (fit, cuts).
 inline constexpr std::string_view kTrainOptionsHelp =
-    "  --driven LIST      the driven gears' teeth, one or two, comma separated\n"
+    "  --driven LIST      the driven gears' teeth, one to three, comma separated\n"
     "  --driver LIST      the driver gears' teeth, as many as driven\n";
 
 enum class Action { Calculate, Help, Version };
@@ -131,7 +131,7 @@ std::int32_t ReadStarts(std::string_view text);
 // What "threadcalc cuts" reads: one train, and the leadscrew and gearbox it is worked out on.
 struct CutsOptions {
     Action action = Action::Calculate; // Calculate or Help
-    std::vector<std::int32_t> driven;  // one gear for a simple train, two for a compound one
+    std::vector<std::int32_t> driven;  // one gear for a simple train, two or three else
     std::vector<std::int32_t> driver;  // as many as driven
     LatheSource lathe;                 // the leadscrew, the gearbox's ratios; no gear set read
     std::int32_t starts = 1;           // --starts: the lead cut is shared among them

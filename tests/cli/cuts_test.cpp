@@ -117,14 +117,8 @@ TEST_F(CutsCommandTest, StopsOnWhatItCannotRead) {
          2},
         {{"--driven", "40,50", "--driver", "20"},
          kQuickbox,
-         "threadcalc: give one driven and one driver gear for a simple train, two of each for a "
-         "compound one\n" +
-             usage,
-         2},
-        {{"--driven", "40,50,60", "--driver", "20,30,35"},
-         kQuickbox,
-         "threadcalc: give one driven and one driver gear for a simple train, two of each for a "
-         "compound one\n" +
+         "threadcalc: give one driven and one driver gear for a simple train, two or three of "
+         "each for a compound one\n" +
              usage,
          2},
         {{"--driven", "40", "--driver", "1"},
