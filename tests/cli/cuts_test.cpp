@@ -97,6 +97,77 @@ TEST_F(CutsCommandTest, ListsWhatTheTrainCutsAtEachGearboxSetting) {
     }
 }
 
+// A train of three reductions, as a banjo of two studs carries it: the same table, titled as fit
+// titles the train.
+TEST_F(CutsCommandTest, ListsWhatAThreeReductionTrainCuts) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        // Through C (ratio 1) on the 8 TPI leadscrew, whose pitch is 25.4 / 8 = 3.175 mm: the
+        // pitch is lead x ratio x (25 x 30 x 100) / (40 x 50 x 60) = 3.175 x 1 x 75000 / 120000
+        // = 1.984375 mm, and the TPI 8 x 120000 / 75000 / 1 = 12.8, against M14's 2 mm (12.7
+        // TPI) an error of 0.1 / 12.7 = 0.787 %. Through A (0.5) both are halved and doubled.
+        {{"--driven", "40,50,60", "--driver", "25,30,100"},
+         Lines({"Three-reduction train: driven 40 50 60, driver 25 30 100",
+                "Gearbox  Ratio   Pitch     TPI        Nearest thread    Error %",
+                "A        0.5     0.992 mm  25.6 TPI   M6 (1 mm)         0.787",
+                "B        0.6667  1.322 mm  19.19 TPI  1/4 BSP (19 TPI)  1.047",
+                "C        1       1.984 mm  12.8 TPI   M14 (2 mm)        0.787"})},
+        // 8 x 40 x 50 x 60 / (20 x 30 x 35) = 45.71 TPI through 1.
+        {{"--driven", "40,50,60", "--driver", "20,30,35"},
+         Lines({"Three-reduction train: driven 40 50 60, driver 20 30 35",
+                "Gearbox  Ratio   Pitch     TPI        Nearest thread      Error %",
+                "A        0.5     0.277 mm  91.42 TPI  12BA (0.28 mm)      0.787",
+                "B        0.6667  0.370 mm  68.56 TPI  #1-72 UNF (72 TPI)  4.766",
+                "C        1       0.555 mm  45.71 TPI  #5-44 UNF (44 TPI)  3.896"})},
+        // A 2 mm leadscrew cuts a lead of 2 x 75000 / 120000 = 1.25 mm, shared by 5 starts:
+        // M1's 0.25 mm exactly; the first driver, 25, on the driver shaft indexes them.
+        {{"--driven", "40,50,60", "--driver", "25,30,100", "--lead", "2", "--metric-lead",
+          "--ratios", "1", "--starts", "5"},
+         Lines({"Three-reduction train: driven 40 50 60, driver 25 30 100",
+                "Gearbox  Ratio  Pitch    TPI        Nearest thread  Error %",
+                "1        1      0.25 mm  101.6 TPI  M1 (0.25 mm)    0",
+                "Index the 5 starts on the driver shaft: 25 teeth, 5 per start"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Cuts(c.args);
+        test::ExpectOutcome(run, c.out, "", 0);
+    }
+}
+
+// A train cuts cannot take is refused in the words fit refuses it with, before any file is read.
+TEST_F(CutsCommandTest, RefusesATrainAsFitDoes) {
+    const std::string count = "give one driven and one driver gear for a simple train, two or "
+                              "three of each for a compound one";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--driven", "40,50,60", "--driver", "25,30"}, count},
+        {{"--driven", "40,50", "--driver", "25,30,100"}, count},
+        {{"--driven", "40,50,60,70", "--driver", "25,30,100,20"}, count},
+        {{"--driven", "40,50,60,70", "--driver", "25,30,100"}, count},
+        {{"--driven", "40,50,0", "--driver", "25,30,100"},
+         "--driven '0': a gear has at least 2 teeth"},
+        {{"--driven", "40,50,60", "--driver", "0,30,100"},
+         "--driver '0': a gear has at least 2 teeth"},
+        {{"--driven", "40,50,60", "--driver", "25,,100"},
+         "--driver '': '' is not a valid integer value"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        for (const std::string command : {"cuts", "fit"}) {
+            std::vector<std::string> line = args;
+            line.insert(line.begin(), command);
+            const std::string usage = "Usage: threadcalc " + command +
+                                      " --driven LIST --driver LIST [options]\nTry 'threadcalc " +
+                                      command + " --help' for the options.\n";
+            test::ExpectOutcome(test::Threadcalc(line), "", "threadcalc: " + message + "\n" + usage,
+                                2);
+        }
+    }
+}
+
 TEST_F(CutsCommandTest, StopsOnWhatItCannotRead) {
     const std::string usage = "Usage: threadcalc cuts --driven LIST --driver LIST [options]\n"
                               "Try 'threadcalc cuts --help' for the options.\n";
