@@ -121,6 +121,7 @@ private slots:
     void aNewRequestCancelsTheOld();
     void cancelStopsTheRanking();
     void gearToBuyWithEverySlotFull();
+    void gearToBuySaysWhenItIsForTheLatheAsBefore();
     void everyControlHasAName();
     void fewestGearChangesByCheckBox();
     void tabMovesInReadingOrder_data();
@@ -877,6 +878,58 @@ void ChartWindowTest::gearToBuyWithEverySlotFull() {
     QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
     QCOMPARE(boxes_, QStringList{"Every one of the 24 gear slots holds a gear; set one "
                                  "to 0 to try another gear there."});
+}
+
+// The ranking shown stays when the chart is worked out again for another lathe or other threads,
+// under a line that says so, on screen and to a screen reader; a lathe as ranked takes the line
+// away, and so does the ranking worked out again.
+void ChartWindowTest::gearToBuySaysWhenItIsForTheLatheAsBefore() {
+    StartSampleLathe();
+    Field("errormax")->setText("0.1");
+    inpt_->OpenGearToBuy();
+    ChartWindow* chart = inpt_->Chart();
+    auto* ranking = Find<QPlainTextEdit>(chart, "gearToBuy");
+    const QLabel* notice = Find<QLabel>(chart, "gearStale");
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
+    const QString ranked = ranking->toPlainText();
+    QCOMPARE(ranked + '\n', Threadcalc({"suggest", "--max-error", "0.1"}));
+    const auto heard = [&] {
+        const QString description =
+            QAccessible::queryAccessibleInterface(ranking)->text(QAccessible::Description);
+        return notice->isVisible() == !notice->text().isEmpty() && description == notice->text()
+                   ? description
+                   : "shown as " + notice->text() + ", heard as " + description;
+    };
+    const QString press = "; press Find the gear to buy to work it out again.";
+    QCOMPARE(heard(), QString());
+
+    const struct {
+        const char* error;
+        const char* series;
+        QString notice;
+    } steps[] = {
+        {"0.5", "Metric and inch", "This ranking is for the lathe as read before" + press},
+        {"0.1", "Metric and inch", ""},
+        {"0.1", "Inch", "This ranking is for the threads charted before" + press},
+        {"0.5", "Inch", "This ranking is for the lathe and threads as charted before" + press},
+    };
+    for (const auto& step : steps) {
+        Field("errormax")->setText(step.error);
+        QTest::keyClick(chart, Qt::Key_F5);
+        if (Find<QComboBox>(chart, "threadSeries")->currentText() != step.series)
+            ChooseSeries(chart, step.series);
+        QCOMPARE(heard(), step.notice);
+        QCOMPARE(ranking->toPlainText(), ranked);
+    }
+
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    QCOMPARE(heard(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
+    QCOMPARE(heard(), QString());
+    QCOMPARE(ranking->toPlainText() + '\n',
+             Threadcalc({"suggest", "--max-error", "0.5", "--threads", "inch"}));
+    QVERIFY(boxes_.isEmpty());
 }
 
 // The check box charts again with the trains of fewest gear changes, as threadcalc chart
