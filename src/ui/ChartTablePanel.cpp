@@ -104,7 +104,11 @@ bool ChartTablePanel::FewestChanges() const {
 
 void ChartTablePanel::ShowRows(const std::vector<ChartRow>& rows, const std::string& maxError) {
     const QSignalBlocker quiet(table_);
+    // Every row is made anew: clear() drops the items with their colours, tool tips and
+    // accessible texts, but the view keeps its spans, and a note spanned across a row of the
+    // chart before would cover the cells of the train that row has now.
     table_->clear();
+    table_->clearSpans();
     QStringList headings;
     for (const std::string& heading : ChartHeadings(FitChecked(rows), false, {}, Indexed(rows)))
         headings << FromUtf8(heading);

@@ -33,6 +33,19 @@
 
 namespace morrick {
 
+namespace {
+
+// Whether a gear ranked for one lathe holds for the other: the same leadscrew, error limit,
+// gears, gearbox and banjo. The thread of the main window plays no part in a ranking.
+bool SameForRanking(const Lathe& a, const Lathe& b) {
+    return a.input.leadTpi == b.input.leadTpi && a.input.maxError == b.input.maxError &&
+           a.input.gears == b.input.gears && a.input.ratios.count == b.input.ratios.count &&
+           a.input.ratios.ratio == b.input.ratios.ratio && a.gearboxSettings == b.gearboxSettings &&
+           a.banjo == b.banjo;
+}
+
+} // namespace
+
 ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     : QWidget(parent, Qt::Window), readFields_(std::move(readFields)) {
     setObjectName("ChartWindow");
@@ -214,12 +227,14 @@ void ChartWindow::FindGearToBuy() {
     if (!lathe_)
         return;
     gearPanel_->ShowAsked();
+    ranked_ = false;
     asked_ = {*lathe_, threads_, gearPanel_->FewestTeeth(), gearPanel_->MostTeeth()};
     suggestRun_->Start(asked_);
 }
 
 void ChartWindow::CancelGearToBuy() {
     suggestRun_->Cancel();
+    ranked_ = false;
     gearPanel_->ShowCancelled();
 }
 
@@ -343,6 +358,7 @@ std::vector<ChartThread> ChartWindow::ChosenThreads() const {
 void ChartWindow::Chart() {
     if (!lathe_)
         return;
+    ShowRankingStale();
     // Off the window thread; the rows come back only from a chart that was not cancelled. A
     // ranking asked for before, which may end while the chart is worked out, is asked again.
     const bool ranking = suggestRun_->Running();
@@ -401,7 +417,8 @@ void ChartWindow::ShowCuts(const Train& train) {
 }
 
 void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
-    if (suggestion.freeSlot == 0) {
+    ranked_ = suggestion.freeSlot != 0;
+    if (!ranked_) {
         gearPanel_->ShowNoAnswer();
         return;
     }
@@ -410,6 +427,21 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
                                                    asked_.fewest, asked_.most, DecimalSeparator()))
         lines << FromUtf8(line);
     gearPanel_->ShowAnswer(lines);
+    ShowRankingStale(); // the lathe may have been read again while the ranking ran
+}
+
+// The ranking shown stays, with the button that works it out again: that can take seconds.
+void ChartWindow::ShowRankingStale() {
+    const bool lathe = ranked_ && lathe_ && !SameForRanking(asked_.lathe, *lathe_);
+    const bool threads = ranked_ && asked_.threads != threads_;
+    QString notice;
+    if (lathe || threads)
+        notice = "This ranking is for " +
+                 QString(lathe && threads ? "the lathe and threads as charted before"
+                         : lathe          ? "the lathe as read before"
+                                          : "the threads charted before") +
+                 "; press Find the gear to buy to work it out again.";
+    gearPanel_->ShowStale(notice);
 }
 
 QString ChartWindow::Heading() const {

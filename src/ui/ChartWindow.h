@@ -82,6 +82,8 @@ private:
     void ShowCuts(const Train& train);
     QString RowRemark(const ChartRow& row) const;
     void ShowSuggestion(const Suggestion& suggestion);
+    // The notice above a ranking shown for another lathe or other threads than those charted.
+    void ShowRankingStale();
     void ShowBanjo();
     void ShowBanjoStatus();
     BanjoFileState BanjoState() const;
@@ -113,6 +115,7 @@ private:
     SuggestRun* suggestRun_;
     ChartRun* chartRun_;
     SuggestRequest asked_; // the ranking last asked for
+    bool ranked_ = false;  // the gear to buy tab shows the ranking asked_ asked for
 };
 
 } // namespace morrick

@@ -24,6 +24,10 @@ GearToBuyPanel::GearToBuyPanel() {
     controls->addWidget(progress_, 1);
     cancelGear_ = AddButton(this, controls, "cancelGear", "Cancel", this, &GearToBuyPanel::Cancel);
     cancelGear_->setEnabled(false);
+    stale_ = new QLabel(this);
+    stale_->setObjectName("gearStale");
+    stale_->setWordWrap(true);
+    stale_->hide();
     suggestion_ = new QPlainTextEdit(this);
     suggestion_->setObjectName("gearToBuy");
     suggestion_->setAccessibleName("The gear to buy");
@@ -34,6 +38,7 @@ GearToBuyPanel::GearToBuyPanel() {
     suggestion_->setTabChangesFocus(true); // by keyboard, Tab goes on in reading order
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
+    layout->addWidget(stale_);
     layout->addWidget(suggestion_, 1);
 }
 
@@ -60,6 +65,7 @@ std::int32_t GearToBuyPanel::MostTeeth() const {
 }
 
 void GearToBuyPanel::ShowAsked() {
+    ShowStale({});
     progress_->setRange(0, 0); // busy until the first gear is tried
     cancelGear_->setEnabled(true);
     suggestion_->setPlainText("Trying each gear...");
@@ -71,6 +77,7 @@ void GearToBuyPanel::ShowProgress(int tried, int total) {
 }
 
 void GearToBuyPanel::ShowCancelled() {
+    ShowStale({});
     cancelGear_->setEnabled(false);
     progress_->setRange(0, 1);
     progress_->setValue(0);
@@ -78,6 +85,7 @@ void GearToBuyPanel::ShowCancelled() {
 }
 
 void GearToBuyPanel::ShowAnswer(const QStringList& lines) {
+    ShowStale({});
     cancelGear_->setEnabled(false);
     progress_->setRange(0, 1);
     progress_->setValue(1);
@@ -85,10 +93,18 @@ void GearToBuyPanel::ShowAnswer(const QStringList& lines) {
 }
 
 void GearToBuyPanel::ShowNoAnswer() {
+    ShowStale({});
     cancelGear_->setEnabled(false);
     progress_->setRange(0, 1);
     progress_->setValue(0);
     suggestion_->clear();
+}
+
+// A screen reader hears the notice with the gear found, as its description.
+void GearToBuyPanel::ShowStale(const QString& notice) {
+    stale_->setText(notice);
+    stale_->setVisible(!notice.isEmpty());
+    suggestion_->setAccessibleDescription(notice);
 }
 
 } // namespace morrick

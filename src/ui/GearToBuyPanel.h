@@ -1,11 +1,12 @@
 // The gear to buy tab: the span of teeth tried, the ranking's progress with a way out, and the
-// gear the ranking found.
+// gear the ranking found, with a line when it was found for another lathe or other threads.
 #pragma once
 
 #include <QWidget>
 
 #include <cstdint>
 
+class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -28,6 +29,9 @@ public:
     // The gear the ranking found, in its lines; or none (nothing found, or the ranking failed).
     void ShowAnswer(const QStringList& lines);
     void ShowNoAnswer();
+    // Above the gear found: why it may no longer hold (the lathe or threads charted since are
+    // not those it was ranked for), or nothing when it holds.
+    void ShowStale(const QString& notice);
 
 signals:
     void Find();
@@ -40,6 +44,7 @@ private:
     QSpinBox* mostTeeth_;
     QPushButton* cancelGear_;
     QProgressBar* progress_;
+    QLabel* stale_;
     QPlainTextEdit* suggestion_;
 };
 

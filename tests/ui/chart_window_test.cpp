@@ -101,6 +101,8 @@ private slots:
 
     void rowsEqualThreadcalcChart_data();
     void rowsEqualThreadcalcChart();
+    void rowsWholeAfterEachRefresh_data();
+    void rowsWholeAfterEachRefresh();
     void gearboxSettingsInTheGearboxColumn();
     void sampleGearboxLoadsCalculatesAndSavesAsItStands();
     void badFieldGivesTheCalculationsBoxAndKeepsTheChart_data();
@@ -119,6 +121,7 @@ private slots:
     void aNewRequestCancelsTheOld();
     void cancelStopsTheRanking();
     void gearToBuyWithEverySlotFull();
+    void gearToBuySaysWhenItIsForTheLatheAsBefore();
     void everyControlHasAName();
     void fewestGearChangesByCheckBox();
     void tabMovesInReadingOrder_data();
@@ -136,6 +139,7 @@ private:
     void StartSampleLathe();
     ChartWindow* OpenChart();
     QStringList Row(int row) const;
+    QStringList TableAgainst(const QStringList& lines) const;
     QTableWidget* Table() const { return Find<QTableWidget>(inpt_->Chart(), "chartTable"); }
     QString SaveTo(const QString& name);
     QString PdfInfo(const QString& file);
@@ -184,6 +188,65 @@ QStringList ChartWindowTest::Row(int row) const {
         if (const QTableWidgetItem* item = Table()->item(row, c))
             cells << item->text();
     return cells;
+}
+
+// How the table differs from threadcalc's text chart, one line a fault: the headings, then each
+// row's cells and, cell by cell, its span, tool tip, colour and what a screen reader hears. A row
+// without a train is its note spanned across the columns from the second.
+QStringList ChartWindowTest::TableAgainst(const QStringList& lines) const {
+    QStringList faults;
+    const QTableWidget& table = *Table();
+    QStringList headings;
+    for (int c = 0; c < table.columnCount(); ++c)
+        headings << table.horizontalHeaderItem(c)->text();
+    QStringList expected = Cells(lines.value(0));
+    const qsizetype betterColumn = expected.indexOf("Better train");
+    if (betterColumn >= 0)
+        expected.removeAt(betterColumn);
+    if (headings != expected)
+        faults << "headings " + headings.join(" | ");
+    if (table.rowCount() != lines.size() - 1)
+        faults << QString("%1 rows").arg(table.rowCount());
+    for (int r = 0; r < std::min<int>(table.rowCount(), int(lines.size()) - 1); ++r) {
+        QStringList cells = Cells(lines[r + 1]);
+        const QString better =
+            betterColumn >= 0 && cells.size() > betterColumn ? cells.takeAt(betterColumn) : "";
+        const QString at = QString("row %1 (%2) ").arg(r).arg(cells.value(0));
+        if (Row(r) != cells)
+            faults << at + "shows " + Row(r).join(" | ");
+        const bool note = cells.size() == 2;
+        const QString outside = cells.value(1).contains("; nearest: ") ? "Outside the error" : "";
+        for (int c = 0; c < table.columnCount(); ++c) {
+            // A cell the note covers answers with the note's span.
+            const int span = note && c >= 1 ? table.columnCount() - 1 : 1;
+            if (table.rowSpan(r, c) != 1 || table.columnSpan(r, c) != span)
+                faults << at + QString("column %1 spans %2 x %3")
+                                   .arg(c)
+                                   .arg(table.rowSpan(r, c))
+                                   .arg(table.columnSpan(r, c));
+            const QTableWidgetItem* item = table.item(r, c);
+            if (c >= cells.size()) {
+                if (item != nullptr)
+                    faults << at + QString("column %1 has an item").arg(c);
+                continue;
+            }
+            // A note ends with the better train the banjo cannot take, which is also the tool
+            // tip of the row's thread.
+            const QString tip = note && c == 1 ? cells[1] : better;
+            const bool noteEnd = note && c == 0 && !item->toolTip().isEmpty() &&
+                                 cells[1].endsWith("; " + item->toolTip());
+            if (item->toolTip() != tip && !noteEnd)
+                faults << at + QString("column %1 tool tip %2").arg(c).arg(item->toolTip());
+            if (item->data(Qt::AccessibleDescriptionRole).toString() != outside)
+                faults << at + QString("column %1 is described as %2")
+                                   .arg(c)
+                                   .arg(item->data(Qt::AccessibleDescriptionRole).toString());
+            if ((item->background().style() != Qt::NoBrush) != !outside.isEmpty() ||
+                (item->foreground().style() != Qt::NoBrush) != !outside.isEmpty())
+                faults << at + QString("column %1 is coloured wrongly").arg(c);
+        }
+    }
+    return faults;
 }
 
 // The next file dialog answers with this file in the working folder.
@@ -313,6 +376,52 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
         QCOMPARE(first->data(Qt::AccessibleDescriptionRole).toString(),
                  outside ? QString("Outside the error") : QString());
         QCOMPARE(first->background().style() != Qt::NoBrush, outside);
+    }
+    QVERIFY(boxes_.isEmpty());
+}
+
+void ChartWindowTest::rowsWholeAfterEachRefresh_data() {
+    QTest::addColumn<QStringList>("steps"); // leadscrew, error and series, each charted in turn
+    QTest::newRow("to a lower limit")
+        << QStringList{"8|1|Metric and inch", "16|0.1|Metric and inch"};
+    QTest::newRow("to a limit where the trains are gone, and back")
+        << QStringList{"16|0.1|Metric and inch", "8|1|Metric and inch", "16|0.1|Metric and inch"};
+    QTest::newRow("limits in turn, as the error narrows and widens")
+        << QStringList{"16|1|Metric and inch", "16|0.05|Metric and inch", "16|0.5|Metric and inch",
+                       "8|0.05|Metric and inch", "16|2|Metric and inch"};
+    QTest::newRow("another series after the notes") << QStringList{
+        "8|1|Metric", "16|0.1|Metric", "8|1|Metric and inch", "8|0.05|Inch", "16|0.1|Metric"};
+}
+
+// The chart worked out again, by F5 or by another series, shows every row whole as threadcalc
+// charts the same lathe, whatever rows it showed before: the note of a row that had no train
+// spans nothing of a row that now has one.
+void ChartWindowTest::rowsWholeAfterEachRefresh() {
+    QFETCH(QStringList, steps);
+    for (const char* file : {"spurlist.txt", "quickbox.txt", "banjo.txt"})
+        QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/mini-lathe/") + file, file));
+    StartWindows();
+    ChartWindow* chart = nullptr;
+    QString series = "Metric and inch";
+    for (const QString& step : steps) {
+        const QStringList parts = step.split('|');
+        Field("Ldst")->setText(parts[0]);
+        Field("errormax")->setText(parts[1]);
+        if (chart == nullptr)
+            chart = OpenChart();
+        else
+            QTest::keyClick(chart, Qt::Key_F5);
+        if (parts[2] != series)
+            ChooseSeries(chart, series = parts[2]);
+        std::vector<std::string> args = {"chart", "--lead", parts[0].toStdString(), "--max-error",
+                                         parts[1].toStdString()};
+        if (series != "Metric and inch")
+            args.insert(args.end(), {"--threads", series.toLower().toStdString()});
+        const QStringList lines =
+            Threadcalc({args.begin(), args.end()}).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 1);
+        const QStringList faults = TableAgainst(lines);
+        QVERIFY2(faults.isEmpty(), qPrintable(step + ": " + faults.join('\n')));
     }
     QVERIFY(boxes_.isEmpty());
 }
@@ -769,6 +878,58 @@ void ChartWindowTest::gearToBuyWithEverySlotFull() {
     QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
     QCOMPARE(boxes_, QStringList{"Every one of the 24 gear slots holds a gear; set one "
                                  "to 0 to try another gear there."});
+}
+
+// The ranking shown stays when the chart is worked out again for another lathe or other threads,
+// under a line that says so, on screen and to a screen reader; a lathe as ranked takes the line
+// away, and so does the ranking worked out again.
+void ChartWindowTest::gearToBuySaysWhenItIsForTheLatheAsBefore() {
+    StartSampleLathe();
+    Field("errormax")->setText("0.1");
+    inpt_->OpenGearToBuy();
+    ChartWindow* chart = inpt_->Chart();
+    auto* ranking = Find<QPlainTextEdit>(chart, "gearToBuy");
+    const QLabel* notice = Find<QLabel>(chart, "gearStale");
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
+    const QString ranked = ranking->toPlainText();
+    QCOMPARE(ranked + '\n', Threadcalc({"suggest", "--max-error", "0.1"}));
+    const auto heard = [&] {
+        const QString description =
+            QAccessible::queryAccessibleInterface(ranking)->text(QAccessible::Description);
+        return notice->isVisible() == !notice->text().isEmpty() && description == notice->text()
+                   ? description
+                   : "shown as " + notice->text() + ", heard as " + description;
+    };
+    const QString press = "; press Find the gear to buy to work it out again.";
+    QCOMPARE(heard(), QString());
+
+    const struct {
+        const char* error;
+        const char* series;
+        QString notice;
+    } steps[] = {
+        {"0.5", "Metric and inch", "This ranking is for the lathe as read before" + press},
+        {"0.1", "Metric and inch", ""},
+        {"0.1", "Inch", "This ranking is for the threads charted before" + press},
+        {"0.5", "Inch", "This ranking is for the lathe and threads as charted before" + press},
+    };
+    for (const auto& step : steps) {
+        Field("errormax")->setText(step.error);
+        QTest::keyClick(chart, Qt::Key_F5);
+        if (Find<QComboBox>(chart, "threadSeries")->currentText() != step.series)
+            ChooseSeries(chart, step.series);
+        QCOMPARE(heard(), step.notice);
+        QCOMPARE(ranking->toPlainText(), ranked);
+    }
+
+    QTest::mouseClick(Find<QPushButton>(chart, "findGear"), Qt::LeftButton);
+    QCOMPARE(heard(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!chart->GearToBuyRunning(), 60000);
+    QCOMPARE(heard(), QString());
+    QCOMPARE(ranking->toPlainText() + '\n',
+             Threadcalc({"suggest", "--max-error", "0.5", "--threads", "inch"}));
+    QVERIFY(boxes_.isEmpty());
 }
 
 // The check box charts again with the trains of fewest gear changes, as threadcalc chart
