@@ -113,6 +113,11 @@ void FlushDirectory(const std::string& directory) {
     ::close(fd);
 }
 
+// A line ends at a CR or an LF, whichever comes first; a CR LF pair is one line end (SkipLine).
+bool IsLineEndByte(char c) {
+    return c == '\r' || c == '\n';
+}
+
 // The ratio token grammar; false when the token is not a number. Unlike a field, a token takes
 // a number without digits before its exponent ("E5" is 0) but no exponent mark without digits.
 bool ConvertToken(std::string_view token, double& value) {
@@ -318,24 +323,26 @@ std::string ReadFieldLine(DataFile& file) {
     file.RequireInput();
     if (file.recorded_ != 0)
         SkipLine(file);
-    std::string text = file.ReadToCr(kFieldWidth);
+    std::string text = file.ReadToLineEnd(kFieldWidth);
     SkipLine(file);
     return text;
 }
 
-std::string DataFile::ReadToCr(std::size_t keep) {
+std::size_t DataFile::BytesBeforeLineEnd() const {
+    const char* start = buffer_.get() + pos_;
+    const char* stop = std::find_if(start, start + (end_ - pos_), IsLineEndByte);
+    return static_cast<std::size_t>(stop - start);
+}
+
+std::string DataFile::ReadToLineEnd(std::size_t keep) {
     std::string text;
     while (pos_ < end_ || Fill()) {
-        const char* start = buffer_.get() + pos_;
-        const std::size_t available = end_ - pos_;
-        const void* cr = std::memchr(start, '\r', available);
-        const std::size_t length =
-            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : available;
+        const std::size_t length = BytesBeforeLineEnd();
         if (text.size() < keep)
-            text.append(start, std::min(length, keep - text.size()));
+            text.append(buffer_.get() + pos_, std::min(length, keep - text.size()));
         pos_ += length;
-        if (cr)
-            break;
+        if (pos_ < end_)
+            break; // at the line end
     }
     return text;
 }
@@ -344,17 +351,14 @@ void SkipLine(DataFile& file) {
     file.RequireInput();
     if (file.recorded_ != 0)
         throw IoFailure(std::exchange(file.recorded_, 0));
-    while (file.pos_ < file.end_ || file.Fill()) {
-        const char* start = file.buffer_.get() + file.pos_;
-        const void* cr = std::memchr(start, '\r', file.end_ - file.pos_);
-        if (cr) {
-            file.pos_ += static_cast<std::size_t>(static_cast<const char*>(cr) - start) + 1;
-            if (file.Peek() == '\n')
-                ++file.pos_;
-            return;
-        }
-        file.pos_ = file.end_;
-    }
+    file.ReadToLineEnd(0);
+    // A CR and the LF directly after it are one line end, even across two chunks.
+    const int end = file.Peek();
+    if (end < 0)
+        return;
+    ++file.pos_;
+    if (end == '\r' && file.Peek() == '\n')
+        ++file.pos_;
 }
 
 double ReadRealToken(DataFile& file) {
@@ -383,7 +387,7 @@ std::string ReadLineRest(DataFile& file) {
     file.RequireInput();
     if (file.recorded_ != 0)
         return {};
-    return file.ReadToCr(kLineRestWidth);
+    return file.ReadToLineEnd(kLineRestWidth);
 }
 
 void WriteLine(DataFile& file, std::string_view text) {

@@ -1,10 +1,10 @@
 // Data file lines: how the gear set and ratio files are read and written, byte by byte.
 //
-// Reading: a line ends at CR (13); an LF (10) directly after that CR belongs to the line end, any
-// other LF is an ordinary character, so a file with LF-only line ends reads as one long line. The
-// data ends at a byte 26 (Ctrl-Z) or at the physical end, whichever comes first; reading at the
-// end of the data gives "" or 0 and is not an error. Writing: each line is its bytes followed by
-// CR LF. Bytes pass through unchanged in both directions.
+// Reading: a line ends at a CR (13) or an LF (10), whichever comes first; an LF directly after a
+// CR belongs to that line end, so CR LF, LF and a lone CR each end one line ("\r\n" is one line
+// end, "\n\r" two). The data ends at a byte 26 (Ctrl-Z) or at the physical end, whichever comes
+// first; reading at the end of the data gives "" or 0 and is not an error. Writing: each line is
+// its bytes followed by CR LF. Bytes pass through unchanged in both directions.
 //
 // Writing never touches the old file until the new one is complete: OpenForRewriting opens a
 // temporary file beside it, and Close flushes that to disk and only then renames it over the old
@@ -86,9 +86,11 @@ private:
     void RequireInput() const;
     void RequireOutput() const;
     bool Fill();
-    // The bytes up to the next CR (left unread) or the end of the data, chunk by chunk so that a
-    // line of any length costs only the buffer; the first `keep` of them are returned.
-    std::string ReadToCr(std::size_t keep);
+    // The bytes up to the next line end (left unread) or the end of the data, chunk by chunk so
+    // that a line of any length costs only the buffer; the first `keep` of them are returned.
+    std::string ReadToLineEnd(std::size_t keep);
+    // The bytes of the buffer from pos_ to its first CR or LF, or to its end.
+    std::size_t BytesBeforeLineEnd() const;
     int Peek();
     void Put(std::string_view bytes);
     void FlushBuffer();
@@ -128,12 +130,12 @@ DataFile OpenForReading(std::string_view name);
 // gives "File access denied" and is left as it is.
 DataFile OpenForRewriting(std::string_view name, Links links = Links::Follow);
 
-// The first 10 characters of the current line (up to its CR or the end of the data); the rest of
-// the line is passed over, then the line end (SkipLine). "" at the end of the data.
+// The first 10 characters of the current line (up to its line end or the end of the data); the
+// rest of the line is passed over, then the line end (SkipLine). "" at the end of the data.
 std::string ReadFieldLine(DataFile& file);
 
-// Moves past the next CR and an LF directly after it; nothing at the end of the data. Reports an
-// error recorded by ReadRealToken ("Invalid numeric input").
+// Moves past the next line end (an LF, a CR, or a CR with the LF directly after it); nothing at
+// the end of the data. Reports an error recorded by ReadRealToken ("Invalid numeric input").
 void SkipLine(DataFile& file);
 
 // A ratio for the calculation: passes over every byte of code 32 or less (blank lines included),
@@ -143,8 +145,8 @@ void SkipLine(DataFile& file);
 // "Floating point overflow" at once.
 double ReadRealToken(DataFile& file);
 
-// What is left of the current line after a ReadRealToken, up to its CR or the end of the data
-// (neither taken): the first 1024 characters, the rest passed over. The caller follows it with
+// What is left of the current line after a ReadRealToken, up to its line end or the end of the
+// data (neither taken): the first 1024 characters, the rest passed over. The caller follows it with
 // SkipLine, as after any ReadRealToken. "" while a number error waits for SkipLine, which then
 // reports it as it would have.
 std::string ReadLineRest(DataFile& file);

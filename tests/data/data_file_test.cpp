@@ -57,11 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"0123456789\r\n", {"0123456789", ""}},
         // An empty file: every line is empty, and that is not an error.
         FieldCase{"", {"", "", ""}},
-        // LF-only line ends: one long line, LF bytes included.
-        FieldCase{"one\ntwo\nthree\n", {"one\ntwo\nth", "", ""}},
-        // A CR alone ends a line; an LF not directly after a CR is an ordinary character.
-        FieldCase{"a\rb\r\nc\n\rd", {"a", "b", "c\n", "d", ""}},
-        FieldCase{"\r\r\n\n", {"", "", "\n", ""}}, FieldCase{"\r\n\r\nx", {"", "", "x"}},
+        // LF-only line ends, as a Linux editor saves them.
+        FieldCase{"one\ntwo\nthree\n", {"one", "two", "three", ""}},
+        // A CR alone ends a line, and so does an LF not directly after a CR: "\n\r" is two ends.
+        FieldCase{"a\rb\r\nc\n\rd", {"a", "b", "c", "", "d", ""}},
+        FieldCase{"\r\r\n\n", {"", "", "", ""}}, FieldCase{"\r\n\r\nx", {"", "", "x"}},
         FieldCase{"last", {"last", ""}},
         // Ctrl-Z ends the data, even in the middle of a line or a line end.
         FieldCase{"ab\x1A"
@@ -98,9 +98,9 @@ TEST_F(DataDirTest, SkipLineMovesPastOneLineEnd) {
     WriteBytes("lines.txt", "skip me\r\n\nkeep\r\rlast");
     DataFile file = OpenForReading("lines.txt");
     SkipLine(file);
-    EXPECT_EQ(ReadFieldLine(file), "\nkeep");
+    EXPECT_EQ(ReadFieldLine(file), "");
     SkipLine(file);
-    EXPECT_EQ(ReadFieldLine(file), "last");
+    EXPECT_EQ(ReadFieldLine(file), "");
     SkipLine(file); // at the end of the data: nothing happens
     EXPECT_EQ(ReadFieldLine(file), "");
     Close(file);
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "5\r\n",
                                 {0},
                                 ""},
-                      // LF-only line ends: SkipLine runs to the end of the data.
-                      TokenCase{"0.5\n2\n", {0.5, 0}, ""}));
+                      // LF-only line ends: one ratio a line.
+                      TokenCase{"0.5\n2\n", {0.5, 2, 0}, ""}));
 
 TEST_F(DataDirTest, NumberErrorWaitsForSkipLine) {
     WriteBytes("ratios.txt", "bad\r\n2\r\n");

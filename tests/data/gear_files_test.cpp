@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A blank line is passed over: later ratios come from one line further down.
         RatioValuesCase{CrLfLines({"3", "0.5", "", "1", "2"}), "3", 3, {0.5, 1, 2}},
         RatioValuesCase{CrLfLines({"3", "0.5 first", "  2 ", "\t3"}), "3", 3, {0.5, 2, 3}},
-        // LF-only line ends: skipping the first line runs to the end of the data.
-        RatioValuesCase{"3\n0.5\n0.6667\n1\n", "3", 3, {0, 0, 0}},
+        // LF-only line ends, as a Linux editor saves them.
+        RatioValuesCase{"3\n0.5\n0.6667\n1\n", "3", 3, {0.5, static_cast<double>(0.6667L), 1}},
         // Ctrl-Z ends the data.
         RatioValuesCase{"3\r\n0.5\x1A\r\n2\r\n", "3", 3, {0.5, 0, 0}}));
 
@@ -335,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
             "0.5\tB3\t\r\n2 \t A \x01\x7F 2   \r\n1\x0B\r\n", {0.5, 2, 1}, {"B3", "A 2", ""}},
         // The last line without its line end; a line of CR alone.
         SettingCase{"0.5 B3\r0.25 B4\r\n1 C", {0.5, 0.25, 1}, {"B3", "B4", "C"}},
-        // LF alone is a character of the line: the word runs on over it.
-        SettingCase{"0.5 A\n0.25 B\r\n2\r\n", {0.5, 2, 0}, {"A 0.25 B", ""}},
+        // An LF alone ends a line as CR LF does: the word stops at it.
+        SettingCase{"0.5 A\n0.25 B\r\n2\r\n", {0.5, 0.25, 2}, {"A", "B", ""}},
         // A blank line is passed over: the ratio and its word come from the next line.
         SettingCase{"0.5 A\r\n\r\n2 B\r\n1 C\r\n", {0.5, 2, 1}, {"A", "B", "C"}},
         // Ctrl-Z ends the data, the word with it; missing ratios have no word.

@@ -15,8 +15,8 @@ namespace {
 
 using test::WriteBytes;
 
-// The gear and ratio files are read line by line to each CR, as written; a gear set file has
-// its 24 lines.
+// The gear and ratio files as the windows write them, each line ended by CR LF; a gear set file
+// has its 24 lines.
 const std::string kGearFile = [] {
     std::string file = "40\r\n50\r\n20\r\n60\r\n";
     for (int slot = 5; slot <= kGearSlots; ++slot)
@@ -62,6 +62,26 @@ TEST_F(ReadLatheTest, TakesEachPartFromTheSourceOrItsFile) {
     EXPECT_EQ(given.input.ratios.ratio[2], 2);
     EXPECT_EQ(given.input.ratios.ratio[3], 0); // beyond the list
     EXPECT_FALSE(given.banjo);
+}
+
+// The same files saved by an editor with LF line ends give threadcalc and the chart window the
+// same lathe.
+TEST_F(ReadLatheTest, LfLineEndsReadAsCrLf) {
+    std::string gears = kGearFile;
+    std::string ratios(kRatioFile);
+    for (std::string* file : {&gears, &ratios})
+        for (std::size_t at; (at = file->find("\r\n")) != std::string::npos;)
+            file->erase(at, 1);
+    ASSERT_EQ(ratios, "2\n0.5 A\n1\n");
+    WriteBytes("spurlist.txt", gears);
+    WriteBytes("quickbox.txt", ratios);
+    const Lathe lathe = ReadLathe(LatheSource{});
+    EXPECT_EQ(lathe.input.gears, test::Gears({40, 50, 20, 60}));
+    EXPECT_EQ(lathe.input.ratios.count, 2);
+    EXPECT_EQ(lathe.input.ratios.ratio[1], 0.5);
+    EXPECT_EQ(lathe.input.ratios.ratio[2], 1);
+    EXPECT_EQ(lathe.gearboxSettings[1], "A");
+    EXPECT_EQ(lathe.gearboxSettings[2], "");
 }
 
 TEST_F(ReadLatheTest, TypedLatheReadsOnlyRatioValuesLeversAndBanjo) {

@@ -119,8 +119,8 @@ TEST_F(DataDirTest, FilesWithoutAnyText) {
     }
 }
 
-// Bytes of every value: fields keep them as they are (up to ten, up to the CR, up to a Ctrl-Z);
-// as ratios they are not numbers.
+// Bytes of every value: fields keep them as they are (up to ten, up to the line end, up to a
+// Ctrl-Z); as ratios they are not numbers.
 TEST_F(DataDirTest, BinaryJunk) {
     const std::string junk = "\0\x01\x02\xFF\xFE\x7F\x80\x9F\xA0\xC3\xA9\t\n"s + "\r\n" +
                              "\x80\x81\r\n" + "\r\n" + "\x1A" + "40\r\n";
@@ -129,9 +129,10 @@ TEST_F(DataDirTest, BinaryJunk) {
     Fields gears;
     LoadGearFields(gears.Setter());
     EXPECT_EQ(gears.slot[1], "\0\x01\x02\xFF\xFE\x7F\x80\x9F\xA0\xC3"s);
-    EXPECT_EQ(gears.slot[2], "\x80\x81");
-    EXPECT_EQ(gears.slot[3], "");
-    EXPECT_EQ(gears.slot[4], ""); // the 40 lies beyond the Ctrl-Z
+    EXPECT_EQ(gears.slot[2], ""); // the LF ended line 1, its CR LF an empty line
+    EXPECT_EQ(gears.slot[3], "\x80\x81");
+    EXPECT_EQ(gears.slot[4], "");
+    EXPECT_EQ(gears.slot[5], ""); // the 40 lies beyond the Ctrl-Z
     EXPECT_FAILURE(LoadRatioValues("1"), "Invalid numeric input");
 
     // Pseudo-random bytes: whatever they hold, the loads end with fields of at most ten bytes,

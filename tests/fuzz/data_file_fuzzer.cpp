@@ -80,7 +80,8 @@ struct Outcome {
     std::optional<std::string> failure;
 };
 
-// The line rules on a string: the data is everything before the first Ctrl-Z.
+// The line rules on a string: the data is everything before the first Ctrl-Z; a line ends at a CR
+// or an LF, and an LF directly after a CR belongs to that line end.
 class LineModel {
 public:
     explicit LineModel(std::string_view bytes) : data_(bytes.substr(0, bytes.find('\x1A'))) {}
@@ -88,9 +89,7 @@ public:
     Outcome ReadFieldLine() {
         if (recorded_)
             return Fail(kInvalidNumber);
-        std::size_t end = data_.find('\r', pos_);
-        if (end == std::string_view::npos)
-            end = data_.size();
+        const std::size_t end = LineEnd();
         Outcome o;
         o.text = std::string(data_.substr(pos_, std::min<std::size_t>(end - pos_, 10)));
         pos_ = end;
@@ -101,14 +100,11 @@ public:
     Outcome SkipLine() {
         if (recorded_)
             return Fail(kInvalidNumber);
-        const std::size_t cr = data_.find('\r', pos_);
-        if (cr == std::string_view::npos) {
-            pos_ = data_.size();
-        } else {
-            pos_ = cr + 1;
-            if (pos_ < data_.size() && data_[pos_] == '\n')
-                ++pos_;
-        }
+        const std::size_t end = LineEnd();
+        if (end == data_.size())
+            pos_ = end;
+        else
+            pos_ = end + (data_.substr(end, 2) == "\r\n" ? 2 : 1);
         return {};
     }
 
@@ -137,13 +133,11 @@ public:
         return o;
     }
 
-    // What is left of the line, up to its CR (not taken), the first 1024 characters.
+    // What is left of the line, up to its line end (not taken), the first 1024 characters.
     std::string Rest() const {
         if (recorded_)
             return {};
-        std::size_t end = data_.find('\r', pos_);
-        if (end == std::string_view::npos)
-            end = data_.size();
+        const std::size_t end = LineEnd();
         return std::string(data_.substr(pos_, std::min<std::size_t>(end - pos_, 1024)));
     }
 
@@ -151,6 +145,11 @@ public:
     const std::string& Token() const { return token_; }
 
 private:
+    // Where the current line ends: its CR or LF, or the end of the data.
+    std::size_t LineEnd() const {
+        return std::min(data_.find_first_of("\r\n", pos_), data_.size());
+    }
+
     Outcome Fail(const char* message) {
         recorded_ = false;
         Outcome o;
@@ -203,10 +202,11 @@ void CheckPrimitives(const std::vector<int>& script, std::string_view bytes) {
     morrick::DataFile file = morrick::OpenForReading("data.txt");
     LineModel model(bytes);
 
-    // The script, then field lines until the data has run out (each one ends at a CR or the end
-    // of the data, so that many calls are always enough).
+    // The script, then field lines until the data has run out (each one ends at a CR, an LF or
+    // the end of the data, so that many calls are always enough).
     std::vector<int> calls = script;
-    const std::size_t lines = std::count(bytes.begin(), bytes.end(), '\r') + 2;
+    const std::size_t lines = std::count(bytes.begin(), bytes.end(), '\r') +
+                              std::count(bytes.begin(), bytes.end(), '\n') + 2;
     calls.insert(calls.end(), lines, kReadFieldLine);
 
     for (std::size_t i = 0; i < calls.size(); ++i) {
