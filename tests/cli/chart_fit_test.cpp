@@ -103,8 +103,9 @@ TEST_F(ChartFitTest, CountsGearChangesWhereTheGearsAreMounted) {
 }
 
 // A driver shaft that takes only a 30: no train that fits on 90 mm centres starts from it, and
-// without the fit check the compound is chosen for the 30 it can start from, the simple train
-// refused for its 60; fit says why.
+// without the fit check the compound is chosen for the 30 it can start from. The simple train
+// 127 / 60 the shaft refuses for its 60 is never named as the better train: the better one is the
+// compound, which only the banjo's geometry refuses. fit says why the simple train is refused.
 TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
     WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 30\n");
     const std::vector<std::string> gears{"--gears", "127,60,20,30,40"};
@@ -114,18 +115,17 @@ TEST_F(ChartFitTest, DriverShaftTakesOnlyItsOwnGearWithAndWithoutTheFit) {
                      "in  Mount",
                      "1.5 mm  none of the 2 trains within 1 % fits the banjo; nearest: 40 / 30, "
                      "gearbox 1, cuts 2.381 mm, error 37.00 %, drift +58.75 mm, mounted 30, idler "
-                     "60, 40; exact with 127 / 60, which does not fit: driver gear 60 fouls "
-                     "leadscrew gear 127 by 6.5 mm and the driver shaft takes only 30"}));
+                     "60, 40; exact with 127 20 / 30 40, which does not fit: the stud would sit "
+                     "3.5 mm beyond stud-max and stud gear 40 fouls the spindle shaft by 7 mm"}));
     std::vector<std::string> noFit = gears;
     noFit.push_back("--no-fit");
     run = Threadcalc(Chart(noFit));
     EXPECT_EQ(
         run.out,
         Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in  "
-               "Mount                Better train",
+               "Mount",
                "1.5 mm  127 20  30 40   1        1      1.5 mm  0        0 mm                     "
-               "30, stud 127/40, 20  exact with 127 / 60, which does not fit: the driver shaft "
-               "takes only 30"}));
+               "30, stud 127/40, 20"}));
     EXPECT_EQ(run.status, 0);
 
     run = Threadcalc({"fit", "--driven", "127", "--driver", "60", "--gears", "127,60,20,30,40"});
@@ -149,8 +149,8 @@ TEST_F(ChartFitTest, JsonNamesTheNearestTrainAndTheBetterUnmountedOne) {
     EXPECT_EQ(row["nearest"]["driver"].dump(), "[30]");
     EXPECT_EQ(row["nearest"]["error %"].dump().substr(0, 6), "37.007");
     EXPECT_EQ(row["better unmounted train"].dump(),
-              R"({"error %":0.0,"train":"127 / 60","why":"driver gear 60 fouls leadscrew gear 127 )"
-              R"(by 6.5 mm and the driver shaft takes only 30"})");
+              R"({"error %":0.0,"train":"127 20 / 30 40","why":"the stud would sit 3.5 mm beyond )"
+              R"(stud-max and stud gear 40 fouls the spindle shaft by 7 mm"})");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -167,13 +167,11 @@ TEST_F(ChartFitTest, RowWhoseTrainsAllStartFromAnotherGearWithoutTheFit) {
         {"40,20,56",
          "16 TPI  the one train within 1 % does not start from a gear the driver shaft takes: it "
          "takes only 56; nearest: 40 / 56, gearbox 1, cuts 5.714 TPI, error 64.28 %, drift +1800 "
-         "thou, mounted 56, idler 20, 40; exact with 40 / 20, which does not fit: the driver "
-         "shaft takes only 56"},
+         "thou, mounted 56, idler 20, 40"},
         {"40,20,80,56",
          "16 TPI  none of the 2 trains within 1 % starts from a gear the driver shaft takes: it "
          "takes only 56; nearest: 80 / 56, gearbox 1, cuts 11.42 TPI, error 28.57 %, drift +400 "
-         "thou, mounted 56, idler 20, 80; exact with 40 / 20, which does not fit: the driver "
-         "shaft takes only 56"},
+         "thou, mounted 56, idler 20, 80"},
     };
     for (const Case& c : cases) {
         const Outcome run = Threadcalc(

@@ -14,20 +14,56 @@ std::optional<Train> Shown(const std::optional<Train>& train, const ChartThread&
     return IndexingDriverFirst(*train, thread.starts);
 }
 
+// The banjo as far as it limits the trains whatever its geometry: the same banjo, its geometry not
+// checked, so that only its driver gears count; none where it names no driver gears.
+std::optional<BanjoGeometry> DriverShaftOnly(const BanjoGeometry* banjo) {
+    if (banjo == nullptr)
+        return std::nullopt;
+    BanjoGeometry driverShaft = *banjo;
+    driverShaft.checked = false;
+    if (LimitingBanjo(&driverShaft) == nullptr)
+        return std::nullopt;
+    return driverShaft;
+}
+
+// The train the chart would take were the banjo's geometry no limit, only its driver gears
+// (driverShaft, from DriverShaftOnly): the best within the error, else the nearest. Such a train
+// the machine can have on some banjo; one whose first driver the driver shaft refuses it never
+// can. It is compared with the row's train as a train, not by the gears it is mounted with.
+std::optional<Train> WithoutGeometry(BestTrainFinder& finder, const ChartThread& thread,
+                                     const std::optional<BanjoGeometry>& driverShaft) {
+    std::optional<Train> train =
+        driverShaft ? finder.BestFitting(thread, *driverShaft).best : finder.Best(thread);
+    if (!train)
+        train = finder.Nearest(thread, driverShaft ? &*driverShaft : nullptr);
+    if (train)
+        train->mountedGears = 0;
+    return train;
+}
+
+// The finders a chart searches with: one for the banjo, and one for the banjo as far as its
+// driver gears limit the trains (its own, so that neither's fit cache starts afresh each row;
+// where the driver gears are no limit, the first searches without a banjo instead).
+struct ChartFinders {
+    BestTrainFinder onBanjo;
+    BestTrainFinder withoutGeometry;
+    std::optional<BanjoGeometry> driverShaft;
+};
+
 // Fills in what a row without a train within the error shows instead, and with a banjo the better
 // train that does not fit. A fault in these wider searches leaves the row as it is.
-void AddNearMisses(ChartRow& row, BestTrainFinder& finder, const TCalcInput& input,
+void AddNearMisses(ChartRow& row, ChartFinders& finders, const TCalcInput& input,
                    const BanjoGeometry* banjo) {
     try {
         if (!row.best)
-            row.nearest = Shown(finder.Nearest(row.thread, banjo), row.thread);
+            row.nearest = Shown(finders.onBanjo.Nearest(row.thread, banjo), row.thread);
         if (banjo == nullptr)
             return;
         if (row.nearest)
             row.mounting = FitTrain(*row.nearest, input.gears, *banjo).last();
-        std::optional<Train> unchecked = finder.Best(row.thread);
-        if (!unchecked)
-            unchecked = finder.Nearest(row.thread);
+        BestTrainFinder& wide = finders.driverShaft ? finders.withoutGeometry : finders.onBanjo;
+        const std::optional<Train> unchecked =
+            WithoutGeometry(wide, row.thread, finders.driverShaft);
         const std::optional<Train>& shown = row.train();
         if (unchecked && (!shown || BetterTrain(*unchecked, *shown, row.thread.starts))) {
             row.unmounted = Shown(unchecked, row.thread);
@@ -47,7 +83,9 @@ std::vector<ChartRow> MakeChart(const Lathe& lathe, std::span<const ChartThread>
     std::vector<ChartRow> rows;
     const int studs = lathe.banjo ? lathe.banjo->studs : 1;
     const BanjoGeometry* banjo = LimitingBanjo(lathe.banjo ? &*lathe.banjo : nullptr);
-    BestTrainFinder finder(input, studs);
+    ChartFinders finders{BestTrainFinder(input, studs), BestTrainFinder(input, studs),
+                         DriverShaftOnly(banjo)};
+    BestTrainFinder& finder = finders.onBanjo;
     for (const ChartThread& thread : threads) {
         if (progress)
             progress(static_cast<int>(rows.size()), static_cast<int>(threads.size()));
@@ -72,7 +110,7 @@ std::vector<ChartRow> MakeChart(const Lathe& lathe, std::span<const ChartThread>
             row.fault = ErrorBoxText(failure.message());
         }
         if (row.fault.empty())
-            AddNearMisses(row, finder, input, banjo);
+            AddNearMisses(row, finders, input, banjo);
     }
     for (ChartRow& row : rows)
         if (row.train())

@@ -29,7 +29,16 @@ const Mounting& NearestToFitting(const TrainFit& fit) {
             sum += c.by;
         return sum;
     };
+    // A mounting whose first driver the driver shaft refuses is one the machine never has,
+    // whatever its geometry: the others come first.
+    const auto refused = [](const Mounting& m) {
+        return std::any_of(m.clashes.begin(), m.clashes.end(), [](const Clash& c) {
+            return c.kind == ClashKind::DriverGearNotAllowed;
+        });
+    };
     const auto nearer = [&](const Mounting& a, const Mounting& b) {
+        if (refused(a) != refused(b))
+            return refused(b);
         if (a.clashes.size() != b.clashes.size())
             return a.clashes.size() < b.clashes.size();
         return overshoot(a) < overshoot(b);

@@ -17,7 +17,8 @@ std::string TrainGears(const Train& train);
 std::string SideTeeth(std::int32_t first, std::int32_t second = 0, std::int32_t third = 0);
 
 // Of the mountings tried for a train that does not fit, the one that comes nearest to fitting:
-// the fewest clashes, then the least overshoot in all (mm), then the first tried.
+// one the driver shaft takes (no DriverGearNotAllowed clash) before one it refuses, then the fewest
+// clashes, then the least overshoot in all (mm), then the first tried.
 const Mounting& NearestToFitting(const TrainFit& fit);
 
 // Why a train does not fit, in few words: each clash of its mounting nearest to fitting, joined

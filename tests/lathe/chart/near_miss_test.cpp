@@ -4,8 +4,13 @@
 #include "chart/Chart.h"
 #include "chart/ChartText.h"
 #include "chart/NearMiss.h"
+#include "threads/ThreadSeries.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -174,6 +179,68 @@ TEST(NearMiss, ChartRowsNameTheNearestAndTheBetterTrain) {
     for (const Case& c : cases) {
         const Lathe lathe{c.lathe, {}, c.banjo ? std::optional(kSampleBanjo) : std::nullopt};
         const std::vector<ChartRow> rows = MakeChart(lathe, std::span(&c.thread, 1));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(Describe(rows[0]), c.row) << c.name;
+    }
+}
+
+// The fixed-56 sample: its gear set on an 8 TPI leadscrew without a gearbox, and its banjo, whose
+// driver shaft takes only a 56.
+Lathe FixedDriverLathe() {
+    TCalcInput in;
+    in.gears = test::Gears({56, 20, 25, 30, 35, 40, 45, 50, 54, 60, 63, 65, 70, 72, 80, 127});
+    in.ratios = test::Ratios({1});
+    return {in, {}, ReadBanjoFile(MORRICK_SAMPLES "/fixed-56/banjo.txt")};
+}
+
+// A train the driver shaft takes in some arrangement: one of its drivers is a gear it takes.
+bool DriverShaftCanTake(const Train& t, const BanjoGeometry& banjo) {
+    const std::array<std::int32_t, 3> drivers{t.driver1, t.driver2, t.driver3};
+    return std::any_of(drivers.begin(), drivers.end(), [&](std::int32_t teeth) {
+        return teeth != 0 && DriverGearAllowed(banjo, teeth);
+    });
+}
+
+// On a driver shaft that takes only a 56, the better train a row names is one the machine can
+// have: none whose drivers the shaft all refuses, only one the banjo's geometry refuses.
+TEST(NearMiss, TheBetterTrainStartsFromAGearTheDriverShaftTakes) {
+    const Lathe lathe = FixedDriverLathe();
+    ASSERT_EQ(lathe.banjo->driverGears, (std::vector<ToothRange>{{56, 56}}));
+    const std::vector<ChartThread> threads = AllThreads();
+    const std::vector<ChartRow> rows = MakeChart(lathe, threads);
+    ASSERT_EQ(rows.size(), 56u);
+    std::vector<std::string> notes;
+    for (const ChartRow& row : rows) {
+        if (!row.unmounted)
+            continue;
+        EXPECT_TRUE(DriverShaftCanTake(*row.unmounted, *lathe.banjo)) << Describe(row);
+        notes.push_back(ThreadText(row.thread, '.') + ": " + BetterTrainNote(row, '.'));
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "6 mm: exact with 20 35 127 / 56 50 60, which does not fit: stud 1 "
+                         "gear 20 fouls stud 2 gear 60 by 0.5 mm",
+                         "11.5 TPI: error 0.136 % with 45 65 70 / 56 20 127, which does not "
+                         "fit: stud 1 gear 127 fouls the spindle shaft by 12.5 mm"}));
+}
+
+// The driver gears alone decide 0.5 mm: with a shaft that takes only a 56 the row takes a
+// compound and names no better train (127 / 20, exact, starts from a 20); with a shaft that takes
+// any gear the row takes 127 / 20 itself.
+TEST(NearMiss, WithoutDriverGearsTheBetterTrainIsTheOneWithoutTheBanjo) {
+    struct Case {
+        const char* name;
+        std::vector<ToothRange> driverGears;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"the shaft takes only a 56", {{56, 56}}, "70 127 / 56 25 r1 | none | none"},
+        {"the shaft takes any gear", {}, "127 / 20 r1 | none | none"},
+    };
+    const ChartThread thread{0.5, true};
+    for (const Case& c : cases) {
+        Lathe lathe = FixedDriverLathe();
+        lathe.banjo->driverGears = c.driverGears;
+        const std::vector<ChartRow> rows = MakeChart(lathe, std::span(&thread, 1));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(Describe(rows[0]), c.row) << c.name;
     }
