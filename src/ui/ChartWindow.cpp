@@ -229,6 +229,7 @@ void ChartWindow::FindGearToBuy() {
     gearPanel_->ShowAsked();
     ranked_ = false;
     asked_ = {*lathe_, threads_, gearPanel_->FewestTeeth(), gearPanel_->MostTeeth()};
+    askedMaxError_ = fields_.maxError;
     suggestRun_->Start(asked_);
 }
 
@@ -423,7 +424,7 @@ void ChartWindow::ShowSuggestion(const Suggestion& suggestion) {
         return;
     }
     QStringList lines;
-    for (const std::string& line : SuggestionLines(suggestion, asked_.threads, fields_.maxError,
+    for (const std::string& line : SuggestionLines(suggestion, asked_.threads, askedMaxError_,
                                                    asked_.fewest, asked_.most, DecimalSeparator()))
         lines << FromUtf8(line);
     gearPanel_->ShowAnswer(lines);

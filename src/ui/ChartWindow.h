@@ -114,8 +114,9 @@ private:
     BanjoPanel* banjoPanel_;
     SuggestRun* suggestRun_;
     ChartRun* chartRun_;
-    SuggestRequest asked_; // the ranking last asked for
-    bool ranked_ = false;  // the gear to buy tab shows the ranking asked_ asked for
+    SuggestRequest asked_;      // the ranking last asked for
+    std::string askedMaxError_; // the error limit as typed when it was asked for
+    bool ranked_ = false;       // the gear to buy tab shows the ranking asked_ asked for
 };
 
 } // namespace morrick
