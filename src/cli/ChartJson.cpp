@@ -14,21 +14,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A train's figures for the row's thread; the index of the starts with several.
-Json TrainJson(const ChartRow& row, const Train& t) {
-    std::vector<std::int32_t> driven{t.driven1};
-    std::vector<std::int32_t> driver{t.driver1};
-    if (t.compound) {
-        driven.push_back(t.driven2);
-        driver.push_back(t.driver2);
-    }
-    if (t.reductions() == 3) {
-        driven.push_back(t.driven3);
-        driver.push_back(t.driver3);
-    }
+// The row's train's figures (the best, else the nearest) for the row's thread; the index of the
+// starts with several.
+Json TrainJson(const ChartRow& row) {
+    const Train& t = *row.train();
+    const TrainSides sides = row.sides();
     Json train{{"compound", t.compound},
-               {"driven", driven},
-               {"driver", driver},
+               {"driven", sides.driven},
+               {"driver", sides.driver},
                {"ratio slot", t.ratioSlot},
                {"gearbox", GearboxSetting(row)},
                {"gear ratio", t.ratio},
@@ -58,10 +51,10 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
             entry["note"] = cells.size() > 1 ? cells[1] : std::string();
             // The nearest train, outside the error, as the note names it.
             if (row.nearest)
-                entry["nearest"] = TrainJson(row, *row.nearest);
+                entry["nearest"] = TrainJson(row);
         } else {
             const Train& t = *row.best;
-            entry["train"] = TrainJson(row, t);
+            entry["train"] = TrainJson(row);
             if (lathe.banjo)
                 entry["fit"] =
                     MountingJson(t, FitTrain(t, lathe.input.gears, *lathe.banjo), *lathe.banjo);

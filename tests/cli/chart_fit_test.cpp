@@ -48,7 +48,7 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
         run.out,
         Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in  "
                "Mount                Better train",
-               "1.5 mm  127 20  30 40   1        1      1.5 mm  0        0 mm                     "
+               "1.5 mm  20 127  40 30   1        1      1.5 mm  0        0 mm                     "
                "40, stud 20/30, 127  exact with 127 / 60, which does not fit: driver gear 60 fouls "
                "leadscrew gear 127 by 6.5 mm"}));
     EXPECT_EQ(run.err, "");
@@ -64,7 +64,7 @@ TEST_F(ChartFitTest, PicksTheBestTrainThatFitsAndSaysHowToMountIt) {
         Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear ratio,"
               "cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud driver,"
               "leadscrew,idler,stud distance,better unmounted train,why",
-              "1.5,mm,compound,127,20,30,40,1,1,1,1.5,0,,yes,0,mm per 100 mm,40,20,30,127,,78.5,"
+              "1.5,mm,compound,20,127,40,30,1,1,1,1.5,0,,yes,0,mm per 100 mm,40,20,30,127,,78.5,"
               "127 / 60,"
               "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 
@@ -195,7 +195,7 @@ TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
     const nlohmann::json& threads = json.at("threads");
     ASSERT_EQ(threads.size(), 2u);
     EXPECT_EQ(threads.at(0).at("train").dump(),
-              R"({"compound":true,"cut":1.5,"driven":[127,20],"driver":[30,40],)"
+              R"({"compound":true,"cut":1.5,"driven":[20,127],"driver":[40,30],)"
               R"("error %":0.0,"gear ratio":1.0,"gearbox":"1","ratio slot":1})");
     const nlohmann::json& fit = threads.at(0).at("fit");
     EXPECT_TRUE(fit.at("fits").get<bool>());
@@ -204,7 +204,7 @@ TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
     EXPECT_EQ(mounted.at("gears").at(0).at("shaft").get<std::string>(), "driver shaft");
     EXPECT_TRUE(threads.at(1).at("train").is_null());
     EXPECT_EQ(threads.at(1).at("note").get<std::string>(),
-              "the one train within 1 % does not fit the banjo; nearest: 60 40 / 127 20, "
+              "the one train within 1 % does not fit the banjo; nearest: 40 60 / 127 20, "
               "gearbox 1, cuts 3.360 mm, error 10.71 %, drift +12.007 mm, mounted 127, stud "
               "40/20, 60; exact with 127 20 / 60 40, which does not fit: the stud would sit 3.5 "
               "mm beyond stud-max");
@@ -215,6 +215,65 @@ TEST_F(ChartFitTest, JsonGivesEachThreadsTrainAndItsMountings) {
     json = nlohmann::json::parse(run.out);
     EXPECT_TRUE(json.at("threads").at(0).at("fit").is_null());
     EXPECT_EQ(json.at("threads").at(0).at("train").at("driven").dump(), "[127]");
+}
+
+// A row lists its gears in the order the banjo mounts them, the driver-shaft gear first among the
+// drivers and the stud's driven gear before the leadscrew's, in every form of the chart, as its
+// Mount column puts them. On the sample lathe with 3 starts the 0.6 mm and 0.7 mm trains are
+// found with the 30 first and mounted with the 60 and the 70 on the driver shaft, the 30 on the
+// stud.
+TEST_F(ChartFitTest, RowsListTheGearsAsTheyAreMounted) {
+    for (const char* file : {"spurlist.txt", "quickbox.txt", "banjo.txt"})
+        std::filesystem::copy_file(std::string(MORRICK_SAMPLES) + "/" + file, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::string> chart = {
+        "chart", "--max-error", "0.5", "--threads", "0.2mm,0.6mm,0.7mm", "--starts", "3"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), chart.begin(), chart.end());
+        return Threadcalc(more);
+    };
+    const std::vector<std::string> rows = {
+        "0.2 mm  25 127  60 20   A        0.5    0.2 mm  0        0 mm                     60 "
+        "teeth, 20 per start       60, stud 25/20, 127",
+        "0.6 mm  25 127  60 30   C        1      0.6 mm  0        0 mm                     60 "
+        "teeth, 20 per start       60, stud 25/30, 127",
+        "0.7 mm  25 127  70 30   C        1      0.7 mm  0        0 mm                     70 "
+        "teeth do not divide by 3  70, stud 25/30, 127"};
+    const std::string heading = "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift "
+                                "per 100 mm / 1 in  Index                        Mount";
+    test::ExpectOutcome(with({}), Lines({heading, rows[0], rows[1], rows[2]}), "", 0);
+    // The fewest changes take the same trains here, listed the same way.
+    test::ExpectOutcome(with({"--fewest-changes"}),
+                        Lines({"2 gear changes", heading, rows[0], rows[1], rows[2]}), "", 0);
+
+    const Outcome csv = with({"--csv"});
+    EXPECT_EQ(csv.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear "
+                    "ratio,cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud "
+                    "driver,leadscrew,idler,stud distance,better unmounted train,why,starts,index",
+                    "0.2,mm,compound,25,127,60,20,1,A,0.5,0.2,0,,yes,0,mm per 100 mm,60,25,20,127,,"
+                    "73.5,,,3,\"60 teeth, 20 per start\"",
+                    "0.6,mm,compound,25,127,60,30,3,C,1,0.6,0,,yes,0,mm per 100 mm,60,25,30,127,,"
+                    "78.5,,,3,\"60 teeth, 20 per start\"",
+                    "0.7,mm,compound,25,127,70,30,3,C,1,0.7,0,,yes,0,mm per 100 mm,70,25,30,127,,"
+                    "78.5,,,3,70 teeth do not divide by 3"}));
+
+    const nlohmann::json json = nlohmann::json::parse(with({"--json"}).out);
+    std::vector<std::string> sides;
+    for (const nlohmann::json& thread : json.at("threads"))
+        sides.push_back(thread.at("train").at("driven").dump() + " / " +
+                        thread.at("train").at("driver").dump());
+    EXPECT_EQ(sides, (std::vector<std::string>{"[25,127] / [60,20]", "[25,127] / [60,30]",
+                                               "[25,127] / [70,30]"}));
+
+    // Without the banjo's geometry nothing is mounted, and the train's own order stays: the 30
+    // that indexes the starts first.
+    const Outcome noFit = with({"--no-fit", "--threads", "0.6mm"});
+    EXPECT_EQ(noFit.out,
+              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / "
+                     "1 in  Index",
+                     "0.6 mm  25 127  30 60   C        1      0.6 mm  0        0 mm               "
+                     "      30 teeth, 10 per start"}));
 }
 
 // The sample machines, each a folder of its own: the mini-lathe's rows all fit its banjo, the
@@ -278,7 +337,7 @@ TEST_F(ChartFitTest, SampleMachines) {
                      "      20, idler 25, 127",
                      "1 mm    127     40      1        1      1 mm    0        0 mm               "
                      "      40, idler 20, 127",
-                     "1.5 mm  20 127  30 40   1        1      1.5 mm  0        0 mm               "
+                     "1.5 mm  20 127  40 30   1        1      1.5 mm  0        0 mm               "
                      "      40, stud 20/30, 127  exact with 127 / 60, which does not fit: driver "
                      "gear 60 fouls leadscrew gear 127 by 12.285 mm"}));
     EXPECT_EQ(run.status, 0);

@@ -697,7 +697,7 @@ void ChartWindowTest::drawingSaysWhatTheBanjoCost() {
     const QString better = "exact with 25 127 / 60 75, which does not fit: the stud would sit "
                            "3.5 mm beyond stud-max";
     QCOMPARE(Table()->item(0, 1)->toolTip(),
-             "the one train within 0.05 % does not fit the banjo; nearest: 25 55 / 60 65, gearbox "
+             "the one train within 0.05 % does not fit the banjo; nearest: 55 25 / 60 65, gearbox "
              "A, cuts 4.502 mm, error 0.060 %, drift +0.061 mm, mounted 60, stud 55/65, 25; " +
                  better);
     const auto caption = [this, chart](int row) {

@@ -51,6 +51,11 @@ struct ChartRow {
 
     // The train the row shows: the best within the error, else the nearest outside it.
     const std::optional<Train>& train() const { return best ? best : nearest; }
+    // The row's train's gears as the row lists them: in the order the mounting puts them on
+    // (MountedOrder), else the train's own; none without a train.
+    TrainSides sides() const {
+        return train() ? MountedOrder(*train(), mounting ? &*mounting : nullptr) : TrainSides{};
+    }
     // For a thread of several starts, the driver-shaft gear the row's train indexes them with
     // (IndexGear: the mounting's, else the first driver); 0 without a train.
     std::int32_t indexGear() const {

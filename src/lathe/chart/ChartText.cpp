@@ -38,6 +38,14 @@ std::string GearText(std::int32_t teeth, char separator) {
     return FormatGeneral(teeth, separator);
 }
 
+// One side of a train, its gears a space apart.
+std::string SideText(const std::vector<std::int32_t>& side, char separator) {
+    std::string text;
+    for (const std::int32_t teeth : side)
+        text += (text.empty() ? "" : " ") + GearText(teeth, separator);
+    return text;
+}
+
 // The cells of a row's train (the best or the nearest); a row without one has only its thread
 // cell.
 Cells RowCells(const ChartRow& row, char separator) {
@@ -46,16 +54,9 @@ Cells RowCells(const ChartRow& row, char separator) {
     if (!row.train())
         return cells;
     const Train& t = *row.train();
-    cells[kDriven] = GearText(t.driven1, separator);
-    cells[kDriver] = GearText(t.driver1, separator);
-    if (t.compound) {
-        cells[kDriven] += ' ' + GearText(t.driven2, separator);
-        cells[kDriver] += ' ' + GearText(t.driver2, separator);
-    }
-    if (t.reductions() == 3) {
-        cells[kDriven] += ' ' + GearText(t.driven3, separator);
-        cells[kDriver] += ' ' + GearText(t.driver3, separator);
-    }
+    const TrainSides sides = row.sides();
+    cells[kDriven] = SideText(sides.driven, separator);
+    cells[kDriver] = SideText(sides.driver, separator);
     cells[kGearbox] = GearboxSetting(row);
     cells[kRatio] = FormatGeneral(t.ratio, separator);
     cells[kCuts] = ChartFigure(FormatGeneral(CutPitch(t, row.thread), separator), separator) +
@@ -255,10 +256,12 @@ std::string CsvTeeth(std::int32_t teeth) {
 void TrainFields(const ChartRow& row, std::vector<std::string>& fields) {
     const Train& t = *row.train();
     fields[2] = t.reductions() == 3 ? "three reductions" : t.compound ? "compound" : "simple";
-    fields[3] = CsvNumber(t.driven1);
-    fields[4] = t.compound ? CsvNumber(t.driven2) : "";
-    fields[5] = CsvNumber(t.driver1);
-    fields[6] = t.compound ? CsvNumber(t.driver2) : "";
+    const TrainSides sides = row.sides();
+    const bool two = sides.driven.size() > 1;
+    fields[3] = CsvNumber(sides.driven[0]);
+    fields[4] = two ? CsvNumber(sides.driven[1]) : "";
+    fields[5] = CsvNumber(sides.driver[0]);
+    fields[6] = two ? CsvNumber(sides.driver[1]) : "";
     fields[7] = std::to_string(t.ratioSlot);
     fields[8] = CsvWord(GearboxSetting(row));
     fields[9] = CsvNumber(t.ratio);
@@ -307,9 +310,10 @@ std::vector<std::string> CsvFields(const ChartRow& row, const CsvColumns& column
     if (columns.named)
         fields.push_back(row.thread.name);
     if (columns.three) {
-        const bool third = row.train() && row.train()->reductions() == 3;
-        fields.insert(fields.begin() + 7, {third ? CsvTeeth(row.train()->driven3) : "",
-                                           third ? CsvTeeth(row.train()->driver3) : ""});
+        const TrainSides sides = row.sides();
+        const bool third = sides.driven.size() == 3;
+        fields.insert(fields.begin() + 7, {third ? CsvTeeth(sides.driven[2]) : "",
+                                           third ? CsvTeeth(sides.driver[2]) : ""});
     }
     return fields;
 }

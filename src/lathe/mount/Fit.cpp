@@ -231,4 +231,32 @@ StudPlace StudPosition(const Mounting& m, const BanjoGeometry& g) {
     return StudBetween(m.driverToStud, m.studDistance, g.centres);
 }
 
+TrainSides MountedOrder(const Train& train, const Mounting* mounting) {
+    if (mounting == nullptr) {
+        TrainSides sides{{train.driven1}, {train.driver1}};
+        if (train.compound) {
+            sides.driven.push_back(train.driven2);
+            sides.driver.push_back(train.driver2);
+        }
+        if (train.reductions() == 3) {
+            sides.driven.push_back(train.driven3);
+            sides.driver.push_back(train.driver3);
+        }
+        return sides;
+    }
+    TrainSides sides{{}, {mounting->driverShaft}};
+    // A stud's pair is driven from the side the drive comes from and drives the next shaft; an
+    // idler, a stud's only gear, passes the drive on and is on neither side.
+    const auto stud = [&](std::int32_t idler, std::int32_t driven, std::int32_t driver) {
+        if (idler != 0 || driven == 0)
+            return;
+        sides.driven.push_back(driven);
+        sides.driver.push_back(driver);
+    };
+    stud(mounting->idler, mounting->studDriven, mounting->studDriver);
+    stud(mounting->idler2, mounting->stud2Driven, mounting->stud2Driver);
+    sides.driven.push_back(mounting->leadscrew);
+    return sides;
+}
+
 } // namespace morrick

@@ -92,6 +92,20 @@ int MountedGears(const Train& train, std::span<const std::int32_t> gears,
 // gears 20, 25, 60, 60 and 127, the train 127 / 60 leaves 20.
 std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> gears);
 
+// A train's gears side by side, each side in the order the drive reaches them from the driver
+// shaft.
+struct TrainSides {
+    std::vector<std::int32_t> driven;
+    std::vector<std::int32_t> driver;
+};
+
+// The train's gears as they are mounted: the drivers from the driver shaft's gear on (D1, then
+// each stud's driver), the driven gears from the first stud's on to the leadscrew's (each stud's
+// driven gear, then L); an idler is on neither side. "Driven 25 127, Driver 30 60" mounted as
+// "60, stud 25/30, 127" gives Driven 25 127, Driver 60 30. Without a mounting, the train's own
+// order: driven A B E, driver C D F.
+TrainSides MountedOrder(const Train& train, const Mounting* mounting);
+
 // Where the stud sits for a mounting of one stud whose meshes close (the stud on the line of
 // centres, as near as it comes, when they do not); stud 1 of a mounting of two.
 StudPlace StudPosition(const Mounting& mounting, const BanjoGeometry& geometry);

@@ -295,6 +295,76 @@ TEST(StudPosition, OnTheLineAndAcrossIt) {
     EXPECT_NEAR(std::hypot(100 - place.along, place.across), 65, 1e-12);
 }
 
+// Each side of a train as a chart row lists it: "25 127 / 60 30".
+std::string Sides(const TrainSides& sides) {
+    std::string text;
+    for (const std::vector<std::int32_t>* side : {&sides.driven, &sides.driver}) {
+        if (side == &sides.driver)
+            text += " /";
+        for (const std::int32_t teeth : *side)
+            text += (text.empty() ? "" : " ") + std::to_string(teeth);
+    }
+    return text;
+}
+
+TEST(MountedOrder, EachSideFromTheDriverShaftOn) {
+    const auto mounted = [](std::int32_t d1, std::int32_t s1, std::int32_t s2, std::int32_t l,
+                            std::int32_t idler, std::int32_t s3 = 0, std::int32_t s4 = 0,
+                            std::int32_t idler2 = 0) {
+        Mounting m;
+        m.compound = s1 != 0 || s3 != 0;
+        m.driverShaft = d1;
+        m.studDriven = s1;
+        m.studDriver = s2;
+        m.leadscrew = l;
+        m.idler = idler;
+        m.stud2Driven = s3;
+        m.stud2Driver = s4;
+        m.idler2 = idler2;
+        m.studs = s3 != 0 || idler2 != 0 ? 2 : 1;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        Train train;
+        Mounting mounting;
+        std::string sides;
+    };
+    Train three = Compound(40, 50, 20, 30);
+    three.driven3 = 60;
+    three.driver3 = 25;
+    const Case cases[] = {
+        {"the train's own order", Compound(25, 127, 60, 30), mounted(60, 25, 30, 127, 0),
+         "25 127 / 60 30"},
+        {"the drivers swapped", Compound(25, 127, 30, 60), mounted(60, 25, 30, 127, 0),
+         "25 127 / 60 30"},
+        {"the driven gears swapped", Compound(127, 20, 30, 40), mounted(40, 20, 30, 127, 0),
+         "20 127 / 40 30"},
+        {"both sides swapped", Compound(60, 40, 20, 127), mounted(127, 40, 20, 60, 0),
+         "40 60 / 127 20"},
+        {"a simple train: its idler on neither side", Simple(127, 60), mounted(60, 0, 0, 127, 20),
+         "127 / 60"},
+        {"a simple train without a free idler", Simple(127, 60), mounted(60, 0, 0, 127, 0),
+         "127 / 60"},
+        {"three reductions, stud by stud", three, mounted(30, 50, 25, 40, 0, 60, 20),
+         "50 60 40 / 30 25 20"},
+        {"a pair on stud 1, an idler on stud 2", Compound(20, 35, 25, 56),
+         mounted(56, 20, 25, 35, 0, 0, 0, 45), "20 35 / 56 25"},
+        {"an idler on stud 1, the pair on stud 2", Compound(63, 20, 60, 56),
+         mounted(56, 0, 0, 63, 65, 20, 60), "20 63 / 56 60"},
+        {"a simple train with an idler on each stud", Simple(127, 40),
+         mounted(40, 0, 0, 127, 20, 0, 0, 25), "127 / 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Sides(MountedOrder(c.train, &c.mounting)), c.sides);
+    }
+    // Without a mounting the train's own order, whatever would go on the driver shaft.
+    EXPECT_EQ(Sides(MountedOrder(Compound(25, 127, 30, 60), nullptr)), "25 127 / 30 60");
+    EXPECT_EQ(Sides(MountedOrder(Simple(127, 60), nullptr)), "127 / 60");
+    EXPECT_EQ(Sides(MountedOrder(three, nullptr)), "40 50 60 / 20 30 25");
+}
+
 TEST(LengthText, RoundedToThreeDecimals) {
     EXPECT_EQ(LengthText(3.5, '.'), "3.5");
     EXPECT_EQ(LengthText(41.125, '.'), "41.125");
