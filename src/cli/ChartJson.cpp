@@ -25,8 +25,11 @@ Json TrainJson(const ChartRow& row) {
                {"ratio slot", t.ratioSlot},
                {"gearbox", GearboxSetting(row)},
                {"gear ratio", t.ratio},
-               {"cut", double(CutPitch(t, row.thread))},
-               {"error %", t.error}};
+               {"cut", double(CutPitch(t, row.thread))}};
+    // With several starts the lead the train is set for follows the pitch cut.
+    if (row.thread.starts > 1)
+        train["lead"] = double(CutLead(t, row.thread));
+    train["error %"] = t.error;
     if (row.thread.starts > 1)
         train["index"] = IndexJson(row.indexGear(), row.thread.starts);
     return train;
@@ -41,10 +44,12 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
     for (const ChartRow& row : rows) {
         Json entry{{"thread", row.thread.size},
                    {"unit", UnitName(row.thread)},
-                   {"name", row.thread.name.empty() ? Json(nullptr) : Json(row.thread.name)},
-                   {"note", ""},
-                   {"train", nullptr},
-                   {"fit", nullptr}};
+                   {"name", row.thread.name.empty() ? Json(nullptr) : Json(row.thread.name)}};
+        if (row.thread.starts > 1)
+            entry["starts"] = row.thread.starts;
+        entry["note"] = "";
+        entry["train"] = nullptr;
+        entry["fit"] = nullptr;
         if (!row.best) {
             // The row's text without a train: the fault, or none within the error or fitting.
             const std::vector<std::string> cells = ChartCells(row, maxErrorText, '.');

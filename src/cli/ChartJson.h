@@ -9,7 +9,9 @@
 //
 // "train" is null for a thread without one, whose "note" says why (as the CSV's note); "fit" is
 // null without a banjo; "name" is null for a thread given by its pitch or TPI. For threads of
-// several starts "cut" is the pitch cut and the train has "index" (IndexJson).
+// several starts the entry has "starts" after "name", "cut" is the pitch cut, and the train has
+// "lead" after it, the lead the train is set for (in the thread's unit), and "index"
+// (IndexJson); with one start there is neither "starts" nor "lead", and the cut is the lead.
 // With the count of gear changes down the chart (--fewest-changes), a "gear changes" field comes
 // before "threads".
 // "driven" and "driver" hold one gear each in a simple train, two in a compound one and three in

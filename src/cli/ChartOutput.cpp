@@ -53,6 +53,9 @@ void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorTex
         for (std::size_t c = 0; c < sized; ++c)
             width[c] = std::max(width[c], Columns(last[c]));
     }
+    const std::string starts = StartsHeading(ChartStarts(rows));
+    if (!starts.empty())
+        out.WriteLine(starts);
     WriteCells(headings, width, out);
     for (const std::vector<std::string>& row : cells)
         WriteCells(row, width, out);

@@ -19,7 +19,8 @@ namespace morrick {
 // over driftOver (or each thread's own length), and when the banjo is checked how the train is
 // mounted; "none within 1 %" (the max error as typed) where no
 // train is listed, NoneFits where none of those listed fits, the fault's text where the search
-// stopped. Numbers with the separator given.
+// stopped. Numbers with the separator given. Threads of several starts are said above the
+// headings (StartsHeading).
 void WriteChartText(std::span<const ChartRow> rows, std::string_view maxErrorText, char separator,
                     OutputBuffer& out, const std::optional<DriftLength>& driftOver = {});
 

@@ -16,6 +16,7 @@
 #include "WindowHabits.h"
 #include "WindowLook.h"
 #include "chart/ChartSheet.h"
+#include "chart/ChartText.h"
 #include "chart/FewestChanges.h"
 #include "chart/TrainCuts.h"
 #include "search/SuggestText.h"
@@ -445,9 +446,14 @@ void ChartWindow::ShowRankingStale() {
     gearPanel_->ShowStale(notice);
 }
 
+// The lathe's heading, then for threads of several starts what the trains are set for.
 QString ChartWindow::Heading() const {
-    return FromUtf8(
-        ChartHeading(fields_, lathe_ ? &lathe_->input : nullptr, DecimalSeparator(), gearChanges_));
+    std::string heading =
+        ChartHeading(fields_, lathe_ ? &lathe_->input : nullptr, DecimalSeparator(), gearChanges_);
+    const std::string starts = StartsHeading(ChartStarts(rows_));
+    if (!starts.empty())
+        heading += "  " + starts;
+    return FromUtf8(heading);
 }
 
 // The banjo's values as banjo.txt gives them, or empty fields without one.

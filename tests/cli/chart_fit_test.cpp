@@ -232,31 +232,36 @@ TEST_F(ChartFitTest, RowsListTheGearsAsTheyAreMounted) {
         more.insert(more.begin(), chart.begin(), chart.end());
         return Threadcalc(more);
     };
+    const std::string starts =
+        "Threads of 3 starts: each train is set for the lead, 3 x the pitch.";
     const std::vector<std::string> rows = {
-        "0.2 mm  25 127  60 20   A        0.5    0.2 mm  0        0 mm                     60 "
-        "teeth, 20 per start       60, stud 25/20, 127",
-        "0.6 mm  25 127  60 30   C        1      0.6 mm  0        0 mm                     60 "
-        "teeth, 20 per start       60, stud 25/30, 127",
-        "0.7 mm  25 127  70 30   C        1      0.7 mm  0        0 mm                     70 "
-        "teeth do not divide by 3  70, stud 25/30, 127"};
-    const std::string heading = "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift "
-                                "per 100 mm / 1 in  Index                        Mount";
-    test::ExpectOutcome(with({}), Lines({heading, rows[0], rows[1], rows[2]}), "", 0);
+        "0.2 mm  25 127  60 20   A        0.5    0.6 mm lead, 3 starts of 0.2 mm  0        0 mm   "
+        "                  60 teeth, 20 per start       60, stud 25/20, 127",
+        "0.6 mm  25 127  60 30   C        1      1.8 mm lead, 3 starts of 0.6 mm  0        0 mm   "
+        "                  60 teeth, 20 per start       60, stud 25/30, 127",
+        "0.7 mm  25 127  70 30   C        1      2.1 mm lead, 3 starts of 0.7 mm  0        0 mm   "
+        "                  70 teeth do not divide by 3  70, stud 25/30, 127"};
+    const std::string heading = "Thread  Driven  Driver  Gearbox  Ratio  Cuts                     "
+                                "        Error %  Drift per 100 mm / 1 in  Index                 "
+                                "       Mount";
+    test::ExpectOutcome(with({}), Lines({starts, heading, rows[0], rows[1], rows[2]}), "", 0);
     // The fewest changes take the same trains here, listed the same way.
     test::ExpectOutcome(with({"--fewest-changes"}),
-                        Lines({"2 gear changes", heading, rows[0], rows[1], rows[2]}), "", 0);
+                        Lines({"2 gear changes", starts, heading, rows[0], rows[1], rows[2]}), "",
+                        0);
 
     const Outcome csv = with({"--csv"});
     EXPECT_EQ(csv.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear "
                     "ratio,cut,error %,note,within,drift,drift unit,driver shaft,stud driven,stud "
-                    "driver,leadscrew,idler,stud distance,better unmounted train,why,starts,index",
+                    "driver,leadscrew,idler,stud distance,better unmounted train,why,starts,index,"
+                    "lead",
                     "0.2,mm,compound,25,127,60,20,1,A,0.5,0.2,0,,yes,0,mm per 100 mm,60,25,20,127,,"
-                    "73.5,,,3,\"60 teeth, 20 per start\"",
+                    "73.5,,,3,\"60 teeth, 20 per start\",0.6",
                     "0.6,mm,compound,25,127,60,30,3,C,1,0.6,0,,yes,0,mm per 100 mm,60,25,30,127,,"
-                    "78.5,,,3,\"60 teeth, 20 per start\"",
+                    "78.5,,,3,\"60 teeth, 20 per start\",1.8",
                     "0.7,mm,compound,25,127,70,30,3,C,1,0.7,0,,yes,0,mm per 100 mm,70,25,30,127,,"
-                    "78.5,,,3,70 teeth do not divide by 3"}));
+                    "78.5,,,3,70 teeth do not divide by 3,2.1"}));
 
     const nlohmann::json json = nlohmann::json::parse(with({"--json"}).out);
     std::vector<std::string> sides;
@@ -270,10 +275,11 @@ TEST_F(ChartFitTest, RowsListTheGearsAsTheyAreMounted) {
     // that indexes the starts first.
     const Outcome noFit = with({"--no-fit", "--threads", "0.6mm"});
     EXPECT_EQ(noFit.out,
-              Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / "
-                     "1 in  Index",
-                     "0.6 mm  25 127  30 60   C        1      0.6 mm  0        0 mm               "
-                     "      30 teeth, 10 per start"}));
+              Lines({starts,
+                     "Thread  Driven  Driver  Gearbox  Ratio  Cuts                             "
+                     "Error %  Drift per 100 mm / 1 in  Index",
+                     "0.6 mm  25 127  30 60   C        1      1.8 mm lead, 3 starts of 0.6 mm  0  "
+                     "      0 mm                     30 teeth, 10 per start"}));
 }
 
 // The sample machines, each a folder of its own: the mini-lathe's rows all fit its banjo, the

@@ -33,8 +33,14 @@ std::vector<std::string> Args(std::vector<std::string> front,
     return front;
 }
 
-constexpr const char* kHeading =
-    "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in  Index";
+constexpr const char* kHeading = "Thread  Driven  Driver  Gearbox  Ratio  Cuts                     "
+                                 "       Error %  Drift per 100 mm / 1 in  Index";
+
+// What a chart of several starts says above its headings.
+std::string StartsLine(int starts) {
+    const std::string n = std::to_string(starts);
+    return "Threads of " + n + " starts: each train is set for the lead, " + n + " x the pitch.";
+}
 
 TEST_F(StartsTest, ChartSearchesTheLeadAndPrefersADriverThatIndexes) {
     struct Case {
@@ -50,21 +56,24 @@ TEST_F(StartsTest, ChartSearchesTheLeadAndPrefersADriverThatIndexes) {
                 "9 TPI   45      35      1        1      9 TPI  0        0 thou"})},
         {"two starts: the one whose driver divides by 2",
          {"--gears", "45,35,36,28", "--threads", "18tpi", "--starts", "2"},
-         Lines({kHeading,
-                "18 TPI  36      28      1        1      18 TPI  0        0 thou                   "
-                "28 teeth, 14 per start"})},
+         Lines(
+             {StartsLine(2), kHeading,
+              "18 TPI  36      28      1        1      9 TPI lead, 2 starts of 18 TPI  0        0 "
+              "thou                   28 teeth, 14 per start"})},
         {"three starts: neither divides, and the row says so",
          {"--gears", "45,35,36,28", "--threads", "27tpi", "--starts", "3"},
-         Lines({kHeading,
-                "27 TPI  45      35      1        1      27 TPI  0        0 thou                   "
-                "35 teeth do not divide by 3"})},
+         Lines(
+             {StartsLine(3), kHeading,
+              "27 TPI  45      35      1        1      9 TPI lead, 3 starts of 27 TPI  0        0 "
+              "thou                   35 teeth do not divide by 3"})},
         // 30 x 60 / (35 x 40) is 9/7 as well: with two starts its 40 goes on the driver shaft,
         // and it comes before the simpler 45/35, which cannot index them.
         {"an indexing compound train before a simple one, its indexing driver first",
          {"--gears", "45,35,30,60,40", "--threads", "18tpi", "--starts", "2"},
-         Lines({kHeading,
-                "18 TPI  30 60   40 35   1        1      18 TPI  0        0 thou                   "
-                "40 teeth, 20 per start"})},
+         Lines(
+             {StartsLine(2), kHeading,
+              "18 TPI  30 60   40 35   1        1      9 TPI lead, 2 starts of 18 TPI  0        0 "
+              "thou                   40 teeth, 20 per start"})},
         {"one start: the simple train",
          {"--gears", "45,35,30,60,40", "--threads", "9tpi"},
          Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %  Drift per 100 mm / 1 in",
@@ -72,18 +81,21 @@ TEST_F(StartsTest, ChartSearchesTheLeadAndPrefersADriverThatIndexes) {
         {"the nearest train outside the error says how it indexes",
          {"--gears", "45,35,36,28", "--threads", "18.1tpi", "--starts", "2", "--max-error",
           "0.001"},
-         Lines({"Thread    Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per 100 mm / 1 "
+         Lines({StartsLine(2),
+                "Thread    Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per 100 mm / 1 "
                 "in  Index",
-                "18.1 TPI  none within 0.001 %; nearest: 36 / 28, gearbox 1, cuts 18 TPI, error "
-                "0.552 %, drift +5.56 thou, index: 28 teeth, 14 per start"})},
-        // A lead of 1.5 mm, 127/60 on an 8 TPI leadscrew: the metric row names the pitch it
-        // cuts, not the lead.
-        {"a metric thread cuts its pitch",
+                "18.1 TPI  none within 0.001 %; nearest: 36 / 28, gearbox 1, cuts 9 TPI lead, 2 "
+                "starts of 18 TPI, error 0.552 %, drift +5.56 thou, index: 28 teeth, 14 per "
+                "start"})},
+        // A lead of 1.5 mm, 127/60 on an 8 TPI leadscrew: the metric row names the lead the
+        // train is set for, then the pitch of each start.
+        {"a metric thread: the lead, then its pitch",
          {"--gears", "127,60", "--threads", "0.75mm", "--starts", "2", "--lead", "8"},
-         Lines({"Thread   Driven  Driver  Gearbox  Ratio  Cuts     Error %  Drift per 100 mm / 1 "
-                "in  Index",
-                "0.75 mm  127     60      1        1      0.75 mm  0        0 mm                 "
-                "    60 teeth, 30 per start"})},
+         Lines({StartsLine(2),
+                "Thread   Driven  Driver  Gearbox  Ratio  Cuts                              Error "
+                "%  Drift per 100 mm / 1 in  Index",
+                "0.75 mm  127     60      1        1      1.5 mm lead, 2 starts of 0.75 mm  0     "
+                "   0 mm                     60 teeth, 30 per start"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,18 +111,33 @@ TEST_F(StartsTest, CsvAndJsonCarryTheStartsAndTheIndex) {
         Threadcalc(Args({"chart", "--csv", "--threads", "18tpi,27tpi", "--starts", "2"}, lathe));
     EXPECT_EQ(csv.out,
               Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear "
-                    "ratio,cut,error %,note,within,drift,drift unit,starts,index",
+                    "ratio,cut,error %,note,within,drift,drift unit,starts,index,lead",
                     "18,TPI,simple,36,,28,,1,1,1,18,0,,yes,0,thou per 1 in,2,\"28 teeth, 14 per "
-                    "start\"",
+                    "start\",9",
                     "27,TPI,compound,45,36,28,35,1,1,1,23.1428571428571,14.2857142857143,none "
-                    "within 1 %,no,166.666666666667,thou per 1 in,2,\"28 teeth, 14 per start\""}));
+                    "within 1 %,no,166.666666666667,thou per 1 in,2,\"28 teeth, 14 per "
+                    "start\",11.5714285714286"}));
 
-    const Outcome json =
-        Threadcalc(Args({"chart", "--json", "--threads", "18tpi", "--starts", "2"}, lathe));
-    const auto train = nlohmann::json::parse(json.out)["threads"][0]["train"];
-    EXPECT_EQ(train["cut"], 18);
-    EXPECT_EQ(train["index"].dump(),
-              R"({"gear":28,"per start":14,"starts":2,"text":"28 teeth, 14 per start"})");
+    // The entry gives its starts after its name, and the train the lead it is set for after the
+    // pitch cut; the nearest train outside the error the same.
+    const Outcome json = Threadcalc(Args(
+        {"chart", "--json", "--threads", "18tpi,18.1tpi", "--starts", "2", "--max-error", "0.001"},
+        lathe));
+    const auto threads = nlohmann::ordered_json::parse(json.out)["threads"];
+    EXPECT_EQ(threads[0].dump(),
+              R"({"thread":18.0,"unit":"TPI","name":null,"starts":2,"note":"","train":)"
+              R"({"compound":false,"driven":[36],"driver":[28],"ratio slot":1,"gearbox":"1",)"
+              R"("gear ratio":1.0,"cut":18.0,"lead":9.0,"error %":0.0,"index":{"starts":2,)"
+              R"("gear":28,"per start":14,"text":"28 teeth, 14 per start"}},"fit":null})");
+    EXPECT_EQ(threads[1]["starts"], 2);
+    EXPECT_EQ(threads[1]["nearest"]["cut"], 18);
+    EXPECT_EQ(threads[1]["nearest"]["lead"], 9);
+    // A metric lead is the pitch times the starts: 127/60 on an 8 TPI leadscrew cuts 1.5 mm.
+    const Outcome metric = Threadcalc({"chart", "--json", "--lead", "8", "--ratios", "1", "--gears",
+                                       "127,60", "--threads", "0.75mm", "--starts", "2"});
+    const auto train = nlohmann::json::parse(metric.out)["threads"][0]["train"];
+    EXPECT_EQ(train["cut"], 0.75);
+    EXPECT_EQ(train["lead"], 1.5);
     const Outcome odd =
         Threadcalc(Args({"chart", "--json", "--threads", "27tpi", "--starts", "3"}, lathe));
     EXPECT_EQ(nlohmann::json::parse(odd.out)["threads"][0]["train"]["index"].dump(),
@@ -127,6 +154,10 @@ TEST_F(StartsTest, OneStartLeavesEveryChartAsItWas) {
         const Outcome one = Threadcalc(Args(args, {"--starts", "1"}));
         EXPECT_EQ(one.out, plain.out) << ::testing::PrintToString(form);
         EXPECT_EQ(plain.out.find("ndex"), std::string::npos) << ::testing::PrintToString(form);
+        // Nor the lead: with one start the value cut is the lead.
+        for (const char* lead : {",lead", "\"lead\"", " lead", "starts"})
+            EXPECT_EQ(plain.out.find(lead), std::string::npos)
+                << lead << " " << ::testing::PrintToString(form);
     }
 }
 

@@ -317,6 +317,14 @@ void ChartWindowTest::rowsEqualThreadcalcChart_data() {
         << "Inch"
         << "" << QStringList{"chart", "--max-error", "0.05", "--threads", "inch", "--starts", "2"}
         << true << 2;
+    // The 0.6 mm and 0.7 mm trains are found with the 30 first and mounted with it on the stud.
+    QTest::newRow("3 starts on the sample banjo, the gears as mounted")
+        << "8" << false << "0.5"
+        << "Typed list"
+        << "0.2mm,0.6mm,0.7mm"
+        << QStringList{"chart", "--max-error", "0.5", "--threads", "0.2mm,0.6mm,0.7mm", "--starts",
+                       "3"}
+        << true << 3;
 }
 
 void ChartWindowTest::rowsEqualThreadcalcChart() {
@@ -350,9 +358,20 @@ void ChartWindowTest::rowsEqualThreadcalcChart() {
     std::vector<std::string> argTexts;
     for (const QString& arg : args)
         argTexts.push_back(arg.toStdString());
-    const QStringList lines =
+    QStringList lines =
         Threadcalc({argTexts.begin(), argTexts.end()}).split('\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() > 1);
+    // Several starts are said above the headings, and the window's heading ends with it.
+    const QString heading = Find<QLabel>(chart, "chartHeading")->text();
+    if (starts != 1) {
+        const QString said = lines.takeFirst();
+        QCOMPARE(said,
+                 QString("Threads of %1 starts: each train is set for the lead, %1 x the pitch.")
+                     .arg(starts));
+        QVERIFY2(heading.endsWith(" %.  " + said), qPrintable(heading));
+    } else {
+        QVERIFY2(!heading.contains("starts"), qPrintable(heading));
+    }
     QStringList headings;
     for (int c = 0; c < Table()->columnCount(); ++c)
         headings << Table()->horizontalHeaderItem(c)->text();

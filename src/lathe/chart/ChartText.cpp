@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "chart/NearMiss.h"
+#include "threads/ThreadInput.h"
 
 #include <algorithm>
 #include <array>
@@ -46,6 +47,22 @@ std::string SideText(const std::vector<std::int32_t>& side, char separator) {
     return text;
 }
 
+// A figure cut for the thread as a cell shows it, with the thread's unit: "1.5 mm", "8 TPI".
+std::string CutFigure(Extended value, const ChartThread& thread, char separator) {
+    return ChartFigure(FormatGeneral(value, separator), separator) +
+           (thread.metric ? " mm" : " TPI");
+}
+
+// What a train cuts for the thread: its pitch, and with several starts the lead the train is
+// set for first.
+std::string CutText(const Train& t, const ChartThread& thread, char separator) {
+    const std::string pitch = CutFigure(CutPitch(t, thread), thread, separator);
+    if (thread.starts <= 1)
+        return pitch;
+    return CutFigure(CutLead(t, thread), thread, separator) + " lead, " +
+           std::to_string(thread.starts) + " starts of " + pitch;
+}
+
 // The cells of a row's train (the best or the nearest); a row without one has only its thread
 // cell.
 Cells RowCells(const ChartRow& row, char separator) {
@@ -59,8 +76,7 @@ Cells RowCells(const ChartRow& row, char separator) {
     cells[kDriver] = SideText(sides.driver, separator);
     cells[kGearbox] = GearboxSetting(row);
     cells[kRatio] = FormatGeneral(t.ratio, separator);
-    cells[kCuts] = ChartFigure(FormatGeneral(CutPitch(t, row.thread), separator), separator) +
-                   (row.thread.metric ? " mm" : " TPI");
+    cells[kCuts] = CutText(t, row.thread, separator);
     cells[kError] = ChartFigure(FormatGeneral(t.error, separator), separator);
     cells[kDrift] = DriftText(Drift(t, row.thread, row.driftOver), row.thread.metric, separator);
     if (row.thread.starts > 1)
@@ -163,6 +179,20 @@ std::vector<std::string> ChartCells(const ChartRow& row, std::string_view maxErr
     return shown;
 }
 
+std::int32_t ChartStarts(std::span<const ChartRow> rows) {
+    std::int32_t starts = 1;
+    for (const ChartRow& row : rows)
+        starts = std::max(starts, row.thread.starts);
+    return starts;
+}
+
+std::string StartsHeading(std::int32_t starts) {
+    if (starts <= 1)
+        return {};
+    const std::string n = std::to_string(starts);
+    return "Threads of " + n + " starts: each train is set for the lead, " + n + " x the pitch.";
+}
+
 bool Indexed(std::span<const ChartRow> rows) {
     return std::any_of(rows.begin(), rows.end(),
                        [](const ChartRow& r) { return r.thread.starts > 1; });
@@ -240,6 +270,8 @@ std::string CsvHeader(const CsvColumns& columns) {
         header += kChartCsvIndexHeader;
     if (columns.named)
         header += kChartCsvNameHeader;
+    if (columns.indexed)
+        header += kChartCsvLeadHeader;
     return header;
 }
 
@@ -309,6 +341,8 @@ std::vector<std::string> CsvFields(const ChartRow& row, const CsvColumns& column
     }
     if (columns.named)
         fields.push_back(row.thread.name);
+    if (columns.indexed)
+        fields.push_back(row.train() ? CsvNumber(CutLead(*row.train(), row.thread)) : "");
     if (columns.three) {
         const TrainSides sides = row.sides();
         const bool third = sides.driven.size() == 3;

@@ -22,6 +22,15 @@ namespace morrick {
 std::vector<std::string> ChartHeadings(bool mounts, bool betterTrains = false,
                                        std::string_view drift = {}, bool index = false);
 
+// The most starts of the rows' threads: the starts of the chart (1 for no rows).
+std::int32_t ChartStarts(std::span<const ChartRow> rows);
+
+// What a chart of threads of several starts says above its rows, so that a reader of the sheet
+// knows each train is set for the lead: "Threads of 3 starts: each train is set for the lead, 3 x
+// the pitch."; "" for one start. The text chart starts with it, and the chart window ends its
+// heading with it (ChartHeading leaves the starts out).
+std::string StartsHeading(std::int32_t starts);
+
 // Whether the rows are of threads of several starts (then they show the Index).
 bool Indexed(std::span<const ChartRow> rows);
 
@@ -42,7 +51,9 @@ std::string BetterTrainNote(const ChartRow& row, char separator);
 // error as the result lines show them (cut to 5 characters), its drift (DriftText) over the row's
 // length, numbers with the separator given, for a thread of several starts how they are indexed
 // (IndexText with the row's indexGear: "56 teeth, 14 per start"), and the mounting when the banjo
-// is checked. The value cut is the pitch (CutPitch), as the thread is named. A row
+// is checked. The value cut is the pitch (CutPitch), as the thread is named; with several
+// starts the lead the train is set for (CutLead) comes first: "4.5 mm lead, 3 starts of 1.5 mm",
+// "4 TPI lead, 2 starts of 8 TPI". A row
 // without a train within the error has two cells: its thread and "none within 1 %" (the max error
 // as typed), NoneFits where none of those listed fits, or the fault's text where the search
 // stopped; then "; nearest: " and the nearest train ("nearest: 20 70 / 30 65, gearbox A, cuts 11.48
@@ -81,7 +92,8 @@ std::string NoneWithin(std::string_view maxErrorText);
 // train's, says so), the second stud's columns (kChartCsvStud2Header) follow the better train's;
 // with one stud they are left out, and the CSV is as it always was. For threads of several starts
 // the next two columns give the starts and how they are indexed (IndexText; empty without a
-// train). When any thread has a name, its column comes last.
+// train). When any thread has a name, its column comes next; for threads of several starts the
+// lead (kChartCsvLeadHeader) comes last of all.
 std::string ChartCsv(std::span<const ChartRow> rows, std::string_view maxErrorText);
 
 inline constexpr std::string_view kChartCsvHeader =
@@ -102,6 +114,11 @@ inline constexpr std::string_view kChartCsvBetterHeader = ",better unmounted tra
 
 // The columns that come last for threads of several starts.
 inline constexpr std::string_view kChartCsvIndexHeader = ",starts,index";
+
+// The column after all others for threads of several starts: the lead the train is set for, in
+// the thread's unit (the pitch, `cut`, times the starts in mm, over them in TPI); empty without
+// a train. Last, so that a reader of the columns before finds them where they were.
+inline constexpr std::string_view kChartCsvLeadHeader = ",lead";
 
 // The last column when a row's thread has a name ("M10", "1/4-20 UNC"): the name, empty for a
 // thread given by its pitch or TPI.
