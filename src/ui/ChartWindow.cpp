@@ -396,7 +396,12 @@ void ChartWindow::ShowTrain(const Train& train, const QString& remark) {
         lathe_ ? std::span<const std::int32_t>(lathe_->input.gears)
                : std::span<const std::int32_t>();
     TrainLayout layout = TrainDrawing(train, gears, Banjo(), DecimalSeparator());
-    QString caption = TrainCaption(train, layout, BanjoState());
+    // The caption lists the gears as the drawing mounts them, as the chart's rows do.
+    std::optional<Mounting> mounted;
+    if (Banjo() != nullptr)
+        mounted = FitTrain(train, gears, *Banjo()).last();
+    QString caption =
+        TrainCaption(MountedOrder(train, mounted ? &*mounted : nullptr), layout, BanjoState());
     if (!remark.isEmpty())
         caption += "\n" + remark;
     chartPanel_->Drawing().View().Show(std::move(layout), caption);

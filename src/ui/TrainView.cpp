@@ -102,11 +102,12 @@ QRectF ClearestBox(const std::vector<QRectF>& candidates, const DrawnTrain& draw
 
 } // namespace
 
-QString TrainCaption(const Train& train, const TrainLayout& layout, BanjoFileState banjo) {
-    QString text =
-        QString("Driven %1, driver %2")
-            .arg(QString::fromStdString(SideTeeth(train.driven1, train.driven2, train.driven3)))
-            .arg(QString::fromStdString(SideTeeth(train.driver1, train.driver2, train.driver3)));
+QString TrainCaption(const TrainSides& sides, const TrainLayout& layout, BanjoFileState banjo) {
+    const auto side = [](const std::vector<std::int32_t>& teeth) {
+        const auto at = [&](std::size_t i) { return i < teeth.size() ? teeth[i] : 0; };
+        return QString::fromStdString(SideTeeth(at(0), at(1), at(2)));
+    };
+    QString text = QString("Driven %1, driver %2").arg(side(sides.driven)).arg(side(sides.driver));
     if (layout.onLathe)
         return text + (layout.clashes.empty() ? ": as mounted on the lathe"
                                               : ": cannot be mounted this way");

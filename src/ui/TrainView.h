@@ -3,6 +3,7 @@
 // with its reason. The same painting serves the screen, PDF and SVG.
 #pragma once
 
+#include "mount/Fit.h"
 #include "mount/TrainLayout.h"
 
 #include <QPointF>
@@ -47,9 +48,10 @@ QString TrainText(const TrainLayout& layout, const QString& caption);
 // What is known of banjo.txt where a train is drawn: read, not there, or there but not read.
 enum class BanjoFileState { Read, Missing, Unreadable };
 
-// What a drawing of the train says it shows: "Driven 40 50, driver 20 60: ...". A train not on
-// the lathe says why: no banjo.txt, or one that could not be read.
-QString TrainCaption(const Train& train, const TrainLayout& layout, BanjoFileState banjo);
+// What a drawing of the train says it shows: "Driven 40 50, driver 20 60: ...", each side as
+// given (MountedOrder: as mounted on the lathe, where the drawing mounts it). A train not on the
+// lathe says why: no banjo.txt, or one that could not be read.
+QString TrainCaption(const TrainSides& sides, const TrainLayout& layout, BanjoFileState banjo);
 
 class TrainView final : public QWidget {
     Q_OBJECT

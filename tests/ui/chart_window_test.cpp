@@ -723,13 +723,15 @@ void ChartWindowTest::drawingSaysWhatTheBanjoCost() {
         Table()->selectRow(row);
         return Find<TrainView>(chart, "trainDrawing")->Caption();
     };
-    QCOMPARE(caption(0), "Driven 25 55, driver 60 65: as mounted on the lathe\nNearest train, "
+    QCOMPARE(caption(0), "Driven 55 25, driver 60 65: as mounted on the lathe\nNearest train, "
                          "outside the error of 0.05 %. Better: " +
                              better + ".");
-    QCOMPARE(caption(1), "Driven 20 127, driver 40 70: as mounted on the lathe\nBetter: exact "
+    QCOMPARE(caption(1), "Driven 20 127, driver 70 40: as mounted on the lathe\nBetter: exact "
                          "with 127 / 70, which does not fit: driver gear 70 fouls leadscrew gear "
                          "127 by 1.5 mm.");
     QCOMPARE(caption(2), QString("Driven 127, driver 60: as mounted on the lathe"));
+    // As the row lists them.
+    QCOMPARE(Row(1).mid(1, 2), (QStringList{"20 127", "70 40"}));
 }
 
 void ChartWindowTest::banjoForm() {
