@@ -118,6 +118,19 @@ TEST_F(StartsTest, CsvAndJsonCarryTheStartsAndTheIndex) {
                     "within 1 %,no,166.666666666667,thou per 1 in,2,\"28 teeth, 14 per "
                     "start\",11.5714285714286"}));
 
+    // The lead comes after every other column, a thread's name among them; the nearest train
+    // outside the error gives its lead too.
+    const Outcome named =
+        Threadcalc({"chart", "--csv", "--lead", "8", "--ratios", "1", "--gears", "127,60",
+                    "--threads", "M5,0.75mm", "--starts", "2", "--max-error", "0.001"});
+    EXPECT_EQ(named.out,
+              Rows({"thread,unit,kind,driven 1,driven 2,driver 1,driver 2,ratio slot,gearbox,gear "
+                    "ratio,cut,error %,note,within,drift,drift unit,starts,index,name,lead",
+                    "0.8,mm,simple,127,,60,,1,1,1,0.75,6.66666666666667,none within 0.001 "
+                    "%,no,-6.25,mm per 100 mm,2,\"60 teeth, 30 per start\",M5,1.5",
+                    "0.75,mm,simple,127,,60,,1,1,1,0.75,0,,yes,0,mm per 100 mm,2,\"60 teeth, 30 "
+                    "per start\",,1.5"}));
+
     // The entry gives its starts after its name, and the train the lead it is set for after the
     // pitch cut; the nearest train outside the error the same.
     const Outcome json = Threadcalc(Args(
