@@ -112,7 +112,7 @@ inline constexpr std::string_view kChartCsvMountHeader =
 // The columns that follow the mounting's: a better train than the row's, which does not fit.
 inline constexpr std::string_view kChartCsvBetterHeader = ",better unmounted train,why";
 
-// The columns that come last for threads of several starts.
+// The columns for threads of several starts, after the mounting's: the starts and their index.
 inline constexpr std::string_view kChartCsvIndexHeader = ",starts,index";
 
 // The column after all others for threads of several starts: the lead the train is set for, in
