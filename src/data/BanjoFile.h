@@ -144,10 +144,6 @@ std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path);
 // The same rules on the text of a file, named path in the messages.
 BanjoGeometry ReadBanjoText(std::string_view bytes, std::string_view path);
 
-// A message's quotation of a text from a file: 'mod\x1Bule'. Control bytes (C0, DEL) and bytes
-// that are not UTF-8 show as \xNN, C1 controls and the marks that reorder text as \uXXXX.
-std::string QuotedText(std::string_view text);
-
 // The larger files are not banjo files, and are not read.
 inline constexpr std::size_t kBanjoFileLimit = 1 << 20;
 

@@ -5,6 +5,7 @@
 #include "Failure.h"
 #include "GearSearch.h"
 #include "NumberText.h"
+#include "ShownText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -356,8 +357,8 @@ ChartThread ReadEntry(std::string_view entry, char separator) {
     bool worm = false;
     const std::size_t unit = UnitLength(entry, metric, worm);
     if (unit == 0)
-        throw ThreadListError("entry '" + std::string(entry) +
-                              "' needs its unit: mm, tpi, mod or dp, as in 1.25mm, 11tpi, 1.5mod "
+        throw ThreadListError("entry " + QuotedText(entry) +
+                              " needs its unit: mm, tpi, mod or dp, as in 1.25mm, 11tpi, 1.5mod "
                               "or 20dp");
     const std::string_view number =
         TrimTrailingSpaces(entry).substr(0, TrimTrailingSpaces(entry).size() - unit);
@@ -365,11 +366,11 @@ ChartThread ReadEntry(std::string_view entry, char separator) {
     try {
         size = ParseReal(number, separator);
     } catch (const Failure& failure) {
-        throw ThreadListError("entry '" + std::string(entry) + "': " + failure.what());
+        throw ThreadListError("entry " + QuotedText(entry) + ": " + failure.what());
     }
     if (!(size > 0))
-        throw ThreadListError("entry '" + std::string(entry) +
-                              "': a thread's pitch or TPI must be above 0");
+        throw ThreadListError("entry " + QuotedText(entry) +
+                              ": a thread's pitch or TPI must be above 0");
     return {size, metric, worm};
 }
 
@@ -540,7 +541,7 @@ std::vector<ChartThread> ParseThreadList(std::string_view list, char separator) 
         if (!open && UnitLength(piece, unitMetric, unitWorm) == 0 && LooksLikeThreadName(piece)) {
             const std::optional<ChartThread> named = FindNamedThread(piece);
             if (!named)
-                throw ThreadListError("entry '" + std::string(piece) + "': unknown thread");
+                throw ThreadListError("entry " + QuotedText(piece) + ": unknown thread");
             threads.push_back(*named);
             continue;
         }
