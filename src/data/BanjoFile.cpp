@@ -516,6 +516,18 @@ std::string DriverGearsText(const std::vector<ToothRange>& ranges) {
     return text;
 }
 
+std::string DriverGearsSetText(const std::vector<ToothRange>& ranges) {
+    std::vector<ToothRange> set;
+    for (const ToothRange& range : ranges) {
+        const bool given = std::any_of(set.begin(), set.end(), [&](const ToothRange& before) {
+            return before.first <= range.first && range.last <= before.last;
+        });
+        if (!given)
+            set.push_back(range);
+    }
+    return DriverGearsText(set);
+}
+
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts) {
     BanjoGeometry geometry;
     for (std::size_t e = 0; e < kEntries.size(); ++e) {

@@ -134,6 +134,32 @@ TEST_F(DataDirTest, BanjoFileOptionalMachineNames) {
     }
 }
 
+// A message says the set of teeth the driver shaft takes: a count or run that those before it
+// already give is said once; the file and a save keep the value as written.
+TEST(DriverGearsSetText, SaysEachToothCountOnce) {
+    struct Case {
+        const char* driverGears;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"56,56,56", "56"},
+        {"40,56", "40,56"},
+        {"56,40,56,40", "56,40"},
+        {"30..81,40", "30..81"},
+        {"30..81,30..81", "30..81"},
+        {"56,30..81", "56,30..81"},
+        {"40..50,45..60", "40..50,45..60"},
+        {"40..50,45", "40..50"},
+        {"45,40..50,45", "45,40..50"},
+    };
+    for (const Case& c : cases) {
+        const BanjoGeometry g = ReadBanjoText(
+            std::string(kSmallLatheText) + "driver-gears = " + c.driverGears + "\n", kBanjoFile);
+        EXPECT_EQ(DriverGearsSetText(g.driverGears), c.said) << c.driverGears;
+        EXPECT_EQ(DriverGearsText(g.driverGears), c.driverGears);
+    }
+}
+
 struct BadCase {
     std::string replaced; // the line of kSmallLatheText replaced ("" to add a line at the end)
     std::string with;
