@@ -309,7 +309,7 @@ FileText ReadFileText(const std::string& name) {
         }
         if (failure.code() == kFileNotFound)
             return text;
-        throw Failure(ReadableText(name) + ": " + failure.what());
+        throw Failure(ReadableText(name) + ": " + IoErrorInWords(failure.code()));
     }
     try {
         struct stat st;
@@ -327,7 +327,7 @@ FileText ReadFileText(const std::string& name) {
         if (::stat(name.c_str(), &st) == 0)
             text.stamp.modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     } catch (const IoFailure& failure) {
-        throw Failure(ReadableText(name) + ": " + failure.what());
+        throw Failure(ReadableText(name) + ": " + IoErrorInWords(failure.code()));
     }
     return text;
 }
@@ -435,7 +435,7 @@ void WriteFile(const std::string& name, std::string_view bytes, Links links) {
         WriteBytesAsTheyAre(file, bytes);
         Close(file);
     } catch (const IoFailure& failure) {
-        throw Failure(ReadableText(name) + ": " + failure.what());
+        throw Failure(ReadableText(name) + ": " + IoErrorInWords(failure.code()));
     }
 }
 

@@ -517,10 +517,33 @@ TEST_F(DataDirTest, FailedBanjoSaveKeepsTheOldFile) {
                                              {FileOp::Close, 2}, {FileOp::Rename, 1}};
     for (const auto& [op, nth] : faults) {
         InjectFileFault(op, nth, ENOSPC);
-        EXPECT_FAILURE(SaveBanjoFile(kBanjoFile, BanjoGeometry{}), "banjo.txt: I/O error 112");
+        EXPECT_FAILURE(SaveBanjoFile(kBanjoFile, BanjoGeometry{}),
+                       "banjo.txt: I/O error 112 (the disk is full)");
         EXPECT_EQ(ReadBytes(kBanjoFile), kSmallLatheText);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{kBanjoFile});
     }
+}
+
+// A full disk (or quota) is named in words beside its number; every other code as the data
+// files' messages give it.
+TEST_F(DataDirTest, FailedBanjoSaveNamesAFullDiskInWords) {
+    WriteBytes(kBanjoFile, kSmallLatheText);
+    const std::pair<int, const char*> errors[] = {
+        {ENOSPC, "banjo.txt: I/O error 112 (the disk is full)"},
+        {EDQUOT, "banjo.txt: I/O error 112 (the disk is full)"},
+        {EIO, "banjo.txt: I/O error 1117"},
+        {EACCES, "banjo.txt: File access denied"},
+        {ENOMEM, "banjo.txt: I/O error 8"},
+    };
+    for (const auto& [error, message] : errors) {
+        InjectFileFault(FileOp::Write, 1, error);
+        EXPECT_FAILURE(SaveBanjoFile(kBanjoFile, BanjoGeometry{}), message);
+        InjectFileFault(FileOp::Read, 1, error);
+        EXPECT_FAILURE(ReadBanjoFile(kBanjoFile), message);
+    }
+    EXPECT_EQ(ReadBytes(kBanjoFile), kSmallLatheText);
+    // The data files keep the error box's text.
+    EXPECT_EQ(IoErrorMessage(IoErrorCode(ENOSPC)), "I/O error 112");
 }
 
 } // namespace
