@@ -1,4 +1,5 @@
 #include "NumberText.h"
+#include "ShownText.h"
 
 #include "ExtendedParts.h"
 
@@ -33,7 +34,7 @@ char UsableDecimalSeparator(std::string_view localePoint) {
 
 std::int32_t ParseInteger(std::string_view text) {
     const auto fail = [&]() -> std::int32_t {
-        throw Failure("'" + std::string(text) + "' is not a valid integer value");
+        throw Failure(QuotedText(text) + " is not a valid integer value");
     };
     const std::size_t n = text.size();
     std::size_t p = 0;
@@ -124,7 +125,7 @@ Extended DecimalValue(const DecimalNumber& number) {
 
 double ParseReal(std::string_view text, char separator) {
     const auto fail = [&]() -> double {
-        throw Failure("'" + std::string(text) + "' is not a valid floating point value");
+        throw Failure(QuotedText(text) + " is not a valid floating point value");
     };
     std::size_t p = 0;
     while (p < text.size() && text[p] == ' ')

@@ -5,6 +5,7 @@
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
+#include "ShownText.h"
 #include "TypedTrain.h"
 #include "mount/ClashText.h"
 #include "mount/MountingJson.h"
@@ -157,7 +158,7 @@ void WriteTrainFit(const Train& train, const TrainFit& fit, std::string_view ban
     WriteMountingsTried(train, fit, separator, out);
     out.WriteLine("");
     if (!fit.fits()) {
-        out.WriteLine("It cannot be mounted on the banjo of " + std::string(banjoFile) + ".");
+        out.WriteLine("It cannot be mounted on the banjo of " + ReadableText(banjoFile) + ".");
         return;
     }
     out.WriteLine("Mount it so:");
@@ -191,7 +192,7 @@ int RunFitCommand(std::span<const std::string_view> args, int outFd, int errFd, 
             if (train.reductions() == 3 && banjo.studs < 2) {
                 WriteMessage(errFd, ErrorMessage("three driven and three driver gears need a "
                                                  "banjo with two studs (studs = 2 in " +
-                                                 options.lathe.banjoFile + ")") +
+                                                 ReadableText(options.lathe.banjoFile) + ")") +
                                         "\n");
                 return kExitUsage;
             }

@@ -3,6 +3,7 @@
 #include "CommaText.h"
 #include "Failure.h"
 #include "NumberText.h"
+#include "ShownText.h"
 #include "threads/ThreadSeries.h"
 
 #include <algorithm>
@@ -54,8 +55,10 @@ UsageError LongOptionError(std::string_view arg, std::span<const OptionSpec> opt
         if (!name.empty() && option.name.starts_with(name))
             starting += (starting.empty() ? " --" : ", --") + std::string(option.name);
     if (!starting.empty())
-        return UsageError("option '--" + std::string(name) + "' is ambiguous:" + starting);
-    return UsageError("unknown option '--" + std::string(name) + "'" + OptionHint(name, options));
+        return UsageError("option " + QuotedText("--" + std::string(name)) +
+                          " is ambiguous:" + starting);
+    return UsageError("unknown option " + QuotedText("--" + std::string(name)) +
+                      OptionHint(name, options));
 }
 
 // getopt_long's tables for the options: each long option's name (the copies kept here) with
@@ -120,7 +123,8 @@ void ParseOptions(std::span<const std::string_view> args, std::span<const Option
                 std::string(options[static_cast<std::size_t>(optopt - kFirstLongOption)].name) +
                 "' takes no value");
         } else if (got == '?' && optopt != 0) {
-            throw UsageError("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+            throw UsageError("unknown option " +
+                             QuotedText("-" + std::string(1, static_cast<char>(optopt))));
         } else if (got == '?') {
             // A long option's argument that is not one; getopt_long has gone past it.
             throw LongOptionError(argv[optind - 1], options);
@@ -131,7 +135,8 @@ void ParseOptions(std::span<const std::string_view> args, std::span<const Option
         }
     }
     if (optind < argc)
-        throw UsageError("unexpected argument '" + texts[static_cast<std::size_t>(optind)] + "'");
+        throw UsageError("unexpected argument " +
+                         QuotedText(texts[static_cast<std::size_t>(optind)]));
 }
 
 std::string_view NearestName(std::string_view text, std::span<const std::string_view> names) {
@@ -207,7 +212,7 @@ void SetRatioCount(LatheSource& o, const std::optional<std::string>& count) {
 
 // "FROM..TO", each read as a gear field is.
 void ReadTeethRange(std::string_view range, std::int32_t& fewest, std::int32_t& most) {
-    const std::string bad = "--teeth '" + std::string(range) + "': ";
+    const std::string bad = "--teeth " + QuotedText(range) + ": ";
     const std::size_t dots = range.find("..");
     if (dots == range.npos)
         throw UsageError(bad + "give the range as FROM..TO, as in 12..127");
@@ -230,7 +235,7 @@ void ReadTeethRange(std::string_view range, std::int32_t& fewest, std::int32_t& 
 std::vector<std::int32_t> ReadTrainGears(std::string_view option, std::string_view list) {
     std::vector<std::int32_t> teeth;
     for (const std::string_view text : SplitAtCommas(list)) {
-        const std::string bad = "--" + std::string(option) + " '" + std::string(text) + "': ";
+        const std::string bad = "--" + std::string(option) + " " + QuotedText(text) + ": ";
         try {
             teeth.push_back(ParseInteger(text));
         } catch (const Failure& failure) {
@@ -267,7 +272,7 @@ void CheckTrainGears(const std::vector<std::int32_t>& driven,
 } // namespace
 
 std::int32_t ReadStarts(std::string_view text) {
-    const std::string bad = "--starts '" + std::string(text) + "': ";
+    const std::string bad = "--starts " + QuotedText(text) + ": ";
     std::int32_t starts = 0;
     try {
         starts = ParseInteger(text);
@@ -334,8 +339,8 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
         options.push_back({"over", true, [&](std::string_view length) {
                                o.driftOver = ParseDriftLength(length, separator);
                                if (!o.driftOver)
-                                   throw UsageError("--over '" + std::string(length) +
-                                                    "' is not a length such as 50mm or 2in");
+                                   throw UsageError("--over " + QuotedText(length) +
+                                                    " is not a length such as 50mm or 2in");
                            }});
     }
     ParseOptions(args, options);

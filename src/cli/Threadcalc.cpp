@@ -6,6 +6,7 @@
 #include "ExitStatus.h"
 #include "FitCommand.h"
 #include "Options.h"
+#include "ShownText.h"
 
 #include <algorithm>
 #include <string>
@@ -31,7 +32,7 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd, 
         const std::string_view nearest = NearestName(args[0], kCommands);
         return UsageFailure(
             errFd,
-            "unknown command '" + std::string(args[0]) + "'" +
+            "unknown command " + QuotedText(args[0]) +
                 (nearest.empty() ? "" : "; did you mean " + std::string(nearest) + "?"),
             kCalcUsage);
     }

@@ -2,6 +2,7 @@
 
 #include "DataFile.h"
 #include "Failure.h"
+#include "ShownText.h"
 
 #include <algorithm>
 #include <array>
@@ -63,60 +64,6 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// A text of the file as a message quotes it. What the terminal or the error box would act on
-// shows as an escape instead: a control byte, C0 or DEL, as \xNN ("\x1B"), which also keeps a NUL
-// from cutting the message; a C1 control or a mark that reorders text right to left (U+202E
-// would turn the rest of the message around) or an invisible byte-order mark as \uXXXX
-// ("\u202E"); and a byte that is not part of any UTF-8 character as \xNN, so that every byte of
-// the file can be told.
-std::string Quoted(std::string_view text) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string shown = "'";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80                   ? 1
-                             : byte >= 0xC2 && byte < 0xE0 ? 2
-                             : byte >= 0xE0 && byte < 0xF0 ? 3
-                             : byte >= 0xF0 && byte < 0xF5 ? 4
-                                                           : 0;
-        char32_t code = length == 1   ? byte
-                        : length == 2 ? byte & 0x1F
-                        : length == 3 ? byte & 0x0F
-                                      : byte & 0x07;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
-            if ((next & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = code << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond U+10FFFF are no characters.
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
-            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-            length = 0;
-        if (length == 0 || byte < 32 || byte == 127) {
-            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-            ++i;
-            continue;
-        }
-        const bool hidden = (code >= 0x80 && code < 0xA0) || code == 0x61C || code == 0x200E ||
-                            code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
-                            (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
-        if (hidden)
-            shown += {'\\',
-                      'u',
-                      kHex[code >> 12],
-                      kHex[(code >> 8) & 15],
-                      kHex[(code >> 4) & 15],
-                      kHex[code & 15]};
-        else
-            shown.append(text.substr(i, length));
-        i += length;
-    }
-    return shown + "'";
-}
-
 // The shortest text that reads back as the same number, always with ".": 1.5 gives "1.5".
 std::string FormatLength(double x) {
     std::array<char, 32> text;
@@ -144,7 +91,7 @@ double ValueOf(const Entry& entry, std::string_view value, const std::string& wh
     if (value.empty())
         throw Failure(named + "the value is missing");
     if (!ReadNumber(value, x))
-        throw Failure(named + Quoted(value) + " is not a number");
+        throw Failure(named + QuotedText(value) + " is not a number");
     const bool module = entry.value == &BanjoGeometry::module;
     if (module ? !(x > 0) : x < 0)
         throw Failure(named + std::string(value) + (module ? " is not above 0" : " is negative"));
@@ -188,7 +135,7 @@ std::vector<ToothRange> DriverGearsOf(std::string_view value, const std::string&
         const auto first = TeethOf(firstText);
         const auto last = TeethOf(lastText);
         if (!first || !last)
-            throw Failure(named + Quoted(value) + " is not a list of teeth");
+            throw Failure(named + QuotedText(value) + " is not a list of teeth");
         for (const auto& [n, text] : {std::pair(*first, firstText), std::pair(*last, lastText)}) {
             if (n < 1)
                 throw Failure(named + std::string(text) + " is not above 0");
@@ -197,7 +144,7 @@ std::vector<ToothRange> DriverGearsOf(std::string_view value, const std::string&
                               std::to_string(kMostTeeth));
         }
         if (*first > *last)
-            throw Failure(named + std::string(item) + " runs backwards");
+            throw Failure(named + ReadableText(item) + " runs backwards");
         ranges.push_back({std::int32_t(*first), std::int32_t(*last)});
     }
     // Every tooth count is no limit: the same as any gear, as a saved file writes "any".
@@ -212,7 +159,7 @@ std::int32_t StudsOf(std::string_view value, const std::string& named) {
     if (value.empty())
         throw Failure(named + "the value is missing");
     if (!ReadNumber(value, x))
-        throw Failure(named + Quoted(value) + " is not a number");
+        throw Failure(named + QuotedText(value) + " is not a number");
     if (x != 1 && x != 2)
         throw Failure(named + std::string(value) + " is not 1 or 2");
     return static_cast<std::int32_t>(x);
@@ -307,15 +254,15 @@ BanjoGeometry ReadText(std::string_view bytes, const std::string& path) {
     std::array<int, kEntries.size()> givenOn{}; // the line of each name, 0 while not given
     int number = 0;
     for (const RawLine& line : RawLines(bytes)) {
-        const std::string where = path + ":" + std::to_string(++number) + ": ";
+        const std::string where = ReadableText(path) + ":" + std::to_string(++number) + ": ";
         const FileLine parts = SplitLine(line.text);
         if (parts.text.empty())
             continue;
         if (!parts.assignment)
-            throw Failure(where + Quoted(parts.text) + " is not a line 'name = value'");
+            throw Failure(where + QuotedText(parts.text) + " is not a line 'name = value'");
         const Entry* entry = parts.entry;
         if (entry == nullptr)
-            throw Failure(where + "unknown name " + Quoted(parts.name));
+            throw Failure(where + "unknown name " + QuotedText(parts.name));
         int& first = givenOn[IndexOf(entry)];
         if (first != 0)
             throw Failure(where + std::string(parts.name) + " is given again (first on line " +
@@ -326,7 +273,7 @@ BanjoGeometry ReadText(std::string_view bytes, const std::string& path) {
     }
     for (std::size_t e = 0; e < kEntries.size(); ++e)
         if (kEntries[e].required && givenOn[e] == 0)
-            throw Failure(path + ": no value for " + std::string(kEntries[e].name));
+            throw Failure(ReadableText(path) + ": no value for " + std::string(kEntries[e].name));
     CheckSlot(geometry, path + ": ");
     return geometry;
 }
@@ -357,21 +304,22 @@ FileText ReadFileText(const std::string& name) {
             S_ISLNK(st.st_mode)) {
             std::error_code error;
             const std::string target = std::filesystem::read_symlink(name, error).string();
-            throw Failure(name + ": a link to " + Quoted(target) + ", which does not exist");
+            throw Failure(ReadableText(name) + ": a link to " + QuotedText(target) +
+                          ", which does not exist");
         }
         if (failure.code() == kFileNotFound)
             return text;
-        throw Failure(name + ": " + failure.what());
+        throw Failure(ReadableText(name) + ": " + IoErrorInWords(failure.code()));
     }
     try {
         struct stat st;
         if (::stat(name.c_str(), &st) == 0 && std::uint64_t(st.st_size) > kBanjoFileLimit)
-            throw Failure(name + ": larger than " + std::to_string(kBanjoFileLimit) +
+            throw Failure(ReadableText(name) + ": larger than " + std::to_string(kBanjoFileLimit) +
                           " bytes, no banjo file");
         text.bytes = ReadAllBytes(*file);
         Close(*file);
         if (text.bytes.size() > kBanjoFileLimit)
-            throw Failure(name + ": larger than " + std::to_string(kBanjoFileLimit) +
+            throw Failure(ReadableText(name) + ": larger than " + std::to_string(kBanjoFileLimit) +
                           " bytes, no banjo file");
         text.stamp.exists = true;
         text.stamp.size = text.bytes.size();
@@ -379,7 +327,7 @@ FileText ReadFileText(const std::string& name) {
         if (::stat(name.c_str(), &st) == 0)
             text.stamp.modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     } catch (const IoFailure& failure) {
-        throw Failure(name + ": " + failure.what());
+        throw Failure(ReadableText(name) + ": " + IoErrorInWords(failure.code()));
     }
     return text;
 }
@@ -487,7 +435,7 @@ void WriteFile(const std::string& name, std::string_view bytes, Links links) {
         WriteBytesAsTheyAre(file, bytes);
         Close(file);
     } catch (const IoFailure& failure) {
-        throw Failure(name + ": " + failure.what());
+        throw Failure(ReadableText(name) + ": " + IoErrorInWords(failure.code()));
     }
 }
 
@@ -568,6 +516,18 @@ std::string DriverGearsText(const std::vector<ToothRange>& ranges) {
     return text;
 }
 
+std::string DriverGearsSetText(const std::vector<ToothRange>& ranges) {
+    std::vector<ToothRange> set;
+    for (const ToothRange& range : ranges) {
+        const bool given = std::any_of(set.begin(), set.end(), [&](const ToothRange& before) {
+            return before.first <= range.first && range.last <= before.last;
+        });
+        if (!given)
+            set.push_back(range);
+    }
+    return DriverGearsText(set);
+}
+
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts) {
     BanjoGeometry geometry;
     for (std::size_t e = 0; e < kEntries.size(); ++e) {
@@ -577,10 +537,6 @@ BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts)
     }
     CheckSlot(geometry, "");
     return geometry;
-}
-
-std::string QuotedText(std::string_view text) {
-    return Quoted(text);
 }
 
 BanjoGeometry ReadBanjoText(std::string_view bytes, std::string_view path) {
@@ -612,7 +568,7 @@ std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path) {
 BanjoGeometry ReadBanjoFile(std::string_view path) {
     std::optional<BanjoGeometry> geometry = ReadBanjoFileIfPresent(path);
     if (!geometry)
-        throw Failure(std::string(path) + ": " + IoErrorMessage(kFileNotFound));
+        throw Failure(ReadableText(path) + ": " + IoErrorMessage(kFileNotFound));
     return *geometry;
 }
 

@@ -96,9 +96,14 @@ double StudShaftOf(const BanjoGeometry& geometry);
 // Whether the driver shaft takes a gear of these teeth.
 bool DriverGearAllowed(const BanjoGeometry& geometry, std::int32_t teeth);
 
-// The driver-gears value as a saved file writes it and the messages quote it: "56", "30..81",
-// "40,56"; "" for any gear.
+// The driver-gears value as a saved file writes it: "56", "30..81", "40,56", "56,56,56"; "" for
+// any gear.
 std::string DriverGearsText(const std::vector<ToothRange>& ranges);
+
+// The teeth the driver shaft takes as a message says them: the value without the counts and runs
+// that teeth listed before them already give, "56,56,56" as "56", "30..81,40" as "30..81"; the
+// others stay in the file's order, "40,56" and "56,30..81" as they are.
+std::string DriverGearsSetText(const std::vector<ToothRange>& ranges);
 
 // The geometry from the texts of its values in that order, read by the file's rules, as a form
 // holds them; an empty clearance is 1, an empty stud-shaft as the leadscrew shaft, an empty
@@ -143,10 +148,6 @@ std::optional<BanjoGeometry> ReadBanjoFileIfPresent(std::string_view path);
 
 // The same rules on the text of a file, named path in the messages.
 BanjoGeometry ReadBanjoText(std::string_view bytes, std::string_view path);
-
-// A message's quotation of a text from a file: 'mod\x1Bule'. Control bytes (C0, DEL) and bytes
-// that are not UTF-8 show as \xNN, C1 controls and the marks that reorder text as \uXXXX.
-std::string QuotedText(std::string_view text);
 
 // The larger files are not banjo files, and are not read.
 inline constexpr std::size_t kBanjoFileLimit = 1 << 20;

@@ -160,6 +160,12 @@ std::string IoErrorMessage(int code) {
     }
 }
 
+std::string IoErrorInWords(int code) {
+    if (code == kDiskFull)
+        return IoErrorMessage(code) + " (the disk is full)";
+    return IoErrorMessage(code);
+}
+
 int IoErrorCode(int hostError) {
     for (const HostError& entry : kHostErrors)
         if (entry.host == hostError)

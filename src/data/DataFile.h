@@ -40,6 +40,11 @@ inline constexpr int kDiskFull = 112; // shown as "I/O error 112"
 // other code n "I/O error n".
 std::string IoErrorMessage(int code);
 
+// The message of a code for the banjo file, which a machinist reads beside the drawing: that of
+// IoErrorMessage, with a full disk named in words beside its number ("I/O error 112 (the disk
+// is full)"). The data files' error boxes keep IoErrorMessage's text.
+std::string IoErrorInWords(int code);
+
 // The code of a host error (an errno value): ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5, ENOSPC
 // 112 and so on; an errno the table does not know gives 10000 + errno.
 int IoErrorCode(int hostError);

@@ -10,6 +10,7 @@
 #include "GearToBuyPanel.h"
 #include "NumberText.h"
 #include "PanelParts.h"
+#include "ShownText.h"
 #include "SuggestRun.h"
 #include "ThreadsBar.h"
 #include "TrainView.h"

@@ -1,6 +1,7 @@
 #include "FileChoice.h"
 
 #include "Failure.h"
+#include "ShownText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -37,7 +38,9 @@ void SaveFileBytes(const QString& fileName, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
         !file.commit())
         throw Failure(QString("Cannot write %1: %2")
-                          .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                          .arg(QString::fromStdString(
+                                   ReadableText(QDir::toNativeSeparators(fileName).toStdString())),
+                               file.errorString())
                           .toStdString());
 }
 

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "ShownText.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
@@ -52,7 +54,9 @@ const std::vector<StartOption>& Options() {
 StartRequest Refuse(const QString& message) {
     StartRequest request;
     request.exitCode = 2;
-    request.err = QString("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, message);
+    // The message may quote the command line, which the terminal must not act on.
+    const QString shown = QString::fromStdString(ReadableText(message.toStdString()));
+    request.err = QString("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, shown);
     return request;
 }
 

@@ -49,13 +49,15 @@ TEST(ParseInteger, AcceptsDecimalAndHexForms) {
 
 TEST(ParseInteger, RejectsWithTheTextAsTyped) {
     const char* texts[] = {
-        "",     "30 ", "-$1E",       "+$1E",        "$",          "0x",          "x",   "-",
-        "+",    " ",   "2147483648", "-2147483649", "$100000000", "99999999999", "1.5", "1e3",
-        "\t30", "30a", "0x1G",       "1 000",       "00x1",       "- 30",        "٣",
+        "",    "30 ",  "-$1E",       "+$1E",        "$",          "0x",          "x",   "-",
+        "+",   " ",    "2147483648", "-2147483649", "$100000000", "99999999999", "1.5", "1e3",
+        "30a", "0x1G", "1 000",      "00x1",        "- 30",       "٣",
     };
     for (const char* text : texts)
         EXPECT_FAILURE(ParseInteger(text),
                        "'" + std::string(text) + "' is not a valid integer value");
+    // A control byte shows as its escape.
+    EXPECT_FAILURE(ParseInteger("\t30"), "'\\x0930' is not a valid integer value");
 }
 
 struct RealCase {
@@ -98,13 +100,16 @@ TEST(ParseReal, AcceptsTheGrammarWithAPoint) {
 
 TEST(ParseReal, RejectsWithTheTextAsTyped) {
     const char* texts[] = {
-        "",       " ",       "-",      "+",      "e5",   "-e5",  "1,000", "1,5", "1.5.0",
-        "1e5000", "1e-5000", "1e4999", "1e500x", "1 .5", "1e 5", "1e5 x", "\t1", "1\t",
-        "0x10",   "$10",     "inf",    "nan",    "1d5",  "++1",  "1e+-5", "٣",
+        "",      " ",      "-",       "+",      "e5",     "-e5",  "1,000", "1,5",
+        "1.5.0", "1e5000", "1e-5000", "1e4999", "1e500x", "1 .5", "1e 5",  "1e5 x",
+        "0x10",  "$10",    "inf",     "nan",    "1d5",    "++1",  "1e+-5", "٣",
     };
     for (const char* text : texts)
         EXPECT_FAILURE(ParseReal(text, '.'),
                        "'" + std::string(text) + "' is not a valid floating point value");
+    // A control byte shows as its escape.
+    EXPECT_FAILURE(ParseReal("\t1", '.'), "'\\x091' is not a valid floating point value");
+    EXPECT_FAILURE(ParseReal("1\t", '.'), "'1\\x09' is not a valid floating point value");
 }
 
 TEST(ParseReal, ValueBeyondThe64BitRangeIsAnOverflow) {

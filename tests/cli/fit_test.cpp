@@ -76,6 +76,17 @@ TEST_F(FitCommandTest, JsonGivesTheMountingsAsData) {
     EXPECT_EQ(json.at("banjo").at("slack").get<double>(), 0.5);
 }
 
+// driver-gears = 56,56,56 is the one gear 56, and the reason says so.
+TEST_F(FitCommandTest, TheDriverGearsAreSaidAsTheSetTheyMean) {
+    WriteBytes("banjo.txt", std::string(kBanjo) + "driver-gears = 56,56,56\n");
+    const Outcome run = Fit({"--driven", "40", "--driver", "20", "--gears", "20,40,75", "--json"});
+    EXPECT_EQ(run.status, 1);
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json.at("mountings").at(0).at("reasons").dump(),
+              R"(["the driver shaft takes only 56"])");
+    EXPECT_EQ(json.at("banjo").at("driver-gears").get<std::string>(), "56,56,56");
+}
+
 TEST_F(FitCommandTest, CompoundTrainThatNoArrangementFits) {
     WriteBytes("lathe.txt", std::string(kBanjo) + "clearance = 0\n");
     const Outcome run = Fit({"--driven", "20,30", "--driver", "100,20", "--banjo", "lathe.txt"});

@@ -522,7 +522,8 @@ TEST_F(ThreadcalcTest, EndsWithTheStatusOfTheErrorWhenStandardErrorCannotBeWritt
     }
 }
 
-// A NUL read from a data file is part of the message: standard error gets every byte of it.
+// A NUL read from a data file is part of the message, shown as \x00: standard error gets every
+// byte of it, and none the terminal would act on.
 TEST_F(ThreadcalcTest, ReportsEveryByteOfAMessage) {
     const std::string nul(1, '\0');
     const std::string gear = "2" + nul + "0";
@@ -532,11 +533,11 @@ TEST_F(ThreadcalcTest, ReportsEveryByteOfAMessage) {
         std::string count;
         std::vector<std::string> args;
         std::string file;
-        std::string text; // the field text the message quotes
+        std::string text; // the field text as the message quotes it
     } cases[] = {
-        {gear, "1", {}, "spurlist.txt", gear},
-        {"40", count, {}, "quickbox.txt", count},
-        {gear, "1", {"chart"}, "spurlist.txt", gear},
+        {gear, "1", {}, "spurlist.txt", "2\\x000"},
+        {"40", count, {}, "quickbox.txt", "\\x001\\x00"},
+        {gear, "1", {"chart"}, "spurlist.txt", "2\\x000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args) + " " + c.file);
@@ -546,6 +547,76 @@ TEST_F(ThreadcalcTest, ReportsEveryByteOfAMessage) {
         test::ExpectOutcome(
             run, "", "threadcalc: " + c.file + ": '" + c.text + "' is not a valid integer value.\n",
             1);
+    }
+}
+
+// Text the user typed comes back with every byte readable, whichever option brings it: a
+// terminal's escape sequences, control bytes, marks that turn text around, a byte-order mark and
+// bytes that are no UTF-8 show as escapes, and nothing reaches the terminal for it to act on.
+TEST_F(ThreadcalcTest, EchoesTypedTextReadably) {
+    WriteGearSet({"40", "50", "20", "60"});
+    WriteRatios("1", {"1"});
+    const struct {
+        std::vector<std::string> args;
+        std::string message; // the first line of standard error
+        int status;
+    } cases[] = {
+        {{"chart", "--threads", "M10\x1b[2J\x1b[31mRED"},
+         "--threads entry 'M10\\x1B[2J\\x1B[31mRED': unknown thread",
+         2},
+        {{"chart", "--threads", "1\u202Emm"},
+         "--threads entry '1\\u202Emm': '1\\u202E' is not a valid floating point value",
+         2},
+        {{"chart", "--threads", "M8,\x01tpi"},
+         "--threads entry '\\x01tpi': '\\x01' is not a valid floating point value",
+         2},
+        {{"--lead", "8\x1b]0;title\x07"},
+         "'8\\x1B]0;title\\x07' is not a valid floating point value.",
+         1},
+        {{"--max-error", "\xff"}, "'\\xFF' is not a valid floating point value.", 1},
+        {{"--thread", "\xc0\xaf"
+                      "1"},
+         "'\\xC0\\xAF1' is not a valid floating point value.",
+         1},
+        {{"--gears", "40,\xef\xbb\xbf"
+                     "50"},
+         "'\\uFEFF50' is not a valid integer value.",
+         1},
+        {{"--count", "1\u200E"}, "'1\\u200E' is not a valid integer value.", 1},
+        {{"chart", "--over", "50\u2066mm"},
+         "--over '50\\u2066mm' is not a length such as 50mm or 2in",
+         2},
+        {{"suggest", "--teeth", "12..\x7f"},
+         "--teeth '12..\\x7F': '\\x7F' is not a valid integer value",
+         2},
+        {{"chart", "--starts",
+          "\xc2\x9b"
+          "3"},
+         "--starts '\\u009B3': '\\u009B3' is not a valid integer value",
+         2},
+        {{"fit", "--driven", "40,\xed\xa0\x80", "--driver", "20,30"},
+         "--driven '\\xED\\xA0\\x80': '\\xED\\xA0\\x80' is not a valid integer value",
+         2},
+        {{"--col\x1b[8mour"}, "unknown option '--col\\x1B[8mour'", 2},
+        {{"-\x1b"}, "unknown option '-\\x1B'", 2},
+        {{"--lead", "8",
+          "\x9b"
+          "2J"},
+         "unexpected argument '\\x9B2J'",
+         2},
+        {{"\xe2\x80\xae"
+          "chart"},
+         "unknown command '\\u202Echart'",
+         2},
+        {{"chart", "--banjo", "b\x1b[2J.txt"}, "b\\x1B[2J.txt: File not found.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "threadcalc: " + c.message + "\n");
+        EXPECT_EQ(run.err.find_first_of("\x1b\x01\x07\x7f\x9b\xff"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.status, c.status);
     }
 }
 

@@ -134,6 +134,32 @@ TEST_F(DataDirTest, BanjoFileOptionalMachineNames) {
     }
 }
 
+// A message says the set of teeth the driver shaft takes: a count or run that those before it
+// already give is said once; the file and a save keep the value as written.
+TEST(DriverGearsSetText, SaysEachToothCountOnce) {
+    struct Case {
+        const char* driverGears;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"56,56,56", "56"},
+        {"40,56", "40,56"},
+        {"56,40,56,40", "56,40"},
+        {"30..81,40", "30..81"},
+        {"30..81,30..81", "30..81"},
+        {"56,30..81", "56,30..81"},
+        {"40..50,45..60", "40..50,45..60"},
+        {"40..50,45", "40..50"},
+        {"45,40..50,45", "45,40..50"},
+    };
+    for (const Case& c : cases) {
+        const BanjoGeometry g = ReadBanjoText(
+            std::string(kSmallLatheText) + "driver-gears = " + c.driverGears + "\n", kBanjoFile);
+        EXPECT_EQ(DriverGearsSetText(g.driverGears), c.said) << c.driverGears;
+        EXPECT_EQ(DriverGearsText(g.driverGears), c.driverGears);
+    }
+}
+
 struct BadCase {
     std::string replaced; // the line of kSmallLatheText replaced ("" to add a line at the end)
     std::string with;
@@ -491,10 +517,33 @@ TEST_F(DataDirTest, FailedBanjoSaveKeepsTheOldFile) {
                                              {FileOp::Close, 2}, {FileOp::Rename, 1}};
     for (const auto& [op, nth] : faults) {
         InjectFileFault(op, nth, ENOSPC);
-        EXPECT_FAILURE(SaveBanjoFile(kBanjoFile, BanjoGeometry{}), "banjo.txt: I/O error 112");
+        EXPECT_FAILURE(SaveBanjoFile(kBanjoFile, BanjoGeometry{}),
+                       "banjo.txt: I/O error 112 (the disk is full)");
         EXPECT_EQ(ReadBytes(kBanjoFile), kSmallLatheText);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{kBanjoFile});
     }
+}
+
+// A full disk (or quota) is named in words beside its number; every other code as the data
+// files' messages give it.
+TEST_F(DataDirTest, FailedBanjoSaveNamesAFullDiskInWords) {
+    WriteBytes(kBanjoFile, kSmallLatheText);
+    const std::pair<int, const char*> errors[] = {
+        {ENOSPC, "banjo.txt: I/O error 112 (the disk is full)"},
+        {EDQUOT, "banjo.txt: I/O error 112 (the disk is full)"},
+        {EIO, "banjo.txt: I/O error 1117"},
+        {EACCES, "banjo.txt: File access denied"},
+        {ENOMEM, "banjo.txt: I/O error 8"},
+    };
+    for (const auto& [error, message] : errors) {
+        InjectFileFault(FileOp::Write, 1, error);
+        EXPECT_FAILURE(SaveBanjoFile(kBanjoFile, BanjoGeometry{}), message);
+        InjectFileFault(FileOp::Read, 1, error);
+        EXPECT_FAILURE(ReadBanjoFile(kBanjoFile), message);
+    }
+    EXPECT_EQ(ReadBytes(kBanjoFile), kSmallLatheText);
+    // The data files keep the error box's text.
+    EXPECT_EQ(IoErrorMessage(IoErrorCode(ENOSPC)), "I/O error 112");
 }
 
 } // namespace

@@ -786,17 +786,17 @@ void WindowsTest::errorBoxShowsEveryCharacter() {
     QCOMPARE(Messages(), QStringList{text});
 }
 
-// A gear line "2", NUL, "0" and a ratio count line NUL, "1": the box names the whole field text.
+// A gear line "2", NUL, "0" and a ratio count line NUL, "1": the box names the whole field text,
+// the NUL as the escape every message shows a control byte by.
 void WindowsTest::nulReadFromADataFileShowsInTheBox() {
-    const QString nul(QChar(u'\u2400'));
     WriteFile("spurlist.txt", GearSetFile({QByteArray("2\0000", 3), "50", "20", "60"}));
     WriteFile("quickbox.txt", RatioFile(QByteArray("\0001", 2), {"1"}));
     StartWindows();
     QCOMPARE(Messages(), QStringList());
     Click("Bt1");
-    QCOMPARE(Messages(), QStringList{"'2" + nul + "0' is not a valid integer value."});
+    QCOMPARE(Messages(), QStringList{"'2\\x000' is not a valid integer value."});
     Click("Loadgearset");
-    QCOMPARE(Messages().mid(1), QStringList{"'" + nul + "1' is not a valid integer value."});
+    QCOMPARE(Messages().mid(1), QStringList{"'\\x001' is not a valid integer value."});
 }
 
 void WindowsTest::captionRule_data() {
@@ -1257,6 +1257,14 @@ void WindowsTest::commandLine_data() {
     QTest::newRow("unknown option")
         << QStringList{"--chrat"} << 2 << ""
         << "MorrickP: Unknown option 'chrat'.\nTry 'MorrickP --help' for more information.\n";
+    QTest::newRow("a terminal's escape in an option")
+        << QStringList{"--chr\x1b[2Jat"} << 2 << ""
+        << "MorrickP: Unknown option 'chr\\x1B[2Jat'.\nTry 'MorrickP --help' for more "
+           "information.\n";
+    QTest::newRow("a mark that turns text around in an argument")
+        << QStringList{"spur\u202Elist.txt"} << 2 << ""
+        << "MorrickP: unexpected argument 'spur\\u202Elist.txt'\n"
+           "Try 'MorrickP --help' for more information.\n";
     QTest::newRow("an argument") << QStringList{"spurlist.txt"} << 2 << ""
                                  << "MorrickP: unexpected argument 'spurlist.txt'\n"
                                     "Try 'MorrickP --help' for more information.\n";

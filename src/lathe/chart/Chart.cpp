@@ -94,7 +94,7 @@ std::vector<ChartRow> MakeChart(const Lathe& lathe, std::span<const ChartThread>
         row.fitChecked = banjo != nullptr;
         row.studs = studs;
         if (banjo != nullptr && !banjo->checked)
-            row.driverShaftTakes = DriverGearsText(banjo->driverGears);
+            row.driverShaftTakes = DriverGearsSetText(banjo->driverGears);
         row.driftOver = DriftLengthFor(thread, driftOver);
         try {
             if (banjo == nullptr) {

@@ -59,7 +59,7 @@ inline void CheckDriverGear(std::int32_t teeth, const BanjoGeometry& g, Clashes&
 // What the driver shaft takes, for the text of a mounting it refuses.
 inline void NoteDriverGears(Mounting& m, const BanjoGeometry& g) {
     if (!DriverGearAllowed(g, m.driverShaft))
-        m.driverShaftTakes = DriverGearsText(g.driverGears);
+        m.driverShaftTakes = DriverGearsSetText(g.driverGears);
 }
 
 // A compound arrangement: D1 on the driver shaft, S1 | S2 on the stud, L on the leadscrew. S1

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <set>
 #include <string>
@@ -96,6 +97,108 @@ TEST(FindNamedThread, WellKnownThreads) {
     }
 }
 
+// ISO 261's fine pitches beyond ISO 262's selection, its third choice sizes, its diameters up to
+// 300 mm, and BSW and NPT to the ends of their tables; and combinations no table lists.
+TEST(FindNamedThread, TheFullTablesOfIso261Bs84AndB1201) {
+    struct Case {
+        const char* typed;
+        const char* text; // ThreadText of the thread found, "" for none
+    };
+    const Case cases[] = {
+        {"M8x0.75", "M8x0.75 (0.75 mm)"},
+        {"M10x0.75", "M10x0.75 (0.75 mm)"},
+        {"M12x1", "M12x1 (1 mm)"},
+        {"M14x1.25", "M14x1.25 (1.25 mm)"},
+        {"M16x1", "M16x1 (1 mm)"},
+        {"M20x1", "M20x1 (1 mm)"},
+        {"M20x2", "M20x2 (2 mm)"},
+        {"M24x1.5", "M24x1.5 (1.5 mm)"},
+        {"M1.1x0.2", "M1.1x0.2 (0.2 mm)"},
+        {"M5.5x0.5", "M5.5x0.5 (0.5 mm)"},
+        {"M9", "M9 (1.25 mm)"},
+        {"M11x1.5", "M11 (1.5 mm)"},
+        {"M35x1.5", "M35x1.5 (1.5 mm)"},
+        {"M72x6", "M72x6 (6 mm)"},
+        {"M78x2", "M78x2 (2 mm)"},
+        {"M150x2", "M150x2 (2 mm)"},
+        {"M300x4", "M300x4 (4 mm)"},
+        {"3 1/4 BSW", "3 1/4 BSW (3.25 TPI)"},
+        {"4 1/2-2.875 BSW", "4 1/2 BSW (2.875 TPI)"},
+        {"6 BSW", "6 BSW (2.5 TPI)"},
+        {"8 NPT", "8 NPT (8 TPI)"},
+        {"24 NPT", "24 NPT (8 TPI)"},
+        {"M20x1.25", ""}, // no diameter of 20 mm has that pitch
+        {"M30x3", ""},    // bracketed in the table: to be avoided
+        {"M70", ""},      // no coarse pitch above 68 mm
+        {"M78x1.5", ""},
+        {"M155x2", ""},
+        {"M305x4", ""},
+        {"7 BSW", ""},
+        {"4 1/2 NPT", ""},
+        {"22 NPT", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ChartThread> found = FindNamedThread(c.typed);
+        EXPECT_EQ(found ? ThreadText(*found, '.') : "", c.text) << c.typed;
+    }
+    try {
+        ParseThreadList("M8x0.75,M20x1.25", '.');
+        ADD_FAILURE() << "no error";
+    } catch (const ThreadListError& error) {
+        EXPECT_EQ(std::string(error.what()), "entry 'M20x1.25': unknown thread");
+    }
+}
+
+// The size a name starts with, in mm or inches, or a BA number: "M10x1.25" 10, "1 1/8-7 UNC"
+// 1.125, "#10-32 UNF" 0.19 (ASME B1.1: 0.060 + 0.013 in a number), "1/2 NPT" 0.5, "2BA" 2.
+double SizeOfName(const std::string& name) {
+    std::size_t at = name.starts_with('M') || name.starts_with('#') ? 1 : 0;
+    const auto number = [&] {
+        std::size_t end = at;
+        while (end < name.size() &&
+               (std::isdigit(static_cast<unsigned char>(name[end])) != 0 || name[end] == '.'))
+            ++end;
+        const double x = std::stod(name.substr(at, end - at));
+        at = end;
+        return x;
+    };
+    double size = number();
+    if (name.starts_with('#'))
+        return 0.060 + 0.013 * size;
+    if (at < name.size() && name[at] == ' ' && at + 1 < name.size() &&
+        std::isdigit(static_cast<unsigned char>(name[at + 1])) != 0) {
+        ++at; // "1 1/8": the whole inches, then the fraction
+        const double top = number();
+        ++at;
+        return size + top / number();
+    }
+    if (at < name.size() && name[at] == '/') {
+        ++at;
+        size /= number();
+    }
+    return size;
+}
+
+// Each family's series goes from its smallest size up (BA from 0BA), a size's pitches coarsest
+// first: the order a list of choices shows and the nearest thread's ties rely on.
+TEST(NamedThreadSeries, EachFamilySmallestSizeFirst) {
+    for (const NamedSeries& series : NamedThreadSeries()) {
+        const std::vector<ChartThread> threads = series.threads();
+        if (threads.empty() || threads.front().name.empty())
+            continue; // a series of plain pitches
+        for (std::size_t n = 1; n < threads.size(); ++n) {
+            const ChartThread& a = threads[n - 1];
+            const ChartThread& b = threads[n];
+            const double sizeA = SizeOfName(a.name);
+            const double sizeB = SizeOfName(b.name);
+            const bool inOrder = sizeA != sizeB ? (sizeA < sizeB)
+                                 : a.metric     ? a.size > b.size
+                                                : a.size < b.size;
+            EXPECT_TRUE(inOrder) << series.keyword << ": " << a.name << ", " << b.name;
+        }
+    }
+}
+
 // Every named thread is found again by its own name and by its --threads entry, and no two
 // threads share a name.
 TEST(FindNamedThread, EveryNameFindsItsThread) {
@@ -170,10 +273,13 @@ TEST(NamedThreadSeries, EachFamilyByItsKeyword) {
     std::string npt;
     for (const ChartThread& t : ParseThreadList("npt", '.'))
         npt += ThreadText(t, '.') + ", ";
-    EXPECT_EQ(npt, "1/16 NPT (27 TPI), 1/8 NPT (27 TPI), 1/4 NPT (18 TPI), 3/8 NPT (18 TPI), "
-                   "1/2 NPT (14 TPI), 3/4 NPT (14 TPI), 1 NPT (11.5 TPI), 1 1/4 NPT (11.5 TPI), "
-                   "1 1/2 NPT (11.5 TPI), 2 NPT (11.5 TPI), 2 1/2 NPT (8 TPI), 3 NPT (8 TPI), "
-                   "3 1/2 NPT (8 TPI), 4 NPT (8 TPI), 5 NPT (8 TPI), 6 NPT (8 TPI), ");
+    EXPECT_EQ(npt,
+              "1/16 NPT (27 TPI), 1/8 NPT (27 TPI), 1/4 NPT (18 TPI), 3/8 NPT (18 TPI), "
+              "1/2 NPT (14 TPI), 3/4 NPT (14 TPI), 1 NPT (11.5 TPI), 1 1/4 NPT (11.5 TPI), "
+              "1 1/2 NPT (11.5 TPI), 2 NPT (11.5 TPI), 2 1/2 NPT (8 TPI), 3 NPT (8 TPI), "
+              "3 1/2 NPT (8 TPI), 4 NPT (8 TPI), 5 NPT (8 TPI), 6 NPT (8 TPI), 8 NPT (8 TPI), "
+              "10 NPT (8 TPI), 12 NPT (8 TPI), 14 NPT (8 TPI), 16 NPT (8 TPI), 18 NPT (8 TPI), "
+              "20 NPT (8 TPI), 24 NPT (8 TPI), ");
     std::string metric;
     for (const ChartThread& t : ParseThreadList("metric", '.'))
         metric += ThreadEntry(t) + " ";
