@@ -1,6 +1,7 @@
 #include "GearSearch.h"
 
 #include "Extended.h"
+#include "StopPoint.h"
 
 #include <algorithm>
 #include <bit>
@@ -186,6 +187,7 @@ void TrainSearch::SearchEveryVisit(int r) {
     const auto& D = gear_;
     const double ratio = ratio_[r];
     for (int i = 1; i <= kGearSlots; ++i) {
+        StopPoint();
         for (int j = 1; j <= kGearSlots; ++j) {
             for (int k = 1; k <= kGearSlots; ++k) {
                 for (int l = 1; l <= kGearSlots; ++l) {

@@ -269,6 +269,35 @@ void CheckTrainGears(const std::vector<std::int32_t>& driven,
                          "each for a compound one");
 }
 
+// --over LENGTH: a length of thread a lathe can cut (ParseDriftLength, within DriftLengthRange).
+DriftLength ReadDriftLength(std::string_view text, char separator) {
+    const std::optional<DriftLength> length = ParseDriftLength(text, separator);
+    if (!length)
+        throw UsageError("--over " + QuotedText(text) + " is not a length such as 50mm or 2in");
+    if (!InDriftLengthRange(*length))
+        throw UsageError("--over " + QuotedText(text) + ": " + DriftLengthRange(separator));
+    return *length;
+}
+
+// The charts' --max-error: an error limit below 0 admits no train, so it is refused, where the
+// calculation keeps its own reading of the field.
+void RefuseNegativeMaxError(std::vector<OptionSpec>& options, CalcFields& fields) {
+    for (OptionSpec& option : options)
+        if (option.name == "max-error")
+            option.apply = [&fields](std::string_view value) {
+                fields.maxError = value;
+                double limit = 0;
+                try {
+                    limit = ParseReal(value, fields.separator);
+                } catch (const Failure&) {
+                    return; // not a number: the chart says so as the calculation does
+                }
+                if (limit < 0)
+                    throw UsageError("--max-error " + QuotedText(value) +
+                                     ": the error limit cannot be below 0 %");
+            };
+}
+
 } // namespace
 
 std::int32_t ReadStarts(std::string_view text) {
@@ -279,6 +308,9 @@ std::int32_t ReadStarts(std::string_view text) {
     } catch (const Failure& failure) {
         throw UsageError(bad + failure.what());
     }
+    // Decimal only, as the Starts box reads them: "0x10" and "$10" are not 16 starts.
+    if (text.find_first_of("$xX") != std::string_view::npos)
+        throw UsageError(bad + "give the starts as a whole number, such as 2");
     if (starts < 1)
         throw UsageError(bad + "a thread has at least 1 start");
     if (starts > kMostStarts)
@@ -337,12 +369,10 @@ ChartOptions ParseChartOptions(std::span<const std::string_view> args, bool teet
         options.push_back(
             {"fewest-changes", false, [&](std::string_view) { o.fewestChanges = true; }});
         options.push_back({"over", true, [&](std::string_view length) {
-                               o.driftOver = ParseDriftLength(length, separator);
-                               if (!o.driftOver)
-                                   throw UsageError("--over " + QuotedText(length) +
-                                                    " is not a length such as 50mm or 2in");
+                               o.driftOver = ReadDriftLength(length, separator);
                            }});
     }
+    RefuseNegativeMaxError(options, o.inputs.lathe.fields);
     ParseOptions(args, options);
     if (o.starts != 1)
         o.threads = WithStarts(std::move(o.threads), o.starts);

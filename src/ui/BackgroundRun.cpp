@@ -1,5 +1,7 @@
 #include "BackgroundRun.h"
 
+#include "StopPoint.h"
+
 #include <QEventLoop>
 #include <QThread>
 
@@ -50,12 +52,19 @@ BackgroundRun::~BackgroundRun() {
 
 QThread* BackgroundRun::Launch(Work work) {
     Cancel();
+    // A cancelled run ends at its next stop point: the new one never runs beside it.
+    for (const QPointer<QThread>& thread : threads_)
+        if (thread != nullptr)
+            thread->wait();
     ticket_ = std::make_shared<Ticket>();
     const Reports reports(this, ticket_, ++generation_);
     QThread* thread = QThread::create([reports, work = std::move(work)] {
+        // The work stops at its next report, or sooner, at a stop point deep in its search.
+        const StopScope stop(reports.ticket_->cancelled);
         try {
             work(reports);
         } catch (const Cancelled&) {
+        } catch (const WorkStopped&) {
         }
         reports.ticket_->returned = true;
     });

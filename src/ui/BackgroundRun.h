@@ -1,7 +1,8 @@
 // Work that takes seconds (a chart, the gear-to-buy ranking) done off the window thread, so that
 // the windows stay alive meanwhile, with the progress shown and a way out. One run is current at
 // a time: a new one, or Cancel, stops the one under way, whose reports are then dropped. The
-// work learns of its cancelling at its next report, which throws it out.
+// work learns of its cancelling at its next report, which throws it out, or at its next stop
+// point (StopPoint), wherever it is; a new run starts once the one it stops has ended.
 #pragma once
 
 #include <QObject>

@@ -24,6 +24,7 @@
 #include "threads/ThreadSeries.h"
 
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPdfWriter>
@@ -310,6 +311,13 @@ void ChartWindow::CancelChart() {
     chartRun_->Cancel();
     rows_.clear();
     ShowRows();
+}
+
+void ChartWindow::closeEvent(QCloseEvent* event) {
+    CancelChart();
+    if (suggestRun_->Running())
+        CancelGearToBuy();
+    QWidget::closeEvent(event);
 }
 
 bool ChartWindow::ChartRunning() const {

@@ -70,6 +70,10 @@ public:
     // Writes the chart as one page, landscape, to a PDF file.
     void WriteChartPdf(const QString& fileName) const;
 
+protected:
+    // A closed window works out nothing: the chart and the ranking under way stop.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // The panels, each built with its controls wired, and what the window does with them.
     void AddPanels();

@@ -6,11 +6,13 @@
 #include "ChartWindow.h"
 #include "ErrorBox.h"
 #include "FileChoice.h"
+#include "Fixtures.h"
 #include "MorrickU.h"
 #include "ProgramEnd.h"
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,6 +50,7 @@ private slots:
     void banjoLinkOutOfTheFolder_data();
     void banjoLinkOutOfTheFolder();
     void aLongChartLeavesTheWindowsAliveAndCancels();
+    void fewestChangesStopOnCancelAndClose();
     void typedThreadListNeverCutSilently();
     void banjoThatCannotBeReadIsSaidSo();
 
@@ -361,6 +364,53 @@ void ChartFilesTest::aLongChartLeavesTheWindowsAliveAndCancels() {
     QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(boxes_, QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(chart->ChartIdle(), 60000);
+}
+
+// Fewest gear changes over 24 gears, 40 ratios and the fixed-56 sample's two studs takes many
+// seconds: its worker stops on Cancel and when the window closes, deep in its search, with no
+// chart left running beside the next one.
+void ChartFilesTest::fewestChangesStopOnCancelAndClose() {
+    QList<QByteArray> gears;
+    for (const std::int32_t teeth : test::kWorkshopGears)
+        gears << QByteArray::number(teeth);
+    QList<QByteArray> ratios;
+    for (const std::string_view ratio : test::kBoxfordRatioTexts)
+        ratios << QByteArray(ratio.data(), qsizetype(ratio.size()));
+    WriteFile("spurlist.txt", GearSetFile(gears));
+    WriteFile("quickbox.txt", RatioFile("40", ratios));
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/fixed-56/banjo.txt"), "banjo.txt"));
+    StartWindows();
+    Field("errormax")->setText("1");
+    inpt_->OpenChart();
+    ChartWindow* chart = inpt_->Chart();
+    QVERIFY(chart->ChartIdle());
+    auto* box = Find<QCheckBox>(chart, "fewestChanges");
+    auto* cancel = Find<QPushButton>(chart, "cancelChart");
+
+    // Stops the run a moment after it starts, while it is inside its first rows' trains.
+    const auto stopSoon = [&](const std::function<void()>& stop) {
+        auto* probe = new QTimer(this);
+        probe->setSingleShot(true);
+        connect(probe, &QTimer::timeout, this, [&chart, stop, probe] {
+            QVERIFY(chart->ChartRunning());
+            stop();
+            probe->deleteLater();
+        });
+        probe->start(300);
+    };
+    stopSoon([&] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    box->click(); // returns once the chart is done or cancelled
+    QVERIFY(!chart->ChartRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(chart->ChartIdle(), 10000);
+
+    // Unticked, the plain chart comes; ticked again and the window closed, the work stops.
+    box->click();
+    QVERIFY(!chart->Rows().empty());
+    stopSoon([&] { chart->close(); });
+    box->click();
+    QVERIFY(!chart->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(chart->ChartIdle(), 10000);
+    QCOMPARE(boxes_, QStringList());
 }
 
 // A paste longer than a line edit's usual 32767 characters stays whole; one that reaches the

@@ -97,6 +97,8 @@ private slots:
     void editQuickboxFailures();
     void pressToStopEndsWithoutSaving();
     void saveWritesBothFilesAndEnds();
+    void saveWithNoEditKeepsEveryLineWhateverItsEnds_data();
+    void saveWithNoEditKeepsEveryLineWhateverItsEnds();
     void saveFailureKeepsTheProgramRunning();
     void closingTheWindows();
     void labelChanges();
@@ -953,6 +955,42 @@ void WindowsTest::saveWritesBothFilesAndEnds() {
     ratios.append("15");
     QCOMPARE(ReadFile("spurlist.txt"), GearSetFile(gears));
     QCOMPARE(ReadFile("quickbox.txt"), RatioFile("4", ratios));
+}
+
+// One click on "Save current data" with no edit, whatever ends the lines of the files read
+// (LF as a Linux editor writes, CR alone, or a mix), writes back every gear and ratio, as CR LF.
+void WindowsTest::saveWithNoEditKeepsEveryLineWhateverItsEnds_data() {
+    QTest::addColumn<QByteArray>("gearEnds");
+    QTest::addColumn<QByteArray>("ratioEnds");
+    QTest::newRow("LF") << QByteArray("\n") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r") << QByteArray("\r");
+    QTest::newRow("LF and CR LF") << QByteArray("\n") << QByteArray("mixed");
+}
+
+void WindowsTest::saveWithNoEditKeepsEveryLineWhateverItsEnds() {
+    QFETCH(QByteArray, gearEnds);
+    QFETCH(QByteArray, ratioEnds);
+    QList<QByteArray> gears = {"56", "20", "25", "30", "35", "40", "127"};
+    QList<QByteArray> ratios = {"0.5 A", "0.6667 B", "1 C"};
+    // The files as saved, their line ends then changed.
+    const QByteArray gearFile = GearSetFile(gears);
+    const QByteArray ratioFile = RatioFile("3", ratios);
+    QByteArray ratioBytes = ratioFile;
+    if (ratioEnds == "mixed")
+        ratioBytes.replace("0.5 A\r\n", "0.5 A\n");
+    else
+        ratioBytes.replace("\r\n", ratioEnds);
+    WriteFile("spurlist.txt", QByteArray(gearFile).replace("\r\n", gearEnds));
+    WriteFile("quickbox.txt", ratioBytes);
+    StartWindows();
+    QCOMPARE(Field("g1")->text(), QString("56"));
+    QCOMPARE(Field("g7")->text(), QString("127"));
+    QCOMPARE(Field("r2")->text(), QString("0.6667 B"));
+
+    Click("Savegearset");
+    QVERIFY(boxes_.isEmpty());
+    QCOMPARE(ReadFile("spurlist.txt"), gearFile);
+    QCOMPARE(ReadFile("quickbox.txt"), ratioFile);
 }
 
 void WindowsTest::saveFailureKeepsTheProgramRunning() {

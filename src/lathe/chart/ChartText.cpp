@@ -96,11 +96,13 @@ std::string RowNote(const ChartRow& row, std::string_view maxErrorText) {
 }
 
 // "nearest: 20 70 / 30 65, gearbox A, cuts 11.48 TPI, error 0.111 %, drift +1.12 thou", and
-// with the banjo ", mounted 70, stud 20/40, 127".
+// with the banjo ", mounted 70, stud 20/40, 127". An infinite drift (a train that cuts 0 TPI)
+// is left out.
 std::string NearestNote(const ChartRow& row, char separator) {
     const Cells c = RowCells(row, separator);
     return "nearest: " + c[kDriven] + " / " + c[kDriver] + ", gearbox " + c[kGearbox] + ", cuts " +
-           c[kCuts] + ", error " + c[kError] + " %, drift " + c[kDrift] +
+           c[kCuts] + ", error " + c[kError] + " %" +
+           (c[kDrift].empty() ? "" : ", drift " + c[kDrift]) +
            (c[kIndex].empty() ? "" : ", index: " + c[kIndex]) +
            (c[kMount].empty() ? "" : ", mounted " + c[kMount]);
 }

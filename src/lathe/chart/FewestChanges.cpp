@@ -1,6 +1,7 @@
 #include "chart/FewestChanges.h"
 
 #include "Failure.h"
+#include "StopPoint.h"
 
 #include <algorithm>
 #include <array>
@@ -316,6 +317,7 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
     const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
     std::int32_t fewestBelow = 0;               // the fewest changes of those paths
     for (std::size_t r = rows.size(); r-- > 0;) {
+        StopPoint();
         if (rows[r].empty())
             continue;
         const std::size_t count = rows[r].size();

@@ -1,5 +1,6 @@
 #include "mount/Fit.h"
 
+#include "StopPoint.h"
 #include "mount/FitRules.h"
 #include "mount/TwoStudFit.h"
 
@@ -149,6 +150,7 @@ std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> g
 
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry) {
+    StopPoint();
     TrainFit fit = train.reductions() == 3 ? FitThreeReductions(train, geometry)
                    : train.compound        ? FitCompound(train, gears, geometry)
                                            : FitSimple(train, gears, geometry);

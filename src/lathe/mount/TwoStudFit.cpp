@@ -1,5 +1,6 @@
 #include "mount/TwoStudFit.h"
 
+#include "StopPoint.h"
 #include "mount/FitRules.h"
 
 #include <algorithm>
@@ -385,6 +386,7 @@ int ChainGearCount(const Chain& k) {
 template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoGeometry& g) {
     StudsPlaced placed;
     for (const Chain& k : chains) {
+        StopPoint();
         Clashes clashes(nullptr);
         CheckChain(k, g, clashes, placed, true);
         if (clashes.clear())

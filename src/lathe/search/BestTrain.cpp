@@ -2,6 +2,7 @@
 
 #include "Extended.h"
 #include "Failure.h"
+#include "StopPoint.h"
 #include "search/EveryTrain.h"
 #include "threads/Indexing.h"
 
@@ -175,6 +176,7 @@ private:
                       ratios.begin());
         std::size_t down = up; // the next one below is ratios[down - 1]
         for (;;) {
+            StopPoint();
             const Extended bound = ends_ == Ends::AtFirstExact ? 0
                                    : best                      ? best->error
                                                                : input_.maxError;

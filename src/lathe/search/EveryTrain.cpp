@@ -1,6 +1,7 @@
 #include "search/EveryTrain.h"
 
 #include "Extended.h"
+#include "StopPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ public:
     }
 
     void Listed(const Train& train) override {
+        StopPoint();
         if (train.ratioSlot != ratioSlot_) {
             std::fill(compound_.begin(), compound_.end(), 0);
             simple_ = {};
@@ -231,6 +233,7 @@ private:
     // The trains whose driven gears A, B, E are in these slots, in visit order of their drivers.
     void SearchDriven(int r, double ratio, const DriverProductWindow& window,
                       std::array<int, 3> slots) {
+        StopPoint();
         const int i = slots[0], j = slots[1], m = slots[2];
         const std::int32_t a = UsedTeeth(input_, i), b = UsedTeeth(input_, j),
                            e = UsedTeeth(input_, m);

@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "NumberText.h"
+#include "StopPoint.h"
 #include "search/BestTrain.h"
 #include "search/EveryTrain.h"
 
@@ -424,6 +425,7 @@ Suggestion SuggestGear(const Lathe& lathe, std::span<const ChartThread> threads,
     TCalcInput tried = input;
     const int total = most - fewest + 1;
     for (std::int32_t teeth = fewest; teeth <= most; ++teeth) {
+        StopPoint();
         tried.gears[s.freeSlot] = teeth;
         GearGain gain = GainOf(teeth, s.asItIs, TriedReach(trial, tried, teeth, s.asItIs));
         if (gain.threads > 0 || gain.exact > 0)

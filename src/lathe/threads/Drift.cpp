@@ -5,10 +5,16 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <limits>
 
 namespace morrick {
 
 namespace {
+
+constexpr double kShortestDriftMm = 0.01;
+constexpr double kLongestDriftMm = 10000;
+// From here on a drift is written in the general format: fixed decimals would be a row of digits.
+constexpr Extended kFixedDriftBelow = 1E12_ext;
 
 // A length as typed back: "100 mm", "1 in", "2,5 in".
 std::string LengthWords(DriftLength length, char separator) {
@@ -46,6 +52,16 @@ std::optional<DriftLength> ParseDriftLength(std::string_view text, char separato
     return length;
 }
 
+bool InDriftLengthRange(DriftLength length) {
+    const Extended mm = length.inches ? length.value * kInchMm : Extended(length.value);
+    return mm >= kShortestDriftMm && mm <= kLongestDriftMm;
+}
+
+std::string DriftLengthRange(char separator) {
+    return "give a length from " + FormatGeneral(kShortestDriftMm, separator) + " mm to " +
+           FormatGeneral(kLongestDriftMm / 1000, separator) + " m";
+}
+
 Extended Drift(const Train& train, const ChartThread& thread, DriftLength over) {
     if (train.error == 0)
         return 0;
@@ -53,12 +69,18 @@ Extended Drift(const Train& train, const ChartThread& thread, DriftLength over) 
     // The pitch cut over the pitch wanted is the TPI wanted over the TPI cut.
     const Extended drift =
         inches * (std::fabs(Extended(ThreadTpi(thread))) / std::fabs(Extended(train.tpi)) - 1);
-    return thread.metric ? drift * kInchMm : drift * 1000;
+    const Extended inUnits = thread.metric ? drift * kInchMm : drift * 1000;
+    if (std::fabs(inUnits) > Extended(std::numeric_limits<double>::max()))
+        return std::copysign(std::numeric_limits<double>::infinity(), static_cast<double>(drift));
+    return inUnits;
 }
 
 std::string DriftText(Extended drift, bool metric, char separator) {
     if (!std::isfinite(drift))
         return {}; // a train that cuts 0 TPI: no drift to speak of
+    const std::string unit = metric ? " mm" : " thou";
+    if (std::fabs(drift) >= kFixedDriftBelow)
+        return (drift > 0 ? "+" : "") + FormatGeneral(drift, separator) + unit;
     const int decimals = metric ? 3 : 2;
     std::string text = SignedFixedText(drift, decimals);
     text.erase(text.find_last_not_of('0') + 1);
@@ -69,7 +91,7 @@ std::string DriftText(Extended drift, bool metric, char separator) {
     for (char& c : text)
         if (c == '.' || c == ',') // the C library's point, whatever the locale
             c = separator;
-    return text + (metric ? " mm" : " thou");
+    return text + unit;
 }
 
 std::string DriftUnit(bool metric, DriftLength over, char separator) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -51,7 +52,14 @@ TEST(Drift, OverTheThreadsOwnLengthOrTheOneGiven) {
     EXPECT_EQ(DriftText(-0.0001, true, ','), "0 mm");
     EXPECT_EQ(DriftText(1.23456, true, ','), "+1,235 mm");
     EXPECT_EQ(DriftText(1.0 / 0.0, false, '.'), "");
-    EXPECT_EQ(DriftText(-1e20, false, '.'), "-100000000000000000000 thou");
+    // Beyond a row of fixed digits the general format; beyond a 64-bit real no number at all.
+    EXPECT_EQ(DriftText(-1e20, false, '.'), "-1E20 thou");
+    EXPECT_EQ(DriftText(999999999999.9, true, '.'), "+999999999999.9 mm");
+    EXPECT_EQ(DriftText(1.5e300, true, ','), "+1,5E300 mm");
+    Train slow = inch;
+    slow.tpi = 1e-300; // a thread of 1E10 TPI cut at 1E-300 TPI: 1E313 thou over an inch
+    EXPECT_TRUE(std::isinf(Drift(slow, {1e10, false}, {1, true})));
+    EXPECT_EQ(DriftText(Drift(slow, {1e10, false}, {1, true}), false, '.'), "");
 }
 
 TEST(Drift, LengthsAsTyped) {
@@ -73,6 +81,19 @@ TEST(Drift, LengthsAsTyped) {
             EXPECT_EQ(length->inches, c.inches) << c.text;
         }
     }
+    struct Range {
+        DriftLength length;
+        bool cuttable;
+    };
+    const Range ranges[] = {
+        {{0.01, false}, true},     {{0.0099, false}, false}, {{10000, false}, true},
+        {{10000.1, false}, false}, {{393.7, true}, true},    {{393.71, true}, false},
+        {{0.0004, true}, true},    {{0.0003, true}, false},
+    };
+    for (const Range& r : ranges)
+        EXPECT_EQ(InDriftLengthRange(r.length), r.cuttable)
+            << r.length.value << (r.length.inches ? " in" : " mm");
+    EXPECT_EQ(DriftLengthRange(','), "give a length from 0,01 mm to 10 m");
     EXPECT_EQ(DriftHeading({}, '.'), "Drift per 100 mm / 1 in");
     EXPECT_EQ(DriftHeading(DriftLength{2.5, true}, ','), "Drift per 2,5 in");
     EXPECT_EQ(DriftHeading(DriftLength{50, false}, '.'), "Drift per 50 mm");
