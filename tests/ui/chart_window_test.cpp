@@ -1002,11 +1002,12 @@ void ChartWindowTest::tabMovesInReadingOrder_data() {
                                  << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
                                                       "gearToBuy"};
     QTest::newRow("banjo")
-        << 2 << top + QStringList{"banjo-module",    "banjo-centres",       "banjo-stud-min",
-                                  "banjo-stud-max",  "banjo-spindle-shaft", "banjo-leadscrew-shaft",
-                                  "banjo-clearance", "banjo-stud-shaft",    "banjo-stud-driver-min",
-                                  "banjo-slack",     "banjo-driver-gears",  "banjo-studs",
-                                  "saveBanjo"};
+        << 2
+        << top + QStringList{"banjo-module",        "banjo-leadscrew",       "banjo-leadscrew-unit",
+                             "banjo-centres",       "banjo-stud-min",        "banjo-stud-max",
+                             "banjo-spindle-shaft", "banjo-leadscrew-shaft", "banjo-clearance",
+                             "banjo-stud-shaft",    "banjo-stud-driver-min", "banjo-slack",
+                             "banjo-driver-gears",  "banjo-studs",           "saveBanjo"};
 }
 
 // Tab goes through every control of the tab shown, top to bottom and left to right, and round
