@@ -134,7 +134,7 @@ void BanjoPanel::ShowStatus(bool present, const std::string& failure) {
                     "shows the gears in mesh order. Fill in the values and save to make one.";
     status_->setText(from + "\nLengths in mm, written with a point as in the file (1.5); an empty "
                             "clearance is 1, an empty stud-shaft as leadscrew-shaft, an empty "
-                            "leadscrew not stated. Saving changes "
+                            "leadscrew states none. Saving changes "
                             "only the values; the rest of the file "
                             "stays as it is.");
 }
