@@ -37,8 +37,4 @@ void LeadscrewBar::Show(const QString& line, const QString& switchText) {
         announcement_->Say(line);
 }
 
-QString LeadscrewBar::Line() const {
-    return isHidden() ? QString() : line_->text();
-}
-
 } // namespace morrick

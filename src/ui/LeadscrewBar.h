@@ -20,7 +20,6 @@ public:
     // The line and the button's text; an empty line hides the bar. A new line is said to screen
     // readers as it shows, without taking the focus.
     void Show(const QString& line, const QString& switchText);
-    QString Line() const;
 
 signals:
     void Switch();
