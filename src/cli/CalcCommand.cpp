@@ -53,8 +53,10 @@ constexpr std::string_view kVersionText =
 // The calculation of the options, in the windows' order: the gear set file and the ratio file's
 // count line are read first, as the main window loads them at start-up, then the fields are
 // converted and the search writes to out. Throws Failure.
-void RunCalculation(const CalcOptions& options, OutputBuffer& out) {
-    const TCalcInput input = ReadLathe(options.lathe).input;
+void RunCalculation(const CalcOptions& options, OutputBuffer& out, int errFd) {
+    const Lathe lathe = ReadLathe(options.lathe);
+    NoteLeadscrew(errFd, options.lathe, lathe);
+    const TCalcInput& input = lathe.input;
     if (options.csv) {
         CsvTrainWriter rows(out, input.metricThread);
         rows.WriteHeader();
@@ -89,7 +91,7 @@ int RunCalcCommand(std::span<const std::string_view> args, int outFd, int errFd,
             break;
         case Action::Calculate:
             try {
-                RunCalculation(options, out);
+                RunCalculation(options, out, errFd);
             } catch (const Failure& failure) {
                 out.Flush();
                 WriteMessage(errFd, FailureMessage(failure) + "\n");

@@ -166,6 +166,7 @@ int RunChartCommand(std::string_view command, std::span<const std::string_view> 
         std::string fault;
         try {
             const Lathe lathe = ReadLathe(options.inputs.lathe);
+            NoteLeadscrew(errFd, options.inputs.lathe, lathe);
             if (suggest)
                 RunSuggest(options, lathe, out, errFd);
             else

@@ -79,6 +79,7 @@ int RunCutsCommand(std::span<const std::string_view> args, int outFd, int errFd,
         std::vector<TrainCut> cuts;
         try {
             const Lathe lathe = ReadLathe(options.lathe);
+            NoteLeadscrew(errFd, options.lathe, lathe);
             cuts = TrainCuts(train, lathe.input, lathe.gearboxSettings, options.starts);
         } catch (const Failure& failure) {
             WriteMessage(errFd, FailureMessage(failure) + "\n");

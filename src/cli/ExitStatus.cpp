@@ -15,6 +15,15 @@ std::string ErrorMessage(std::string_view boxText) {
     return "threadcalc: " + std::string(boxText);
 }
 
+void NoteLeadscrew(int errFd, const LatheSource& source, const Lathe& lathe) {
+    if (!source.leadGiven)
+        return;
+    const std::string note =
+        LeadscrewNote(lathe, "the command line's", source.banjoFile, source.fields.separator);
+    if (!note.empty())
+        WriteMessage(errFd, ErrorMessage("working with " + note) + "\n");
+}
+
 int UsageFailure(int errFd, std::string_view error, std::string_view usage) {
     WriteMessage(errFd, ErrorMessage(error) + "\n" + std::string(usage));
     return kExitUsage;

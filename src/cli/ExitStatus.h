@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Failure.h"
+#include "LatheFiles.h"
 #include "ResultOutput.h"
 
 #include <functional>
@@ -22,6 +23,12 @@ std::string FailureMessage(const Failure& failure);
 
 // The line for an error box text that no file is to blame for: "threadcalc: " before it.
 std::string ErrorMessage(std::string_view boxText);
+
+// The line on standard error, when the command line gives a leadscrew that is not the one the
+// banjo file states (LeadscrewNote): "threadcalc: working with the command line's 8 TPI
+// leadscrew; this machine's is 2 mm (banjo.txt)". Nothing when the command line gives none or
+// the two agree; the exit status is the command's own either way.
+void NoteLeadscrew(int errFd, const LatheSource& source, const Lathe& lathe);
 
 // Writes the usage error's line and the short usage on errFd; returns kExitUsage.
 int UsageFailure(int errFd, std::string_view error, std::string_view usage);

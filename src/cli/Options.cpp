@@ -183,8 +183,16 @@ std::vector<OptionSpec> InputOptions(CalcOptions& o, std::optional<std::string>&
     };
     const auto flag = [](bool& set) { return [&set](std::string_view) { set = true; }; };
     return {
-        {"lead", true, text(o.lathe.fields.lead)},
-        {"metric-lead", false, flag(o.lathe.fields.metricLead)},
+        {"lead", true,
+         [&o](std::string_view value) {
+             o.lathe.fields.lead = value;
+             o.lathe.leadGiven = true;
+         }},
+        {"metric-lead", false,
+         [&o](std::string_view) {
+             o.lathe.fields.metricLead = true;
+             o.lathe.leadGiven = true;
+         }},
         {"max-error", true, text(o.lathe.fields.maxError)},
         GearsOption(o.lathe),
         {"count", true, [&count](std::string_view value) { count = value; }},

@@ -49,7 +49,8 @@ std::string_view NearestName(std::string_view text, std::span<const std::string_
 // The help lines of the options every command reads the lathe with: the leadscrew, then (after
 // the main command's thread options) the error accepted, the change gears and the gearbox.
 inline constexpr std::string_view kLeadOptionsHelp =
-    "  --lead TEXT        leadscrew, turns per inch (default 8)\n"
+    "  --lead TEXT        leadscrew, turns per inch (default: the leadscrew\n"
+    "                     banjo.txt states, else 8)\n"
     "  --metric-lead      the leadscrew is given as its pitch in mm\n";
 inline constexpr std::string_view kLatheOptionsHelp =
     "  --max-error TEXT   largest pitch error accepted, in percent (default 1)\n"

@@ -2,6 +2,7 @@
 
 #include "DataFile.h"
 #include "Failure.h"
+#include "GearSearch.h"
 #include "ShownText.h"
 
 #include <algorithm>
@@ -16,13 +17,13 @@ namespace morrick {
 
 namespace {
 
-// What a name's value is: a length (or the module), the driver-gears list of teeth, or the count
-// of studs.
-enum class Kind { Length, Teeth, Studs };
+// What a name's value is: a length (or the module), the driver-gears list of teeth, the count
+// of studs, or the leadscrew with its unit.
+enum class Kind { Length, Teeth, Studs, Leadscrew };
 
 struct Entry {
     std::string_view name;
-    double BanjoGeometry::*value; // none for driver-gears and studs
+    double BanjoGeometry::*value; // none for driver-gears, studs and leadscrew
     bool required;
     bool inNewFile; // a new file gives it even at the value its absence gives
     Kind kind = Kind::Length;
@@ -42,11 +43,14 @@ constexpr std::array<Entry, kBanjoValues> kEntries = {{
     {"slack", &BanjoGeometry::slack, false, false},
     {"driver-gears", nullptr, false, false, Kind::Teeth},
     {"studs", nullptr, false, false, Kind::Studs},
+    {"leadscrew", nullptr, false, false, Kind::Leadscrew},
 }};
 
 // Whether a name holds the value its absence gives.
 bool AtAbsentValue(const Entry& entry, const BanjoGeometry& geometry) {
     const BanjoGeometry absent;
+    if (entry.kind == Kind::Leadscrew)
+        return !geometry.leadscrew;
     if (entry.kind == Kind::Studs)
         return geometry.studs == absent.studs;
     if (entry.value == nullptr)
@@ -165,10 +169,41 @@ std::int32_t StudsOf(std::string_view value, const std::string& named) {
     return static_cast<std::int32_t>(x);
 }
 
+// The leadscrew by the file's rules: a number as the lengths are written, above 0 and at most
+// kMostLength, then its unit, mm or tpi in any case, with blanks between or none ("2 mm", "8TPI");
+// failures start with named.
+Leadscrew LeadscrewOf(std::string_view value, const std::string& named) {
+    if (value.empty())
+        throw Failure(named + "the value is missing");
+    constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::size_t lastOther = value.find_last_not_of(kLetters);
+    const std::size_t unitAt = lastOther == value.npos ? 0 : lastOther + 1;
+    std::string unit(value.substr(unitAt));
+    std::transform(unit.begin(), unit.end(), unit.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    if (unit.empty())
+        throw Failure(named + QuotedText(value) + " has no unit (mm or tpi)");
+    if (unit != "mm" && unit != "tpi")
+        throw Failure(named + QuotedText(value.substr(unitAt)) + " is not a unit (mm or tpi)");
+    const std::string_view number = Trim(value.substr(0, unitAt));
+    double x = 0;
+    if (number.empty())
+        throw Failure(named + QuotedText(value) + " has no number");
+    if (!ReadNumber(number, x))
+        throw Failure(named + QuotedText(number) + " is not a number");
+    if (!(x > 0))
+        throw Failure(named + std::string(number) + " is not above 0");
+    if (x > kMostLength)
+        throw Failure(named + std::string(number) + " is above " + FormatLength(kMostLength));
+    return {x, unit == "mm"};
+}
+
 // Sets a name's value from its text by the file's rules; failures start with where.
 void SetValue(BanjoGeometry& geometry, const Entry& entry, std::string_view value,
               const std::string& where) {
-    if (entry.kind == Kind::Studs)
+    if (entry.kind == Kind::Leadscrew)
+        geometry.leadscrew = LeadscrewOf(value, where + std::string(entry.name) + ": ");
+    else if (entry.kind == Kind::Studs)
         geometry.studs = StudsOf(value, where + std::string(entry.name) + ": ");
     else if (entry.value == nullptr)
         geometry.driverGears = DriverGearsOf(value, where + std::string(entry.name) + ": ");
@@ -338,6 +373,10 @@ constexpr const char* kAnyDriverGear = "1..2147483647";
 // A value as a saved file writes it; a stud shaft as thick as the leadscrew's, on a line the
 // file has for it, as the leadscrew shaft's number.
 std::string ValueText(const Entry& entry, const BanjoGeometry& geometry) {
+    if (entry.kind == Kind::Leadscrew)
+        return geometry.leadscrew ? LeadscrewValueText(LeadscrewNumber(*geometry.leadscrew),
+                                                       geometry.leadscrew->metric)
+                                  : std::string();
     if (entry.kind == Kind::Studs)
         return std::to_string(geometry.studs);
     if (entry.value == nullptr)
@@ -359,6 +398,8 @@ bool WritesValue(const Entry& entry, std::string_view text, const BanjoGeometry&
         return ReadNumber(text, was) && was == geometry.studs;
     if (entry.value == nullptr) {
         try {
+            if (entry.kind == Kind::Leadscrew)
+                return LeadscrewOf(text, "") == geometry.leadscrew;
             return DriverGearsOf(text, "") == geometry.driverGears;
         } catch (const Failure&) {
             return false;
@@ -369,12 +410,32 @@ bool WritesValue(const Entry& entry, std::string_view text, const BanjoGeometry&
     return ReadNumber(text, was) && was == value && std::signbit(was) == std::signbit(value);
 }
 
+// A value line of an old file as a save writes it: the value changed only where it does not
+// read as the geometry's own, a value after "=" that was empty with a blank before it, and a
+// leadscrew the geometry no longer states as a comment.
+std::string SavedLine(const RawLine& line, const FileLine& parts, const BanjoGeometry& geometry) {
+    const Entry& entry = *parts.entry;
+    if (entry.kind == Kind::Leadscrew && !geometry.leadscrew)
+        return "# " + std::string(line.text) + std::string(line.end);
+    std::string text(parts.value);
+    if (!WritesValue(entry, parts.value, geometry))
+        text = ValueText(entry, geometry);
+    // An empty value after "=" gets a blank before the number, as a value line is written.
+    if (parts.value.empty() && parts.valueAt > 0 && line.text[parts.valueAt - 1] == '=')
+        text.insert(0, " ");
+    return std::string(line.text.substr(0, parts.valueAt))
+        .append(text)
+        .append(line.text.substr(parts.valueAt + parts.value.size()))
+        .append(line.end);
+}
+
 // The text of a saved file. A new file gives every name once, in the file's order. Over an old
 // file only the values change: every other byte stays as it was (comments of any length and
 // content, blanks, line ends of each line, a byte-order mark), and a value that already reads
 // as the number saved keeps its own writing ("95.0"). A name the old file lacks follows at the
-// end, with the file's line end, unless its value is what its absence means (clearance 1). A
-// line the file could not be read with (only in a file the user chose to save over) becomes a
+// end, with the file's line end, unless its value is what its absence means (clearance 1); the
+// leadscrew follows the last value line instead, where one ends before the file does. A line
+// the file could not be read with (only in a file the user chose to save over) becomes a
 // comment of its own ("# modul = 1"), so that the saved file reads.
 std::string SavedText(std::string_view old, bool exists, const BanjoGeometry& geometry) {
     std::string saved;
@@ -391,6 +452,8 @@ std::string SavedText(std::string_view old, bool exists, const BanjoGeometry& ge
     std::array<bool, kEntries.size()> written{};
     std::string_view lineEnd = "\r\n";
     std::string_view lastEnd = "\r\n";
+    std::size_t afterValues = std::string::npos; // where the last value line, with its end, ends
+    std::string_view valuesEnd;                  // and that end
     for (const RawLine& line : RawLines(old)) {
         if (!line.end.empty())
             lineEnd = line.end;
@@ -406,27 +469,26 @@ std::string SavedText(std::string_view old, bool exists, const BanjoGeometry& ge
             continue;
         }
         written[IndexOf(entry)] = true;
-        std::string text(parts.value);
-        if (!WritesValue(*entry, parts.value, geometry))
-            text = ValueText(*entry, geometry);
-        // An empty value after "=" gets a blank before the number, as a value line is written.
-        if (parts.value.empty() && parts.valueAt > 0 && line.text[parts.valueAt - 1] == '=')
-            text.insert(0, " ");
-        saved.append(line.text.substr(0, parts.valueAt))
-            .append(text)
-            .append(line.text.substr(parts.valueAt + parts.value.size()))
-            .append(line.end);
+        saved += SavedLine(line, parts, geometry);
+        afterValues = line.end.empty() ? std::string::npos : saved.size();
+        valuesEnd = line.end;
     }
+    std::string leadscrewLine;
     for (std::size_t e = 0; e < kEntries.size(); ++e) {
         if (written[e] || (!kEntries[e].required && AtAbsentValue(kEntries[e], geometry)))
             continue;
+        if (kEntries[e].kind == Kind::Leadscrew && afterValues != std::string::npos) {
+            leadscrewLine = ValueLine(kEntries[e], geometry).append(valuesEnd);
+            continue;
+        }
         if (lastEnd.empty() && !old.empty())
             saved += lineEnd; // the last line had none
         saved += ValueLine(kEntries[e], geometry);
         saved += lineEnd;
         lastEnd = lineEnd;
     }
-    return saved;
+    return saved.insert(afterValues == std::string::npos ? saved.size() : afterValues,
+                        leadscrewLine);
 }
 
 void WriteFile(const std::string& name, std::string_view bytes, Links links) {
@@ -478,6 +540,8 @@ std::array<std::string_view, kBanjoValues> BanjoMeanings() {
         "How much longer the meshes must be than the centres, to set the mesh; empty: 0.",
         "The teeth the driver shaft takes, as counts and runs: 56, 30..81, 40,56; empty: any.",
         "The studs in the banjo's slot: 1, or 2 for trains of three reductions; empty: 1.",
+        "The machine's leadscrew: its pitch in mm, or its turns per inch (TPI); empty: not "
+        "stated.",
     };
 }
 
@@ -490,6 +554,24 @@ std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry) 
                 ? std::string()
                 : ValueText(kEntries[e], geometry);
     return texts;
+}
+
+std::string LeadscrewValueText(std::string_view number, bool metric) {
+    return Trim(number).empty() ? std::string() : std::string(number) + (metric ? " mm" : " tpi");
+}
+
+std::string LeadscrewNumber(const Leadscrew& leadscrew, char separator) {
+    std::string number = FormatLength(leadscrew.value);
+    std::replace(number.begin(), number.end(), '.', separator);
+    return number;
+}
+
+std::string LeadscrewText(const Leadscrew& leadscrew, char separator) {
+    return LeadscrewNumber(leadscrew, separator) + (leadscrew.metric ? " mm" : " TPI");
+}
+
+double LeadscrewTpi(const Leadscrew& leadscrew) {
+    return leadscrew.metric ? MetricToTpi(leadscrew.value) : leadscrew.value;
 }
 
 double StudShaftOf(const BanjoGeometry& geometry) {

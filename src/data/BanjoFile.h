@@ -18,6 +18,8 @@
 //     driver-gears = 30..81
 //     # optional: a second stud, for trains of three reductions
 //     studs = 2
+//     # optional: the machine's leadscrew, its pitch in mm or its turns per inch
+//     leadscrew = 2 mm
 //
 // "#" starts a comment that runs to the end of the line; blank lines and spaces around the name
 // and the value are passed over; any line end (LF, CR LF, CR) will do. Numbers are written with
@@ -49,6 +51,14 @@ struct ToothRange {
 // stud-shaft, or a form with the field empty, gives.
 inline constexpr double kStudShaftAsLeadscrew = -1;
 
+// A leadscrew: its pitch in mm, or its turns per inch.
+struct Leadscrew {
+    double value = 8;
+    bool metric = false; // value is the pitch in mm; else turns per inch
+
+    friend bool operator==(const Leadscrew&, const Leadscrew&) = default;
+};
+
 // The change gears and the shafts they sit among. The driver shaft carries the first driver
 // (the spindle, or the tumbler's output); the stud sits in the banjo's slot and carries the
 // stud gears or the idler; the leadscrew carries the last driven gear.
@@ -67,6 +77,8 @@ struct BanjoGeometry {
     // The studs in the banjo's slot: 1, or 2 for trains of three reductions (a second stud
     // between the first and the leadscrew) and idlers on either stud.
     std::int32_t studs = 1;
+    // The leadscrew the machine has, as the file states it; none where it does not.
+    std::optional<Leadscrew> leadscrew{};
     // Whether a train is checked against the banjo at all: false where only what the machine is
     // counts (driver-gears), as threadcalc's --no-fit asks. Not a value of the file.
     bool checked = true;
@@ -83,12 +95,22 @@ inline constexpr double kMostLength = 10000;
 
 // The names of the file, in the order a saved file gives them, and the geometry's values as a
 // saved file writes them ("0.75", "110").
-inline constexpr std::size_t kBanjoValues = 12;
+inline constexpr std::size_t kBanjoValues = 13;
 std::array<std::string_view, kBanjoValues> BanjoNames();
 // What each value measures, a sentence each, in the order of the names: "Teeth times module is a
 // gear's pitch diameter."
 std::array<std::string_view, kBanjoValues> BanjoMeanings();
 std::array<std::string, kBanjoValues> BanjoTexts(const BanjoGeometry& geometry);
+
+// The leadscrew's value as a saved file writes it, from its number as written ("1.5") and its
+// unit: "1.5 mm", "8 tpi"; "" for a number that is empty or blank (none stated).
+std::string LeadscrewValueText(std::string_view number, bool metric);
+// The leadscrew's number as a saved file writes it ("1.5"), with the separator given.
+std::string LeadscrewNumber(const Leadscrew& leadscrew, char separator = '.');
+// The leadscrew as a message or a note names it, with the separator given: "1,5 mm", "8 TPI".
+std::string LeadscrewText(const Leadscrew& leadscrew, char separator);
+// The turns per inch the search takes for it: a pitch in mm as the fields convert it.
+double LeadscrewTpi(const Leadscrew& leadscrew);
 
 // The stud shaft's diameter: stud-shaft, or leadscrew-shaft where it is not given.
 double StudShaftOf(const BanjoGeometry& geometry);
@@ -107,9 +129,10 @@ std::string DriverGearsSetText(const std::vector<ToothRange>& ranges);
 
 // The geometry from the texts of its values in that order, read by the file's rules, as a form
 // holds them; an empty clearance is 1, an empty stud-shaft as the leadscrew shaft, an empty
-// stud-driver-min or slack 0, an empty driver-gears any gear, an empty studs 1. Failures name the
-// value: "centres: '1,5' is not a number", "module: 0 is not above 0", "centres: 20000 is above
-// 10000", "stud-max: the value is missing", "stud-min 60 is beyond stud-max 50".
+// stud-driver-min or slack 0, an empty driver-gears any gear, an empty studs 1, an empty leadscrew
+// none. Failures name the value: "centres: '1,5' is not a number", "module: 0 is not above 0",
+// "centres: 20000 is above 10000", "stud-max: the value is missing", "stud-min 60 is beyond
+// stud-max 50".
 BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts);
 
 // Reads a geometry file. The file is plain text, read whole to its last byte: a comment may hold
@@ -130,15 +153,22 @@ BanjoGeometry BanjoFromTexts(const std::array<std::string, kBanjoValues>& texts)
 //     "banjo.txt:9: driver-gears: 0 is not above 0"
 //     "banjo.txt:9: driver-gears: 81..30 runs backwards"
 //     "banjo.txt:10: studs: 3 is not 1 or 2"
+//     "banjo.txt:11: leadscrew: '2' has no unit (mm or tpi)"
+//     "banjo.txt:11: leadscrew: 'in' is not a unit (mm or tpi)"
+//     "banjo.txt:11: leadscrew: 'mm' has no number"
+//     "banjo.txt:11: leadscrew: 0 is not above 0"
 //     "banjo.txt:7: module is given again (first on line 2)"
 //     "banjo.txt: stud-min 60 is beyond stud-max 50"
 //     "banjo.txt: no value for centres"
 //     "banjo.txt: a link to 'gone.txt', which does not exist"
 //     "banjo.txt: larger than 1048576 bytes, no banjo file"
 // Every name but clearance (1 when missing), stud-shaft (as leadscrew-shaft), stud-driver-min and
-// slack (0), driver-gears (any gear) and studs (1) must be given. driver-gears is a comma-separated
-// list of tooth counts (whole numbers from 1 to 2147483647) and runs "30..81"; "1..2147483647",
-// which a save writes for any gear on a line the file has, reads as any gear.
+// slack (0), driver-gears (any gear), studs (1) and leadscrew (not stated) must be given.
+// driver-gears is a comma-separated list of tooth counts (whole numbers from 1 to 2147483647) and
+// runs "30..81"; "1..2147483647", which a save writes for any gear on a line the file has, reads
+// as any gear. leadscrew is a number above 0 and at most 10000, read as the lengths are, then its
+// unit, mm (the pitch) or tpi (turns per inch) in any case, with blanks between or none: "2 mm",
+// "1.5MM", "8 tpi".
 BanjoGeometry ReadBanjoFile(std::string_view path);
 
 // The same, where a missing file means a lathe that is not checked: nothing when no file of
@@ -196,13 +226,15 @@ inline constexpr const char* kBanjoBackupSuffix = "~";
 // with CR LF line ends. Over an existing file only the values change; every other byte stays as it
 // was (comments of any length and content, each line's own line end, a byte-order mark), a value
 // that already reads as the number saved keeps its writing, and a name the file lacks follows
-// at the end unless its value is the one its absence gives. So a save of the values a file
-// holds gives back the same bytes. Over a file the reader refuses, which the caller asks about
-// first, the old file is kept whole as path + "~", and each line it could not be read with
-// becomes a comment ("# modul = 1"). With Links::Follow a symbolic link stays and its target is
-// written; with Links::Replace a file takes the link's place and its target is not touched. The
-// old file is replaced only once the new one is complete; a failure ("banjo.txt: I/O error
-// 112" on a full disk) leaves it as it was.
+// at the end unless its value is the one its absence gives; the leadscrew, when the file lacks
+// it, follows the file's last value line instead, so that a comment that closes the file stays
+// last, and a leadscrew no longer stated turns its line into a comment ("# leadscrew = 2 mm"). So a
+// save of the values a file holds gives back the same bytes. Over a file the reader refuses, which
+// the caller asks about first, the old file is kept whole as path + "~", and each line it could not
+// be read with becomes a comment ("# modul = 1"). With Links::Follow a symbolic link stays and its
+// target is written; with Links::Replace a file takes the link's place and its target is not
+// touched. The old file is replaced only once the new one is complete; a failure ("banjo.txt: I/O
+// error 112" on a full disk) leaves it as it was.
 void SaveBanjoFile(std::string_view path, const BanjoGeometry& geometry,
                    Links links = Links::Follow);
 

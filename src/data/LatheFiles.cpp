@@ -82,32 +82,55 @@ TCalcInput SearchInput(const LatheSource& source, GearboxSettings& settings) {
     }
 }
 
+// A banjo file read only for what the machine is: one that cannot be read states nothing.
+std::optional<BanjoGeometry> QuietBanjo(const std::string& file) {
+    try {
+        return ReadBanjoFileIfPresent(file);
+    } catch (const Failure&) {
+        return std::nullopt; // no fit asked for: a file that cannot be read limits nothing
+    }
+}
+
+// The banjo file as the source's need reads it; the leadscrew it states whatever the need.
 std::optional<BanjoGeometry> ReadBanjo(const LatheSource& source, Lathe& lathe) {
+    std::optional<BanjoGeometry> banjo;
     switch (source.banjo) {
     case BanjoNeed::Shown: {
         BanjoReading reading = ReadBanjoReading(source.banjoFile);
         lathe.banjoStamp = reading.stamp;
         lathe.banjoFailure = std::move(reading.failure);
-        return std::move(reading.geometry);
-    }
-    case BanjoNeed::Required:
-        return ReadBanjoFile(source.banjoFile);
-    case BanjoNeed::IfPresent:
-        return ReadBanjoFileIfPresent(source.banjoFile);
-    case BanjoNeed::MachineOnly:
-        try {
-            std::optional<BanjoGeometry> banjo = ReadBanjoFileIfPresent(source.banjoFile);
-            if (!banjo || (banjo->driverGears.empty() && banjo->studs == 1))
-                return std::nullopt;
-            banjo->checked = false;
-            return banjo;
-        } catch (const Failure&) {
-            return std::nullopt; // no fit asked for: a file that cannot be read limits nothing
-        }
-    case BanjoNeed::None:
+        banjo = std::move(reading.geometry);
         break;
     }
-    return std::nullopt;
+    case BanjoNeed::Required:
+        banjo = ReadBanjoFile(source.banjoFile);
+        break;
+    case BanjoNeed::IfPresent:
+        banjo = ReadBanjoFileIfPresent(source.banjoFile);
+        break;
+    case BanjoNeed::MachineOnly:
+    case BanjoNeed::None:
+        banjo = QuietBanjo(source.banjoFile);
+        break;
+    }
+    lathe.machineLead = banjo ? banjo->leadscrew : std::nullopt;
+    if (source.banjo == BanjoNeed::None)
+        return std::nullopt;
+    if (source.banjo == BanjoNeed::MachineOnly) {
+        if (!banjo || (banjo->driverGears.empty() && banjo->studs == 1))
+            return std::nullopt;
+        banjo->checked = false;
+    }
+    return banjo;
+}
+
+// The leadscrew the search works with: the machine's where the source gives none and the banjo
+// file states one, else the fields' (which the search input has read).
+void TakeLeadscrew(const LatheSource& source, Lathe& lathe) {
+    lathe.givenLead = {ParseReal(source.fields.lead, source.fields.separator),
+                       source.fields.metricLead};
+    lathe.lead = !source.leadGiven && lathe.machineLead ? *lathe.machineLead : lathe.givenLead;
+    lathe.input.leadTpi = LeadscrewTpi(lathe.lead);
 }
 
 } // namespace
@@ -137,7 +160,22 @@ Lathe ReadLathe(const LatheSource& source) {
     }
     if (source.banjo != BanjoNeed::Required)
         lathe.banjo = ReadBanjo(source, lathe);
+    if (source.parts == LatheParts::Search)
+        TakeLeadscrew(source, lathe);
     return lathe;
+}
+
+std::string LeadscrewNote(const Lathe& lathe, std::string_view whose, std::string_view banjoFile,
+                          char separator) {
+    if (!lathe.machineLead || LeadscrewTpi(*lathe.machineLead) == LeadscrewTpi(lathe.givenLead))
+        return {};
+    const std::string given = LeadscrewText(lathe.givenLead, separator);
+    const std::string machine = LeadscrewText(*lathe.machineLead, separator);
+    const std::string file = " (" + std::string(banjoFile) + ")";
+    if (lathe.lead == *lathe.machineLead) // taken over the one given
+        return "this machine's " + machine + " leadscrew" + file + "; " + std::string(whose) +
+               " is " + given;
+    return std::string(whose) + " " + given + " leadscrew; this machine's is " + machine + file;
 }
 
 } // namespace morrick

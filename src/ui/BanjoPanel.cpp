@@ -23,6 +23,9 @@ BanjoPanel::BanjoPanel() {
         if (name == "studs") {
             studsAt_ = v;
             AddStuds(form, name, meaning);
+        } else if (name == "leadscrew") {
+            leadAt_ = v;
+            AddLeadscrew(form, name, meaning);
         } else {
             fields_[v] = AddLength(form, v, name, meaning);
         }
@@ -62,6 +65,37 @@ void BanjoPanel::AddStuds(QFormLayout* form, const QString& name, const QString&
     delete before.fieldItem;
 }
 
+// The machine's leadscrew: its number, and beside it whether that is its pitch in mm or its turns
+// per inch; an empty number states none. Beside the first row (the module), so that the tab grows
+// no taller.
+void BanjoPanel::AddLeadscrew(QFormLayout* form, const QString& name, const QString& meaning) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName("banjo-" + name);
+    field->setAccessibleName(name);
+    field->setAccessibleDescription(meaning);
+    field->setToolTip(meaning);
+    field->setMaximumWidth(field->fontMetrics().horizontalAdvance('0') * 16);
+    leadUnit_ = new QComboBox(this);
+    leadUnit_->addItems({"mm", "TPI"});
+    leadUnit_->setObjectName("banjo-" + name + "-unit");
+    leadUnit_->setAccessibleName(name + " unit");
+    leadUnit_->setAccessibleDescription("The leadscrew's pitch in mm, or its turns per inch.");
+    leadUnit_->setToolTip(leadUnit_->accessibleDescription());
+    const QFormLayout::TakeRowResult first = form->takeRow(0);
+    auto* row = new QHBoxLayout;
+    row->addWidget(first.fieldItem->widget());
+    auto* label = new QLabel(name, this);
+    label->setBuddy(field);
+    row->addWidget(label);
+    row->addWidget(field);
+    row->addWidget(leadUnit_);
+    row->addStretch();
+    form->insertRow(0, first.labelItem->widget(), row);
+    delete first.labelItem;
+    delete first.fieldItem;
+    fields_[leadAt_] = field;
+}
+
 QLineEdit* BanjoPanel::AddLength(QFormLayout* form, std::size_t v, const QString& name,
                                  const QString& meaning) {
     auto* field = new QLineEdit(this);
@@ -80,8 +114,11 @@ void BanjoPanel::ShowValues(const std::optional<BanjoGeometry>& banjo) {
     for (std::size_t v = 0; v < kBanjoValues; ++v)
         if (v == studsAt_)
             studs_->setCurrentIndex(texts[v] == "2" ? 1 : 0); // empty: 1
-        else
+        else if (v != leadAt_)
             fields_[v]->setText(FromUtf8(texts[v]));
+    const std::optional<Leadscrew> lead = banjo ? banjo->leadscrew : std::nullopt;
+    fields_[leadAt_]->setText(lead ? FromUtf8(LeadscrewNumber(*lead)) : QString());
+    leadUnit_->setCurrentIndex(!lead || lead->metric ? 0 : 1); // none stated: mm
 }
 
 void BanjoPanel::ShowStatus(bool present, const std::string& failure) {
@@ -95,11 +132,11 @@ void BanjoPanel::ShowStatus(bool present, const std::string& failure) {
                     "train on this banjo."
                   : "No banjo.txt in the working folder: trains are not checked and the drawing "
                     "shows the gears in mesh order. Fill in the values and save to make one.";
-    status_->setText(from +
-                     "\nLengths in mm, written with a point as in the file (1.5); an empty "
-                     "clearance is 1, an empty stud-shaft as leadscrew-shaft. Saving changes "
-                     "only the values; the rest of the file "
-                     "stays as it is.");
+    status_->setText(from + "\nLengths in mm, written with a point as in the file (1.5); an empty "
+                            "clearance is 1, an empty stud-shaft as leadscrew-shaft, an empty "
+                            "leadscrew states none. Saving changes "
+                            "only the values; the rest of the file "
+                            "stays as it is.");
 }
 
 std::array<std::string, kBanjoValues> BanjoPanel::Texts() const {
@@ -107,13 +144,18 @@ std::array<std::string, kBanjoValues> BanjoPanel::Texts() const {
     for (std::size_t v = 0; v < kBanjoValues; ++v)
         texts[v] =
             v == studsAt_ ? studs_->currentText().toStdString() : ToNumberText(fields_[v]->text());
+    texts[leadAt_] = LeadscrewValueText(texts[leadAt_], leadUnit_->currentIndex() == 0);
     return texts;
 }
 
 QStringList BanjoPanel::ReadingOrder() const {
     QStringList order;
-    for (std::size_t v = 0; v < kBanjoValues; ++v)
-        order << (v == studsAt_ ? studs_->objectName() : fields_[v]->objectName());
+    for (std::size_t v = 0; v < kBanjoValues; ++v) {
+        if (v != leadAt_)
+            order << (v == studsAt_ ? studs_->objectName() : fields_[v]->objectName());
+        if (v == 0) // the leadscrew and its unit stand beside the first value
+            order << fields_[leadAt_]->objectName() << leadUnit_->objectName();
+    }
     return order << "saveBanjo";
 }
 

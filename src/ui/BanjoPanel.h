@@ -37,14 +37,17 @@ signals:
 
 private:
     void AddStuds(QFormLayout* form, const QString& name, const QString& meaning);
+    void AddLeadscrew(QFormLayout* form, const QString& name, const QString& meaning);
     QLineEdit* AddLength(QFormLayout* form, std::size_t v, const QString& name,
                          const QString& meaning);
 
     // The banjo's values as text fields, but for the count of studs (null there), a choice of
-    // 1 or 2 in studs_ at studsAt_.
+    // 1 or 2 in studs_ at studsAt_; the leadscrew's number has its unit's choice beside it.
     std::array<QLineEdit*, kBanjoValues> fields_{};
     QComboBox* studs_ = nullptr;
     std::size_t studsAt_ = kBanjoValues;
+    QComboBox* leadUnit_ = nullptr;
+    std::size_t leadAt_ = kBanjoValues;
     QLabel* status_;
 };
 

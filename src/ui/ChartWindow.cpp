@@ -8,6 +8,7 @@
 #include "ErrorBox.h"
 #include "FileChoice.h"
 #include "GearToBuyPanel.h"
+#include "LeadscrewBar.h"
 #include "NumberText.h"
 #include "PanelParts.h"
 #include "ShownText.h"
@@ -59,10 +60,11 @@ ChartWindow::ChartWindow(FieldReader readFields, QWidget* parent)
     threads_ = AllThreads();
 
     // By keyboard: Tab goes on in reading order; Esc and Ctrl+W close the window.
-    const QStringList order = {
-        "threadSeries",  "threadList",  "readAgain",  "threadStarts", "tabs",       "chartTable",
-        "trainCuts",     "drawingSvg",  "drawingPdf", "print",        "exportPdf",  "exportCsv",
-        "fewestChanges", "fewestTeeth", "mostTeeth",  "findGear",     "cancelGear", "gearToBuy"};
+    const QStringList order = {"threadSeries",    "threadList",    "readAgain",   "threadStarts",
+                               "leadscrewSwitch", "tabs",          "chartTable",  "trainCuts",
+                               "drawingSvg",      "drawingPdf",    "print",       "exportPdf",
+                               "exportCsv",       "fewestChanges", "fewestTeeth", "mostTeeth",
+                               "findGear",        "cancelGear",    "gearToBuy"};
     SetReadingOrder(this, order + banjoPanel_->ReadingOrder());
     CloseByKeyboard(this);
     NameWithValue(threadsBar_->Series(), "Threads to chart");
@@ -81,6 +83,7 @@ void ChartWindow::AddPanels() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(threadsBar_->HeadingRow());
+    layout->addWidget(leadscrewBar_ = new LeadscrewBar);
     layout->addWidget(tabs_, 1);
 
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -100,6 +103,7 @@ void ChartWindow::AddPanels() {
     connect(gearPanel_, &GearToBuyPanel::Find, this, &ChartWindow::FindGearToBuy);
     connect(gearPanel_, &GearToBuyPanel::Cancel, this, &ChartWindow::CancelGearToBuy);
     connect(banjoPanel_, &BanjoPanel::Save, this, &ChartWindow::SaveBanjo);
+    connect(leadscrewBar_, &LeadscrewBar::Switch, this, &ChartWindow::SwitchLeadscrew);
 }
 
 // The chart and the ranking off the window thread, their progress shown in their panels.
@@ -149,6 +153,7 @@ void ChartWindow::ReadAgain() {
         // file could not be read.
         LatheSource source = TypedLathe(fields);
         source.banjo = BanjoNeed::Shown;
+        source.leadGiven = !machineLead_;
         Lathe lathe = ReadLathe(source);
         banjoStamp_ = lathe.banjoStamp;
         banjoFailure_ = std::move(lathe.banjoFailure);
@@ -156,12 +161,37 @@ void ChartWindow::ReadAgain() {
             ShowBanjoStatus();
             throw Failure(banjoFailure_);
         }
+        machineLead_ = machineLead_ && lathe.machineLead;
+        if (machineLead_) { // the heading names the leadscrew charted
+            fields.lead = LeadscrewNumber(*lathe.machineLead, fields.separator);
+            fields.metricLead = lathe.machineLead->metric;
+        }
         lathe_ = std::move(lathe);
         fields_ = std::move(fields);
         threadsBar_->Heading()->setText(Heading());
+        ShowLeadscrew();
         ShowBanjo();
         Chart();
     });
+}
+
+void ChartWindow::SwitchLeadscrew() {
+    machineLead_ = !machineLead_;
+    ReadAgain();
+}
+
+void ChartWindow::ShowLeadscrew() {
+    const char separator = DecimalSeparator();
+    const std::string note = LeadscrewNote(*lathe_, "the main window's", kBanjoFile, separator);
+    if (note.empty()) {
+        leadscrewBar_->Show({}, {});
+        return;
+    }
+    const std::string other =
+        machineLead_ ? "the main window's " + LeadscrewText(lathe_->givenLead, separator)
+                     : "this machine's " + LeadscrewText(*lathe_->machineLead, separator);
+    leadscrewBar_->Show("Charting " + FromUtf8(note) + ".",
+                        "Chart " + FromUtf8(other) + " leadscrew");
 }
 
 const BanjoGeometry* ChartWindow::Banjo() const {

@@ -24,6 +24,7 @@ namespace morrick {
 class BanjoPanel;
 class ChartTablePanel;
 class GearToBuyPanel;
+class LeadscrewBar;
 class ThreadsBar;
 
 class ChartWindow : public QWidget {
@@ -55,6 +56,9 @@ public:
     void CancelGearToBuy();
     void SaveBanjo();
     void CancelChart();
+    // Charts the other leadscrew of the two the note above the tabs names: this machine's (as
+    // banjo.txt states it) instead of the main window's, or back.
+    void SwitchLeadscrew();
 
     // What the window shows, for its tests and the benchmark.
     const std::vector<ChartRow>& Rows() const { return rows_; }
@@ -90,6 +94,8 @@ private:
     void ShowRankingStale();
     void ShowBanjo();
     void ShowBanjoStatus();
+    // Which leadscrew the chart is of, when the main window's is not the one banjo.txt states.
+    void ShowLeadscrew();
     BanjoFileState BanjoState() const;
     // The banjo of the lathe as last read, or none.
     const BanjoGeometry* Banjo() const;
@@ -110,12 +116,15 @@ private:
     std::vector<ChartRow> rows_;
     // The gear changes down the chart, when its trains were chosen for the fewest.
     std::optional<std::int32_t> gearChanges_;
+    // The chart is of the leadscrew banjo.txt states, not of the main window's.
+    bool machineLead_ = false;
 
     ThreadsBar* threadsBar_;
     QTabWidget* tabs_;
     ChartTablePanel* chartPanel_;
     GearToBuyPanel* gearPanel_;
     BanjoPanel* banjoPanel_;
+    LeadscrewBar* leadscrewBar_;
     SuggestRun* suggestRun_;
     ChartRun* chartRun_;
     SuggestRequest asked_;      // the ranking last asked for

@@ -3,6 +3,7 @@
 #include "DataFile.h"
 #include "DataFixture.h"
 #include "FileFaults.h"
+#include "GearSearch.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +259,63 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"", "studs = two\n", "banjo.txt:10: studs: 'two' is not a number"},
         BadCase{"", "studs =\n", "banjo.txt:10: studs: the value is missing"},
         BadCase{"", "studs = 2\nstuds = 2\n",
-                "banjo.txt:11: studs is given again (first on line 10)"}));
+                "banjo.txt:11: studs is given again (first on line 10)"},
+        BadCase{"", "leadscrew =\n", "banjo.txt:10: leadscrew: the value is missing"},
+        BadCase{"", "leadscrew = 2\n", "banjo.txt:10: leadscrew: '2' has no unit (mm or tpi)"},
+        BadCase{"", "leadscrew = 8 in\n",
+                "banjo.txt:10: leadscrew: 'in' is not a unit (mm or tpi)"},
+        BadCase{"", "leadscrew = 2 m m\n",
+                "banjo.txt:10: leadscrew: 'm' is not a unit (mm or tpi)"},
+        BadCase{"", "leadscrew = mm\n", "banjo.txt:10: leadscrew: 'mm' has no number"},
+        BadCase{"", "leadscrew = two mm\n", "banjo.txt:10: leadscrew: 'two' is not a number"},
+        BadCase{"", "leadscrew = 1,5 mm\n", "banjo.txt:10: leadscrew: '1,5' is not a number"},
+        BadCase{"", "leadscrew = 2 # mm\n", "banjo.txt:10: leadscrew: '2' has no unit (mm or tpi)"},
+        BadCase{"", std::string("leadscrew = 2\0mm\n", 17),
+                "banjo.txt:10: leadscrew: '2\\x00' is not a number"},
+        BadCase{"", "leadscrew = 0 mm\n", "banjo.txt:10: leadscrew: 0 is not above 0"},
+        BadCase{"", "leadscrew = -8 tpi\n", "banjo.txt:10: leadscrew: -8 is not above 0"},
+        BadCase{"", "leadscrew = 2e4 tpi\n", "banjo.txt:10: leadscrew: 2e4 is above 10000"},
+        BadCase{"", "leadscrew = 2 mm\nleadscrew = 8 tpi\n",
+                "banjo.txt:11: leadscrew is given again (first on line 10)"}));
+
+// The machine's leadscrew: a number as the lengths are written and its unit in any case, with
+// blanks between or none. Without the line the file states none; the form's empty field the same.
+TEST_F(DataDirTest, BanjoFileLeadscrew) {
+    EXPECT_EQ(ReadBanjoText(kSmallLatheText, kBanjoFile).leadscrew, std::nullopt);
+    struct Case {
+        std::string written;
+        Leadscrew leadscrew;
+        std::string saved; // as a changed value is written, and the form shows it
+        std::string shown; // as a note names it, with a decimal comma
+    };
+    const Case cases[] = {
+        {"2 mm", {2, true}, "2 mm", "2 mm"},
+        {"1.5MM", {1.5, true}, "1.5 mm", "1,5 mm"},
+        {" 8\ttpi ", {8, false}, "8 tpi", "8 TPI"},
+        {"+.75Tpi", {0.75, false}, "0.75 tpi", "0,75 TPI"},
+        {"2.5e1 mm", {25, true}, "25 mm", "25 mm"},
+        {"1e4 tpi", {10000, false}, "10000 tpi", "10000 TPI"},
+    };
+    for (const Case& c : cases) {
+        const BanjoGeometry g =
+            ReadBanjoText(std::string(kSmallLatheText) + "leadscrew = " + c.written, kBanjoFile);
+        EXPECT_EQ(g.leadscrew, c.leadscrew) << c.written;
+        EXPECT_EQ(BanjoTexts(g)[12], c.saved);
+        EXPECT_EQ(LeadscrewText(c.leadscrew, ','), c.shown);
+        std::array<std::string, kBanjoValues> texts = BanjoTexts(kSmallLathe);
+        texts[12] = c.written;
+        EXPECT_EQ(BanjoFromTexts(texts), g) << c.written;
+    }
+    EXPECT_EQ(BanjoTexts(kSmallLathe)[12], "");
+    std::array<std::string, kBanjoValues> texts = BanjoTexts(kSmallLathe);
+    texts[12] = LeadscrewValueText(" ", true); // a blank field states none
+    EXPECT_EQ(BanjoFromTexts(texts), kSmallLathe);
+    texts[12] = LeadscrewValueText("2,5", true);
+    EXPECT_FAILURE(BanjoFromTexts(texts), "leadscrew: '2,5' is not a number");
+    // The search takes a pitch in mm as the fields convert it.
+    EXPECT_EQ(LeadscrewTpi({2, true}), MetricToTpi(2));
+    EXPECT_EQ(LeadscrewTpi({8, false}), 8);
+}
 
 // The file is plain text read whole: what a comment holds, how long a line is and which marks
 // an editor put around the text change nothing.
@@ -405,6 +462,52 @@ TEST_F(DataDirTest, BanjoSaveChangesOnlyTheValues) {
     machine.driverGears = {{30, 81}, {127, 127}};
     EXPECT_EQ(SavedBanjoText("driver-gears = 56\n", true, machine).substr(0, 28),
               "driver-gears = 30..81,127\nmo");
+}
+
+// The leadscrew line alone changes: a value that reads as the leadscrew saved keeps its writing,
+// another is replaced in place, one the file lacks follows its last value line (a comment that
+// closes the file stays last), and one no longer stated becomes a comment.
+TEST_F(DataDirTest, BanjoSaveOfTheLeadscrew) {
+    BanjoGeometry metric = kSmallLathe;
+    metric.leadscrew = Leadscrew{2, true};
+    BanjoGeometry inch = kSmallLathe;
+    inch.leadscrew = Leadscrew{8, false};
+    const std::string body = "# lathe\nmodule = 0.75\ncentres = 110\nstud-min = 45\n"
+                             "stud-max = 95\nspindle-shaft = 22\nleadscrew-shaft = 16\n";
+    struct Case {
+        std::string old;
+        const BanjoGeometry& geometry;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {body + "leadscrew = 2.0MM  # the machine's\n", metric,
+         body + "leadscrew = 2.0MM  # the machine's\n"},
+        {body + "leadscrew = 2.0MM  # the machine's\n", inch,
+         body + "leadscrew = 8 tpi  # the machine's\n"},
+        {"leadscrew=2mm\r\n" + body, inch, "leadscrew=8 tpi\r\n" + body},
+        {body, metric, body + "leadscrew = 2 mm\n"},
+        {body + "# measured 2026\n\n", inch, body + "leadscrew = 8 tpi\n# measured 2026\n\n"},
+        {body + "clearance = 1 # \xFF\r# end", metric,
+         body + "clearance = 1 # \xFF\rleadscrew = 2 mm\r# end"},
+        {body + "clearance = 1", metric, body + "clearance = 1\nleadscrew = 2 mm\n"},
+        {body + "leadscrew = 2 mm # the machine's\n# end\n", kSmallLathe,
+         body + "# leadscrew = 2 mm # the machine's\n# end\n"},
+        {"", metric,
+         "module = 0.75\r\ncentres = 110\r\nstud-min = 45\r\nstud-max = 95\r\n"
+         "spindle-shaft = 22\r\nleadscrew-shaft = 16\r\nclearance = 1\r\nleadscrew = 2 mm\r\n"},
+    };
+    for (const Case& c : cases) {
+        const bool exists = !c.old.empty();
+        const std::string saved = SavedBanjoText(c.old, exists, c.geometry);
+        EXPECT_EQ(saved, c.saved) << ::testing::PrintToString(c.old);
+        EXPECT_EQ(ReadBanjoText(saved, kBanjoFile), c.geometry) << saved;
+        EXPECT_EQ(SavedBanjoText(saved, true, c.geometry), saved);
+    }
+    // Through the file itself, as the Banjo tab saves it.
+    WriteBytes(kBanjoFile, body + "# end\n");
+    SaveBanjoFile(kBanjoFile, metric);
+    EXPECT_EQ(ReadBytes(kBanjoFile), body + "leadscrew = 2 mm\n# end\n");
+    EXPECT_EQ(ReadBanjoFile(kBanjoFile).leadscrew, metric.leadscrew);
 }
 
 // A save over a file the reader refuses keeps the old bytes as banjo.txt~ and turns each line

@@ -116,6 +116,8 @@ private slots:
     void drawnTrainCutsAtEachGearboxSetting();
     void drawingSaysWhatTheBanjoCost();
     void banjoForm();
+    void leadscrewOfTheMachine();
+    void banjoFormLeadscrew();
     void resultsAreaMenuOpensTheWindow();
     void gearToBuyEqualsThreadcalcSuggest();
     void aNewRequestCancelsTheOld();
@@ -802,6 +804,116 @@ void ChartWindowTest::banjoForm() {
     QCOMPARE(ReadFile("banjo.txt"), oneStud + "studs = 1\r\n");
 }
 
+// The machine banjo.txt names has a 2 mm leadscrew, the main window 8 TPI: the chart says which
+// it charts, to the eye and to a screen reader, and one key press charts the other, and back.
+// Once the main window's agrees, nothing more shows.
+void ChartWindowTest::leadscrewOfTheMachine() {
+    for (const char* file : {"spurlist.txt", "quickbox.txt", "banjo.txt"})
+        QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/fixed-56/") + file, file));
+    StartWindows();
+    ChartWindow* chart = OpenChart();
+    auto* note = Find<QLabel>(chart, "leadscrewNote");
+    auto* button = Find<QPushButton>(chart, "leadscrewSwitch");
+    auto* announced = Find<QWidget>(chart, "announcement");
+    const QLabel* heading = Find<QLabel>(chart, "chartHeading");
+    const QString mainNote =
+        "Charting the main window's 8 TPI leadscrew; this machine's is 2 mm (banjo.txt).";
+    const QString machineNote =
+        "Charting this machine's 2 mm leadscrew (banjo.txt); the main window's is 8 TPI.";
+    const struct {
+        const QString& note;
+        QString button;
+        QString heading;
+        std::vector<std::string_view> chart;
+    } states[] = {
+        {mainNote,
+         "Chart this machine's 2 mm leadscrew",
+         "Leadscrew 8 TPI.",
+         {"chart", "--lead", "8"}},
+        {machineNote,
+         "Chart the main window's 8 TPI leadscrew",
+         "Leadscrew 2 mm pitch.",
+         {"chart"}},
+        {mainNote,
+         "Chart this machine's 2 mm leadscrew",
+         "Leadscrew 8 TPI.",
+         {"chart", "--lead", "8"}},
+    };
+    for (const auto& state : states) {
+        QVERIFY(note->isVisible() && button->isVisible());
+        QCOMPARE(note->text(), state.note);
+        QCOMPARE(note->accessibleName(), state.note);
+        QCOMPARE(announced->accessibleName(), state.note);
+        QCOMPARE(button->text(), state.button);
+        QCOMPARE(button->accessibleName(), state.button);
+        QCOMPARE(button->accessibleDescription(), state.note);
+        QVERIFY2(heading->text().contains(state.heading), qPrintable(heading->text()));
+        const QStringList faults =
+            TableAgainst(Threadcalc(state.chart).split('\n', Qt::SkipEmptyParts));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // By keyboard: Tab reaches the switch after the starts, Space presses it, and the focus
+        // stays on it.
+        Find<QWidget>(chart, "threadStarts")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chart->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(chart->focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(chart->ChartIdle());
+        QCOMPARE(chart->focusWidget(), button);
+    }
+    // The main window's leadscrew made the machine's: nothing extra shows, whichever was charted.
+    Find<QCheckBox>(inpt_.get(), "CheckBox1")->setChecked(true);
+    Field("Ldst")->setText("2");
+    QTest::keyClick(chart, Qt::Key_F5);
+    QVERIFY(!note->isVisible() && !button->isVisible());
+    QCOMPARE(Find<QTabWidget>(chart, "tabs")->currentIndex(), 0);
+    QVERIFY(boxes_.isEmpty());
+}
+
+// The Banjo tab's leadscrew: its number with its unit beside it; a save changes the one line in
+// place, keeping every other byte, and the chart's note follows. An empty number states none.
+void ChartWindowTest::banjoFormLeadscrew() {
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/spurlist.txt"), "spurlist.txt"));
+    QVERIFY(QFile::copy(QStringLiteral(MORRICK_SAMPLES "/quickbox.txt"), "quickbox.txt"));
+    const QByteArray head = "# my lathe\r\nmodule = 1\r\ncentres = 100\r\nstud-min = 40\r\n"
+                            "stud-max = 90\r\nspindle-shaft = 25\r\nleadscrew-shaft = 20\r\n";
+    WriteFile("banjo.txt", head + "leadscrew = 8.0 TPI # as bought\r\n# end\r\n");
+    StartWindows();
+    ChartWindow* chart = OpenChart();
+    auto* lead = Find<QLineEdit>(chart, "banjo-leadscrew");
+    auto* unit = Find<QComboBox>(chart, "banjo-leadscrew-unit");
+    QCOMPARE(lead->accessibleName(), QString("leadscrew"));
+    QCOMPARE(unit->accessibleName(), QString("leadscrew unit"));
+    QCOMPARE(lead->text(), QString("8"));
+    QCOMPARE(unit->currentText(), QString("TPI"));
+    QVERIFY(!Find<QLabel>(chart, "leadscrewNote")->isVisible()); // 8 TPI, as the main window
+    const auto save = [chart] {
+        QTest::mouseClick(Find<QPushButton>(chart, "saveBanjo"), Qt::LeftButton);
+    };
+    save(); // the same values: the same bytes
+    QCOMPARE(ReadFile("banjo.txt"), head + "leadscrew = 8.0 TPI # as bought\r\n# end\r\n");
+
+    lead->setText("1.5");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Up);
+    QCOMPARE(unit->currentText(), QString("mm"));
+    save();
+    QCOMPARE(boxes_, QStringList());
+    QCOMPARE(ReadFile("banjo.txt"), head + "leadscrew = 1.5 mm # as bought\r\n# end\r\n");
+    QCOMPARE(Find<QLabel>(chart, "leadscrewNote")->text(),
+             QString("Charting the main window's 8 TPI leadscrew; this machine's is 1.5 mm "
+                     "(banjo.txt)."));
+
+    lead->setText("1,5");
+    save();
+    QCOMPARE(boxes_, QStringList{"leadscrew: '1,5' is not a number."});
+    boxes_.clear();
+    lead->clear();
+    save();
+    QCOMPARE(boxes_, QStringList());
+    QCOMPARE(ReadFile("banjo.txt"), head + "# leadscrew = 1.5 mm # as bought\r\n# end\r\n");
+    QVERIFY(!Find<QLabel>(chart, "leadscrewNote")->isVisible());
+}
+
 void ChartWindowTest::resultsAreaMenuOpensTheWindow() {
     StartSampleLathe();
     Field("Reqd")->setText("13.33");
@@ -1023,11 +1135,12 @@ void ChartWindowTest::tabMovesInReadingOrder_data() {
                                  << top + QStringList{"fewestTeeth", "mostTeeth", "findGear",
                                                       "gearToBuy"};
     QTest::newRow("banjo")
-        << 2 << top + QStringList{"banjo-module",    "banjo-centres",       "banjo-stud-min",
-                                  "banjo-stud-max",  "banjo-spindle-shaft", "banjo-leadscrew-shaft",
-                                  "banjo-clearance", "banjo-stud-shaft",    "banjo-stud-driver-min",
-                                  "banjo-slack",     "banjo-driver-gears",  "banjo-studs",
-                                  "saveBanjo"};
+        << 2
+        << top + QStringList{"banjo-module",        "banjo-leadscrew",       "banjo-leadscrew-unit",
+                             "banjo-centres",       "banjo-stud-min",        "banjo-stud-max",
+                             "banjo-spindle-shaft", "banjo-leadscrew-shaft", "banjo-clearance",
+                             "banjo-stud-shaft",    "banjo-stud-driver-min", "banjo-slack",
+                             "banjo-driver-gears",  "banjo-studs",           "saveBanjo"};
 }
 
 // Tab goes through every control of the tab shown, top to bottom and left to right, and round
