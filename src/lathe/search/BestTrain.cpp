@@ -561,7 +561,7 @@ void BestTrainFinder::SortRatios() {
     IndexCompound();
     for (int i = 1; i <= kGearSlots; ++i)
         for (int l = 1; l <= kGearSlots; ++l)
-            if (gear[i] >= 2 && gear[l] >= 2 && gear[i] != gear[l])
+            if (i != l && gear[i] >= 2 && gear[l] >= 2)
                 simple_.push_back({static_cast<double>(gear[i]) / gear[l],
                                    static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(l)});
     std::sort(simple_.begin(), simple_.end(), byValue);
