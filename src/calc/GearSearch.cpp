@@ -84,6 +84,12 @@ private:
     bool CompoundPasses(int i, int j, int k, int l) const {
         return everyArrangement_ || !InHistory(Identity(gear_[i], gear_[j], gear_[k], gear_[l]));
     }
+    // Whether a simple train of driven slot i and driver slot l may be listed: the listing asks
+    // two different tooth counts; every arrangement asks two different slots, so that two gears
+    // of one count make the train of ratio 1 (an idler between them).
+    bool SimplePasses(int i, int l) const {
+        return everyArrangement_ ? i != l : gear_[i] != gear_[l];
+    }
 
     void SortDriverPairs();
     void SearchEveryVisit(int r);
@@ -208,7 +214,7 @@ void TrainSearch::SearchEveryVisit(int r) {
                         CompoundPasses(i, j, k, l))
                         ListCompound(r, i, j, k, l, compoundTpi, compoundError);
                     // Every arrangement: a simple train once, at its first visit.
-                    if (simpleError < maxError_ && A[i] != 1 && D[l] != 1 && A[i] != D[l] &&
+                    if (simpleError < maxError_ && A[i] != 1 && D[l] != 1 && SimplePasses(i, l) &&
                         (everyArrangement_ ? j == 1 && k == 1 : A[i] != lastSimpleDriven_))
                         ListSimple(r, i, l, simpleTpi, simpleError);
                 }
@@ -276,7 +282,7 @@ void TrainSearch::SimpleByProducts(int r, int i, Extended drivenLead,
     const Extended most = a * window.above;
     for (int l = 1; l <= kGearSlots; ++l) {
         const std::int32_t d = gear_[l];
-        if (!Used(l) || d == a || d < least || (window.bounded && d > most))
+        if (!Used(l) || !SimplePasses(i, l) || d < least || (window.bounded && d > most))
             continue;
         const double tpi = static_cast<double>(drivenLead / d / ratio);
         const double error = PercentErrorOf(required_, tpi);

@@ -89,9 +89,10 @@ std::int32_t FindGearTrains(const TCalcInput& input, TrainSink& sink);
 
 // Every arrangement of the gears within the error, not only those the listing's rules let
 // through: each compound train (r, i, j, k, l) with four different used slots, and each simple
-// train (r, i, l) with both slots used and different teeth, once, at its first visit (j = k = 1),
-// in visit order. TPI, error, the strict error test and the faults are the listing's, visit for
-// visit; there are no end notes. Returns how many were reported.
+// train (r, i, l) with two different used slots, once, at its first visit (j = k = 1), in visit
+// order: unlike the listing's, a simple train's two gears may have the same teeth (two slots of
+// 24 give 24 / 24, ratio 1, an idler between). TPI, error, the strict error test and the faults
+// are the listing's, visit for visit; there are no end notes. Returns how many were reported.
 std::int32_t FindEveryArrangement(const TCalcInput& input, TrainSink& sink);
 
 // Millimetres in an inch, held at extended precision: a metric pitch p is 25.4 / p TPI.

@@ -314,6 +314,37 @@ TEST(ExactOnlyError, LetsThroughOnlyTheTrainsOfAnErrorOfZero) {
     EXPECT_EQ(ListedErrors(input), std::vector<double>{0});
 }
 
+TEST(FindEveryArrangement, TwoSlotsOfOneCountMakeTheSimpleTrainTheListingLeavesOut) {
+    // 40 over 40 cuts the leadscrew's 8 TPI. The listing never shows it (its simple trains take
+    // two tooth counts); every arrangement has it in both orders of the two slots, never a slot
+    // over itself, by tooth products and visit by visit (an infinite max error, which might
+    // fault) alike.
+    struct Arrangements final : TrainSink {
+        std::string text;
+        void Listed(const Train& t) override {
+            text += std::to_string(t.driven1) + " / " + std::to_string(t.driver1) + " slots " +
+                    std::to_string(t.gearSlots[0]) + " " + std::to_string(t.gearSlots[3]) + "; ";
+        }
+        void Note(std::string_view) override {}
+    };
+    const struct {
+        const char* name;
+        TCalcInput input;
+        std::string arrangements;
+    } cases[] = {
+        {"two 40s", Input(8, 8, {40, 40}, {1}), "40 / 40 slots 1 2; 40 / 40 slots 2 1; "},
+        {"two 40s, visit by visit", Input(8, 8, {40, 40}, {1}, HUGE_VAL),
+         "40 / 40 slots 1 2; 40 / 40 slots 2 1; "},
+        {"one 40", Input(8, 8, {40, 32}, {1}), ""},
+    };
+    for (const auto& c : cases) {
+        Arrangements every;
+        FindEveryArrangement(c.input, every);
+        EXPECT_EQ(every.text, c.arrangements) << c.name;
+        EXPECT_EQ(Search(c.input).matches, 0) << c.name;
+    }
+}
+
 TEST(DriverProductWindowFor, BoundsTheDriversProductAboutTheDrivenOverTheThread) {
     // For a driven product of 40: the drivers' product from `least` to `most`, widened by the
     // margin; most 0 where the window reaches down to 0 TPI.

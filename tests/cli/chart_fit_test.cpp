@@ -398,6 +398,29 @@ TEST_F(ChartFitTest, SimpleTrainWithItsIdlerAndTrainsThatAllFoul) {
               "driver gear 60 fouls leadscrew gear 127 by 6.5 mm"}));
 }
 
+TEST_F(ChartFitTest, TrainOfTwoGearsOfOneCountTakesItsIdlerFromTheRest) {
+    // 24 / 24 cuts 8 TPI on 8 TPI: with the 70 as idler d1 = d2 = 47 mm on 90 mm centres; the
+    // two 24s alone leave no gear to be the idler.
+    const std::vector<std::string> eight{"chart", "--ratios", "1", "--threads", "8tpi", "--gears"};
+    std::vector<std::string> args = eight;
+    args.push_back("24,24,70");
+    test::ExpectOutcome(
+        Threadcalc(args),
+        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %  Drift per 100 mm / 1 in  "
+               "Mount",
+               "8 TPI   24      24      1        1      8 TPI  0        0 thou                   "
+               "24, idler 70, 24"}),
+        "", 0);
+    args.back() = "24,24";
+    test::ExpectOutcome(Threadcalc(args),
+                        Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per "
+                               "100 mm / 1 in  Mount",
+                               "8 TPI   the one train within 1 % does not fit the banjo; exact "
+                               "with 24 / 24, which does not fit: no gear of the set is free to "
+                               "be the idler"}),
+                        "", 0);
+}
+
 TEST_F(ChartFitTest, SuggestCountsOnlyTrainsThatFit) {
     // 127 / 60 cuts 1.5 mm but cannot be mounted. A second 20 gives the compound 127 20 / 60 20,
     // mounted as 60 | 20/20 | 127; 42 gives 42 / 20 (16.8 TPI, 0.8 % off) with the 60 as idler;

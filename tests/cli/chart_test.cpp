@@ -165,6 +165,32 @@ TEST_F(ChartTest, ChoosesAmongEveryTrainNotOnlyThoseTheListingShows) {
     EXPECT_EQ(run.status, 0);
 }
 
+TEST_F(ChartTest, TakesTheSimpleTrainOfTwoGearsOfOneCount) {
+    // On 8 TPI, 8 TPI is a gear over one of the same teeth (ratio 1, an idler between), which the
+    // listing never shows. Two 24s make 24 / 24, two gears where a compound takes four; one 24
+    // leaves 16 x 36 = 18 x 32. With fewest changes, 24 / 12 for 16 TPI then 24 / 24 changes
+    // only the driver gear, where 24 24 / 48 12 changed three places.
+    const char* const heading =
+        "Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %  Drift per 100 mm / 1 in";
+    const Case cases[] = {
+        {{"--gears", "24,24,16,36,18,32", "--threads", "8tpi"},
+         Lines({heading, "8 TPI   24      24      1        1      8 TPI  0        0 thou"})},
+        {{"--gears", "24,16,36,18,32", "--threads", "8tpi"},
+         Lines({heading, "8 TPI   16 36   18 32   1        1      8 TPI  0        0 thou"})},
+        {{"--gears", "24,24,48,12", "--threads", "16tpi,8tpi", "--fewest-changes"},
+         Lines({"1 gear change",
+                "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per 100 mm / 1 in",
+                "16 TPI  24      12      1        1      16 TPI  0        0 thou",
+                "8 TPI   24      24      1        1      8 TPI   0        0 thou"})},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"chart", "--ratios", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        test::ExpectOutcome(Threadcalc(args), c.out, "", 0);
+    }
+}
+
 TEST_F(ChartTest, GivesTheDriftOverTheLengthAsked) {
     // 13.33 TPI cut as 40/3: 0.025 % short; 1.5 mm cut as 1.42875 mm: 4.75 % short.
     const std::vector<std::string> args = {"chart",    "--gears",   "40,50,20,60,30",
@@ -742,7 +768,7 @@ TEST_F(SuggestTest, RanksByThreadsThenExactThreadsThenFewerTeeth) {
     // One gear of 40 teeth on 8 TPI: a gear of t teeth adds the simple trains 40/t (320 / t
     // TPI) and t/40 (t / 5 TPI). Within 0.9 %: 10 TPI needs 32 or 50 teeth, 6.4 TPI 50 or 32,
     // 16 TPI 20 or 80, 20 TPI 16 or 100, 12.5 TPI 62 or 63 (12.4 and 12.6, 0.8 % off); 8 TPI
-    // needs 40, and a train of two equal gears is none.
+    // needs 40, a second 40, and the two make 40 / 40.
     const std::vector<std::string> args{
         "suggest",  "--gears",   "40",
         "--ratios", "1",         "--max-error",
@@ -754,9 +780,9 @@ TEST_F(SuggestTest, RanksByThreadsThenExactThreadsThenFewerTeeth) {
                      "Teeth  Threads  Exact  Threads it adds (* cut exactly)",
                      "   32       +2     +2  10 TPI*, 6.4 TPI*",
                      "   50       +2     +2  10 TPI*, 6.4 TPI*", "   16       +1     +1  20 TPI*",
-                     "   20       +1     +1  16 TPI*", "   80       +1     +1  16 TPI*",
-                     "  100       +1     +1  20 TPI*", "   62       +1      0  12.5 TPI",
-                     "   63       +1      0  12.5 TPI"}));
+                     "   20       +1     +1  16 TPI*", "   40       +1     +1  8 TPI*",
+                     "   80       +1     +1  16 TPI*", "  100       +1     +1  20 TPI*",
+                     "   62       +1      0  12.5 TPI", "   63       +1      0  12.5 TPI"}));
     EXPECT_EQ(text.status, 0);
 
     std::vector<std::string> csvArgs = args;
@@ -765,14 +791,15 @@ TEST_F(SuggestTest, RanksByThreadsThenExactThreadsThenFewerTeeth) {
     EXPECT_EQ(csv.out, Rows({"teeth,threads gained,exact gained,threads added,made exact",
                              "32,2,2,\"10tpi,6.4tpi\",\"10tpi,6.4tpi\"",
                              "50,2,2,\"10tpi,6.4tpi\",\"10tpi,6.4tpi\"", "16,1,1,20tpi,20tpi",
-                             "20,1,1,16tpi,16tpi", "80,1,1,16tpi,16tpi", "100,1,1,20tpi,20tpi",
-                             "62,1,0,12.5tpi,", "63,1,0,12.5tpi,"}));
+                             "20,1,1,16tpi,16tpi", "40,1,1,8tpi,8tpi", "80,1,1,16tpi,16tpi",
+                             "100,1,1,20tpi,20tpi", "62,1,0,12.5tpi,", "63,1,0,12.5tpi,"}));
     EXPECT_EQ(csv.status, 0);
 }
 
 TEST_F(SuggestTest, ShowsTheBestTenAndTheThreadsMadeExact) {
     // The inch series on one gear of 40 teeth: a gear of 20 or 80 adds 4 and 16 TPI; then each
-    // of 16, 25, 30, 32, 35, 45, 50, 55 (and more) adds one thread exactly.
+    // of 16, 25, 30, 32, 35, 40 (a second 40: 40 / 40), 45, 50 (and more) adds one thread
+    // exactly.
     const Outcome ten =
         Threadcalc({"suggest", "--gears", "40", "--ratios", "1", "--threads", "inch"});
     EXPECT_EQ(
@@ -783,8 +810,8 @@ TEST_F(SuggestTest, ShowsTheBestTenAndTheThreadsMadeExact) {
                "   20       +2     +2  4 TPI*, 16 TPI*", "   80       +2     +2  4 TPI*, 16 TPI*",
                "   16       +1     +1  20 TPI*", "   25       +1     +1  5 TPI*",
                "   30       +1     +1  6 TPI*", "   32       +1     +1  10 TPI*",
-               "   35       +1     +1  7 TPI*", "   45       +1     +1  9 TPI*",
-               "   50       +1     +1  10 TPI*", "   55       +1     +1  11 TPI*"}));
+               "   35       +1     +1  7 TPI*", "   40       +1     +1  8 TPI*",
+               "   45       +1     +1  9 TPI*", "   50       +1     +1  10 TPI*"}));
 
     // Gears 41 and 32 cut 10 TPI only as 41/32, 10.25 TPI, 2.5 % off. A gear of 40 teeth makes
     // it exact (40/32); one of 20 or 21 adds 16 TPI as 41/20 (16.4 TPI) or 41/21 (15.62 TPI),

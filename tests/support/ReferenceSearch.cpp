@@ -195,7 +195,7 @@ std::int32_t ReferenceFindEveryTrain(const TCalcInput& input, TrainSink& sink) {
                                 Train{true, a, b, c, d, r, ratio[r], compoundTpi, compoundError});
                             ++trains;
                         }
-                        if (simpleError < input.maxError && a != 1 && d != 1 && a != d &&
+                        if (simpleError < input.maxError && a != 1 && d != 1 && i != l &&
                             seen.insert({false, a, 0, d, 0}).second) {
                             sink.Listed(
                                 Train{false, a, 0, d, 0, r, ratio[r], simpleTpi, simpleError});

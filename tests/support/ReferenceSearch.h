@@ -20,7 +20,8 @@ std::int32_t ReferenceFindGearTrains(const TCalcInput& input, char separator, Li
 
 // Every train within the error, each distinct train once per ratio (the same driven teeth and
 // the same driver teeth, each pair without order), represented by its first arrangement within
-// the error, in visit order: the yardstick of the every-train search.
+// the error, in visit order: the yardstick of the every-train search. A simple train's two gears
+// are in two different slots, of any teeth: two slots of 40 give 40 / 40.
 std::int32_t ReferenceFindEveryTrain(const TCalcInput& input, TrainSink& sink);
 
 // Every train of three reductions within the error, as the plain six nested loops over the gear

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace morrick {
@@ -131,7 +132,7 @@ public:
         scale_ = ratio_ / std::fabs(Extended(input_.leadTpi));
         const auto& pairs = finder_.pairs_;
         const auto& start = finder_.products_;
-        for (const GearRatio& third : finder_.simple_) {
+        for (const GearRatio& third : finder_.thirds_) {
             const int e = third.driven, f = third.drivers;
             Walk(
                 finder_.compound_,
@@ -563,10 +564,14 @@ void BestTrainFinder::SortRatios() {
     IndexCompound();
     for (int i = 1; i <= kGearSlots; ++i)
         for (int l = 1; l <= kGearSlots; ++l)
-            if (gear[i] >= 2 && gear[l] >= 2 && gear[i] != gear[l])
+            if (i != l && gear[i] >= 2 && gear[l] >= 2)
                 simple_.push_back({static_cast<double>(gear[i]) / gear[l],
                                    static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(l)});
     std::sort(simple_.begin(), simple_.end(), byValue);
+    // A pair of one tooth count does nothing in a train of three reductions, which ConsiderThree
+    // leaves out whatever the other two pairs: no third pair is walked for it.
+    std::copy_if(simple_.begin(), simple_.end(), std::back_inserter(thirds_),
+                 [&](const GearRatio& g) { return gear[g.driven] != gear[g.drivers]; });
 }
 
 } // namespace morrick

@@ -196,6 +196,7 @@ private:
     std::vector<std::uint32_t> products_; // where each product's pairs start in pairs_
     std::vector<GearRatio> compound_;     // by value
     std::vector<GearRatio> simple_;       // by value
+    std::vector<GearRatio> thirds_;       // simple_ but a gear over one of its count
     std::vector<std::uint32_t> compoundStart_;
     std::uint64_t compoundFirstKey_ = 0;
     int compoundShift_ = 40;

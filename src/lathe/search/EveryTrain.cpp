@@ -87,7 +87,7 @@ bool FirstOfItsTrain(const TCalcInput& input, const Train& arrangement) {
     if (!arrangement.compound) {
         for (int i = 1; i <= at[0]; ++i)
             for (int l = 1; l <= (i == at[0] ? at[3] - 1 : kGearSlots); ++l)
-                if (gear[i] == arrangement.driven1 && gear[l] == arrangement.driver1 &&
+                if (l != i && gear[i] == arrangement.driven1 && gear[l] == arrangement.driver1 &&
                     within(SimpleTpiOf(input.leadTpi, gear[i], gear[l], arrangement.ratio)))
                     return false;
         return true;

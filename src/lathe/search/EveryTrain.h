@@ -14,9 +14,10 @@ namespace morrick {
 // (r, i, j, k, l). Arrangements with the same driven teeth and the same driver teeth, each as an
 // unordered pair, are one train, represented by the first of them within the error: 40 50 / 20 60
 // stands for 50 40 / 60 20 too, and two slots holding 40 teeth give one train 40 / 20. A simple
-// train has one driven and one driver gear of different teeth. TPI, error and faults are those of
-// the listing's visits (FindEveryArrangement); a fault throws Failure after the trains found
-// before it. Returns how many trains were reported.
+// train has one driven and one driver gear in two different slots, so two slots holding 40 teeth
+// give the train 40 / 40 too (ratio 1), which the listing leaves out. TPI, error and faults are
+// those of the listing's visits (FindEveryArrangement); a fault throws Failure after the trains
+// found before it. Returns how many trains were reported.
 std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink);
 
 // Whether an arrangement within the error is the one FindEveryTrain reports for its train: no

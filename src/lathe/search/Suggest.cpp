@@ -129,15 +129,12 @@ private:
         const double lead = input_.leadTpi;
         const Extended top = Extended(most_) * (1 + kWindowMargin);
         const Extended o = other.teeth;
-        // Simple: the gear drives the leadscrew's side, or is driven.
-        ForTeeth(o * least, o * greatest, [&](std::int32_t t) {
-            if (t != other.teeth)
-                Try(t, SimpleTpiOf(lead, t, other.teeth, ratio));
-        });
-        ForTeeth(least > 0 ? o / greatest : 0, least > 0 ? o / least : top, [&](std::int32_t t) {
-            if (t != other.teeth)
-                Try(t, SimpleTpiOf(lead, other.teeth, t, ratio));
-        });
+        // Simple: the gear drives the leadscrew's side, or is driven. One of the teeth of
+        // `other` is a second gear of that count, and the two make the train of ratio 1.
+        ForTeeth(o * least, o * greatest,
+                 [&](std::int32_t t) { Try(t, SimpleTpiOf(lead, t, other.teeth, ratio)); });
+        ForTeeth(least > 0 ? o / greatest : 0, least > 0 ? o / least : top,
+                 [&](std::int32_t t) { Try(t, SimpleTpiOf(lead, other.teeth, t, ratio)); });
         // Compound, the gear driven with `other`: drivers' product between t x o / greatest
         // and t x o / least.
         ForPairs(

@@ -65,7 +65,8 @@ enum class SuggestSearches {
 // the gear set with the gear added; with two studs, trains of three reductions count too, as in
 // MakeChart, so that each reach is what the chart's row would show with that gear set. The banjo
 // is taken as MakeChart takes it (LimitingBanjo), and the max error as ChartMaxError takes it
-// (0: the exact trains).
+// (0: the exact trains). A gear of a count the set already holds is a second of it, and with it
+// the simple train of that count over itself (ratio 1) counts.
 Suggestion SuggestGear(const Lathe& lathe, std::span<const ChartThread> threads,
                        std::int32_t fewest, std::int32_t most, const SuggestProgress& progress = {},
                        SuggestSearches searches = SuggestSearches::EndEarly);

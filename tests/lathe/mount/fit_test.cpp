@@ -174,6 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                 Gears({20, 40, 1, 0, -5}),
                 kLathe,
                 {"20, (0), 40: no gear of the set is free to be the idler"}},
+        // 24 / 24 takes two slots of 24: a third 24 is free to be the idler, the two are not.
+        FitCase{"SimpleOfOneToothCountIdlerFromAThirdGear",
+                Simple(24, 24),
+                Gears({24, 80, 24, 24}),
+                kLathe,
+                {"24, (24), 24: the stud cannot be 24 mm from the driver shaft and 24 mm from the "
+                 "leadscrew with the centres 100 mm apart (52 mm short); the stud would sit 24 mm "
+                 "from the leadscrew, 16 mm nearer than stud-min 40 mm",
+                 "24, (80), 24: fits"}},
+        FitCase{"SimpleOfOneToothCountNoThirdGear",
+                Simple(24, 24),
+                Gears({24, 24}),
+                kLathe,
+                {"24, (0), 24: no gear of the set is free to be the idler"}},
         // 31 + 64.5 + 1 = 96.5 on centres of 90.
         FitCase{"SimpleDriverAndLeadscrewGearsTouch",
                 Simple(127, 60),

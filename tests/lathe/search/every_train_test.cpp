@@ -112,9 +112,29 @@ TEST(FindEveryTrain, EachDistinctTrainOncePerRatioInVisitOrder) {
         {"a simple train whose driven gear the listing's last simple train has",
          Lathe(10, {40, 32, 20}, {1, 1.6}, 0.1), "40 / 32 r1; 40 / 20 r2; "},
         {"a ratio floored to 1E-11 has no train", Lathe(10, {40, 32}, {0}, 5), ""},
+        {"two slots of 24 teeth give the simple train 24 / 24 once, which the listing leaves out",
+         Lathe(8, {24, 20, 24}, {1}, 0.1), "24 / 24 r1; "},
+        {"one slot of 24 teeth gives no train 24 / 24", Lathe(8, {24, 20, 30}, {1}, 0.1), ""},
+        {"three slots of 24 teeth give one train 24 / 24, with each ratio",
+         Lathe(8, {24, 24, 24}, {1, 1}, 0.1), "24 / 24 r1; 24 / 24 r2; "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Trains(c.input), c.trains) << c.name;
+}
+
+TEST(FirstOfItsTrain, TheTrainOfTwoSlotsOfOneCountIsItsFirstArrangement) {
+    // Slots 1 and 3 hold 24 teeth: 24 / 24 is the arrangement (1, 3); (3, 1) comes later, and a
+    // gear never meshes with itself, so slot 1 over slot 1 is no arrangement before (1, 3).
+    const TCalcInput input = Lathe(8, {24, 20, 24}, {1}, 0.1);
+    Train first = test::Simple(24, 24);
+    first.ratioSlot = 1;
+    first.ratio = 1;
+    first.tpi = 8;
+    first.gearSlots = {1, 0, 0, 3};
+    Train second = first;
+    second.gearSlots = {3, 0, 0, 1};
+    EXPECT_TRUE(FirstOfItsTrain(input, first));
+    EXPECT_FALSE(FirstOfItsTrain(input, second));
 }
 
 // Three reductions: the slots of each train as well as its figures, since they fix the visit

@@ -244,5 +244,44 @@ TEST(SuggestGear, AMaxErrorOfZeroCountsTheExactTrains) {
     }
 }
 
+TEST(SuggestGear, ASecondGearOfACountMakesTheTrainOfRatioOne) {
+    // On 8 TPI, 8 TPI is a gear over one of the same teeth, an idler between. The set holds one
+    // 24: a bought 24 is the second, and 24 / 24 cuts 8 TPI exactly. On the banjo the idler
+    // comes from the rest of the set: with the 70 (d1 = d2 = 47 mm on 90 mm centres) the train
+    // fits; with the two 24s alone there is none, and buying the 24 adds nothing.
+    TCalcInput lathe;
+    lathe.ratios = test::Ratios({1});
+    lathe.maxError = 1;
+    const std::vector<ChartThread> eight = {{8, false}};
+    const BanjoGeometry banjo{1, 90, 40, 80, 20, 16, 1};
+    struct Case {
+        const char* name;
+        std::array<std::int32_t, kGearSlots + 1> gears;
+        const BanjoGeometry* banjo;
+        std::vector<std::int32_t> ranked;
+    };
+    const Case cases[] = {
+        {"24 and 70", test::Gears({24, 70}), nullptr, {24}},
+        {"24 and 70 on the banjo", test::Gears({24, 70}), &banjo, {24}},
+        {"24 alone", test::Gears({24}), nullptr, {24}},
+        {"24 alone on the banjo: no idler", test::Gears({24}), &banjo, {}},
+    };
+    for (const Case& c : cases)
+        for (SuggestSearches searches : {SuggestSearches::EndEarly, SuggestSearches::Whole}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (searches == SuggestSearches::Whole ? ", whole searches" : ""));
+            lathe.gears = c.gears;
+            const Suggestion s = SuggestGear(On(lathe, c.banjo), eight, 20, 30, {}, searches);
+            EXPECT_EQ(s.asItIs, (std::vector<ThreadReach>{{false, false}}));
+            std::vector<std::int32_t> ranked;
+            for (const GearGain& gain : s.ranked) {
+                ranked.push_back(gain.teeth);
+                EXPECT_EQ(gain.added, std::vector<std::size_t>{0});
+                EXPECT_EQ(gain.exact, 1);
+            }
+            EXPECT_EQ(ranked, c.ranked);
+        }
+}
+
 } // namespace
 } // namespace morrick
