@@ -537,7 +537,7 @@ void ChartWindowTest::chartAndDrawingOnPaper() {
     QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
     const QString info = PdfInfo(pdf);
     QVERIFY2(info.contains(QRegularExpression("\nPages: +1\n")), qPrintable(info));
-    QVERIFY2(info.contains("Page size:       842 x 595 pts (A4)"), qPrintable(info));
+    QVERIFY2(info.contains("Page size:       595 x 842 pts (A4)"), qPrintable(info));
     QVERIFY2(info.contains("Title:           Threading chart"), qPrintable(info));
 
     const QString csv = SaveTo("chart.csv");
