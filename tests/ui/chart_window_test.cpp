@@ -16,6 +16,7 @@
 #include "Threadcalc.h"
 #include "TrainView.h"
 #include "WindowFixture.h"
+#include "chart/ChartSheet.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -39,6 +40,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -140,6 +142,8 @@ private slots:
     void windowIsRememberedAcrossRuns();
     void drawingWordsStayClear_data();
     void drawingWordsStayClear();
+    void drawingLegendAndReversal_data();
+    void drawingLegendAndReversal();
 
 private:
     void StartSampleLathe();
@@ -1348,6 +1352,89 @@ void ChartWindowTest::windowIsRememberedAcrossRuns() {
     chart->show();
     QVERIFY2(screen.contains(chart->frameGeometry()),
              qPrintable(QString("%1 x %2").arg(chart->width()).arg(chart->height())));
+}
+
+void ChartWindowTest::drawingLegendAndReversal_data() {
+    QTest::addColumn<QList<int>>("driven");
+    QTest::addColumn<QList<int>>("driver");
+    QTest::addColumn<bool>("onLathe");
+    QTest::addColumn<int>("studs"); // the banjo's
+    QTest::addColumn<QStringList>("legend");
+    QTest::addColumn<bool>("reversed");
+    const QStringList two = {"Gears in front (the driver's layer)", "Gears behind"};
+    QTest::newRow("three reductions on two studs")
+        << QList<int>{30, 40, 30} << QList<int>{30, 40, 30} << true << 2 << two << true;
+    QTest::newRow("three reductions, side view")
+        << QList<int>{30, 40, 30} << QList<int>{30, 40, 30} << false << 2 << two << true;
+    // 40 50 / 20 60 falls 5 mm short of the centres on one stud: its pair on stud 1, an idler
+    // on stud 2.
+    QTest::newRow("a pair and an idler on two studs")
+        << QList<int>{40, 50} << QList<int>{20, 60} << true << 2 << two << true;
+    QTest::newRow("compound on one stud")
+        << QList<int>{60, 50} << QList<int>{40, 60} << true << 1 << two << false;
+    QTest::newRow("compound, side view")
+        << QList<int>{40, 50} << QList<int>{20, 60} << false << 1 << two << false;
+    QTest::newRow("simple with its idler") << QList<int>{40} << QList<int>{40} << true << 1
+                                           << QStringList{"All gears in one layer"} << false;
+}
+
+// The drawing's legend names its layers, and a train of three meshes says to reverse the
+// tumbler, in the SVG, in the PDF and to a screen reader alike; one of two meshes does not.
+void ChartWindowTest::drawingLegendAndReversal() {
+    QFETCH(QList<int>, driven);
+    QFETCH(QList<int>, driver);
+    QFETCH(bool, onLathe);
+    QFETCH(int, studs);
+    QFETCH(QStringList, legend);
+    QFETCH(bool, reversed);
+    Train train;
+    train.compound = driven.size() > 1;
+    for (const auto& [from, to] :
+         {std::pair{&driven, std::array{&train.driven1, &train.driven2, &train.driven3}},
+          std::pair{&driver, std::array{&train.driver1, &train.driver2, &train.driver3}}})
+        for (qsizetype g = 0; g < from->size(); ++g)
+            *to[std::size_t(g)] = (*from)[g];
+    BanjoGeometry banjo;
+    banjo.centres = 90;
+    banjo.studMax = 200;
+    banjo.spindleShaft = 12;
+    banjo.leadscrewShaft = 16;
+    banjo.studs = studs;
+    const std::int32_t gears[] = {0, 30, 40, 20, 50, 60};
+    TrainView view;
+    view.Show(TrainDrawing(train, gears, onLathe ? &banjo : nullptr, '.'), "Caption");
+    QCOMPARE(view.Layout().onLathe, onLathe);
+    QVERIFY(view.Layout().clashes.empty());
+
+    const QString svg = QDir::current().filePath("train.svg");
+    view.SaveSvg(svg);
+    QStringList texts;
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (const QString& entry : legend)
+        QVERIFY2(texts.contains(entry), qPrintable(texts.join('|')));
+    const QString note = "Three meshes turn the leadscrew the other way than on one stud: set the "
+                         "tumbler reverse to suit.";
+    const QString words = texts.join(' ');
+    QCOMPARE(words.contains(note), reversed);
+    QCOMPARE(words.contains("tumbler"), reversed);
+    QCOMPARE(texts.contains("Gears behind"), legend.size() == 2);
+    QCOMPARE(view.accessibleDescription().endsWith(note), reversed);
+
+    const QString pdf = QDir::current().filePath("train.pdf");
+    view.SavePdf(pdf);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished(20000) && pdftotext.exitCode() == 0);
+    const QString pdfWords = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    QCOMPARE(pdfWords.contains(note), reversed);
+    for (const QString& entry : legend)
+        QVERIFY2(pdfWords.contains(entry), qPrintable(pdfWords));
 }
 
 void ChartWindowTest::drawingWordsStayClear_data() {
