@@ -112,9 +112,34 @@ qreal ColumnX(const Sheet& s, qsizetype c) {
     return x;
 }
 
+// Where column c begins below the first line.
+qreal BelowX(const Sheet& s, qsizetype c) {
+    qreal x = Indent(s);
+    for (qsizetype i = s.layout.lineColumns; s.layout.restOnOneLine && i < c; ++i)
+        x += s.columnWidth[std::size_t(i)] + s.gap;
+    return x;
+}
+
+// Whether the cells the first line has no room for fit side by side on one line below it.
+bool RestFitsOneLine(const Sheet& s) {
+    const qsizetype columns = qsizetype(s.columnWidth.size());
+    if (s.layout.lineColumns >= columns)
+        return false;
+    qreal x = Indent(s);
+    for (qsizetype c = s.layout.lineColumns; c < columns; ++c)
+        x += s.columnWidth[std::size_t(c)] + s.gap;
+    return x - s.gap <= s.blockWidth;
+}
+
 // Whether a cell is the last of a short row, which runs across the rest of its line.
 bool Spans(const QStringList& row, qsizetype c, qsizetype columns) {
     return c + 1 == row.size() && row.size() < columns;
+}
+
+// The width a cell below the first line is written within.
+qreal BelowWidth(const Sheet& s, const QStringList& row, qsizetype c, qsizetype columns) {
+    return s.layout.restOnOneLine && !Spans(row, c, columns) ? s.columnWidth[std::size_t(c)]
+                                                             : s.blockWidth - BelowX(s, c);
 }
 
 qreal RowHeight(const Sheet& s, const QStringList& row, qsizetype columns) {
@@ -124,8 +149,10 @@ qreal RowHeight(const Sheet& s, const QStringList& row, qsizetype columns) {
     qreal below = 0;
     for (qsizetype c = 0; c < row.size() && c < columns; ++c) {
         if (c >= k) {
-            if (!row[c].isEmpty())
-                below += WrappedHeight(s, plain, row[c], s.blockWidth - Indent(s));
+            const qreal h = row[c].isEmpty()
+                                ? 0
+                                : WrappedHeight(s, plain, row[c], BelowWidth(s, row, c, columns));
+            below = s.layout.restOnOneLine ? std::max(below, h) : below + h;
         } else if (Spans(row, c, columns)) {
             first = std::max(first, WrappedHeight(s, plain, row[c], s.blockWidth - ColumnX(s, c)));
         }
@@ -147,7 +174,8 @@ qreal HeadingHeight(const Sheet& s, const ChartPage& page, bool first) {
 
 // The column headings: the first line's, then each further column's on a line of its own.
 qreal HeadsHeight(const Sheet& s, const ChartPage& page) {
-    return s.line * qreal(1 + page.columns.size() - s.layout.lineColumns);
+    const qsizetype below = page.columns.size() - s.layout.lineColumns;
+    return s.line * qreal(1 + (s.layout.restOnOneLine ? std::min<qsizetype>(below, 1) : below));
 }
 
 // The rows' room on a page: all but the heading, the column headings and the page's number.
@@ -193,6 +221,7 @@ Sheet LaidOut(const ChartPage& page, QPagedPaintDevice& device) {
     for (qreal points : kBodyPoints) {
         Sheet s = Arranged(page, points, device, paint.size());
         s.layout.lineColumns = LineColumns(s);
+        s.layout.restOnOneLine = RestFitsOneLine(s);
         std::vector<qreal> heights;
         for (const QStringList& row : page.rows)
             heights.push_back(RowHeight(s, row, page.columns.size()));
@@ -259,8 +288,10 @@ qreal PaintHeads(QPainter& painter, const Sheet& s, const ChartPage& page, qreal
     painter.setFont(TypeOf(s.em, true));
     const qsizetype k = s.layout.lineColumns;
     for (qsizetype c = 0; c < page.columns.size(); ++c) {
-        const qreal x = left + (c < k ? ColumnX(s, c) : Indent(s));
-        const qreal y = top + (c < k ? 0 : qreal(c - k + 1) * s.line);
+        const qreal x = left + (c < k ? ColumnX(s, c) : BelowX(s, c));
+        const qreal y = top + (c < k                    ? 0
+                               : s.layout.restOnOneLine ? s.line
+                                                        : qreal(c - k + 1) * s.line);
         painter.drawText(QRectF(x, y, s.blockWidth - (x - left), s.line),
                          Qt::AlignLeft | Qt::AlignVCenter, page.columns[c]);
     }
@@ -272,7 +303,7 @@ qreal PaintHeads(QPainter& painter, const Sheet& s, const ChartPage& page, qreal
 }
 
 // A row: its first line's cells in their columns, a short row's last cell across the rest, and
-// the cells the first line has no room for under it, from the second column.
+// the cells the first line has no room for below it (BelowX).
 void PaintRow(QPainter& painter, const Sheet& s, const QStringList& row, qsizetype columns,
               QPointF at, bool shaded) {
     const qreal height = RowHeight(s, row, columns);
@@ -287,10 +318,10 @@ void PaintRow(QPainter& painter, const Sheet& s, const QStringList& row, qsizety
         if (c >= k) {
             if (row[c].isEmpty())
                 continue;
-            const qreal width = s.blockWidth - Indent(s);
+            const qreal width = BelowWidth(s, row, c, columns);
             const qreal h = WrappedHeight(s, plain, row[c], width);
-            painter.drawText(QRectF(at.x() + Indent(s), below, width, h), wrapped, row[c]);
-            below += h;
+            painter.drawText(QRectF(at.x() + BelowX(s, c), below, width, h), wrapped, row[c]);
+            below += s.layout.restOnOneLine ? 0 : h;
             continue;
         }
         const qreal x = ColumnX(s, c);

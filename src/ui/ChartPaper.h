@@ -34,9 +34,10 @@ struct SheetBlock {
 struct ChartSheetLayout {
     qreal typePoints = 0; // the body type, in points
     int blocks = 1;       // blocks of rows side by side on a page: 2 where a row fits half the page
-    // The columns on a row's first line; a row too wide for the page goes on under its first
-    // cell with the rest, one to a line.
+    // The columns on a row's first line; a row too wide for the page goes on below it, from
+    // the second column, with the rest: side by side where they fit a line, else one to a line.
     qsizetype lineColumns = 0;
+    bool restOnOneLine = false; // the rest side by side on one line below the first
     std::vector<std::vector<SheetBlock>> pages;
 };
 

@@ -645,6 +645,7 @@ void ChartWindowTest::chartSheetLayout_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("blocks");
     QTest::addColumn<int>("lineColumns");
+    QTest::addColumn<bool>("restOnOneLine");
     QTest::addColumn<int>("pages");
     const QStringList narrow = {"Thread", "Driven", "Driver", "Gearbox"};
     const QStringList narrowRow = {"1.25 mm", "25 127", "40 50", "C"};
@@ -655,18 +656,25 @@ void ChartWindowTest::chartSheetLayout_data() {
     const QStringList mounted = chart + QStringList{"Mount", "Index"};
     const QStringList mountedRow =
         chartRow + QStringList{"70, stud 20/40, 127", "30 teeth, 10 per start: mark every tooth"};
+    const QStringList noted = mounted + QStringList{"Better train"};
+    const QStringList notedRow =
+        mountedRow + QStringList{"exact with 20 35 127 / 56 50 60, which does not fit: stud 1 "
+                                 "gear 20 fouls stud 2 gear 60 by 0.5 mm"};
     for (const QString locale : {"en_GB", "en_US"}) {
         const auto row = [&](const QString& name) -> QTestData& {
             return QTest::addRow("%s", qPrintable(name + " on " + locale)) << locale;
         };
         // Rows that fit half the page: two columns, the last page's shared evenly.
-        row("narrow rows, one page") << narrow << narrowRow << 41 << 2 << 4 << 1;
-        row("narrow rows, three pages") << narrow << narrowRow << 300 << 2 << 4 << 3;
+        row("narrow rows, one page") << narrow << narrowRow << 41 << 2 << 4 << false << 1;
+        row("narrow rows, three pages") << narrow << narrowRow << 300 << 2 << 4 << false << 3;
         // Rows wider than half the page: one column, on as many pages as they take.
-        row("the chart's rows") << chart << chartRow << 50 << 1 << 8 << 1;
-        row("the chart's rows, two pages") << chart << chartRow << 80 << 1 << 8 << 2;
+        row("the chart's rows") << chart << chartRow << 50 << 1 << 8 << false << 1;
+        row("the chart's rows, two pages") << chart << chartRow << 80 << 1 << 8 << false << 2;
         // Too wide for the page: the rest of a row goes on under its first cell.
-        row("rows wider than the page") << mounted << mountedRow << 12 << 1 << 8 << 1;
+        row("rows wider than the page") << mounted << mountedRow << 12 << 1 << 8 << true << 1;
+        // What the first line has no room for is too wide for one line below it: one to a line,
+        // in the 9 pt that takes a line fewer than 10 pt.
+        row("rows with a long note") << noted << notedRow << 12 << 1 << 9 << false << 1;
     }
 }
 
@@ -679,6 +687,7 @@ void ChartWindowTest::chartSheetLayout() {
     QFETCH(int, rows);
     QFETCH(int, blocks);
     QFETCH(int, lineColumns);
+    QFETCH(bool, restOnOneLine);
     QFETCH(int, pages);
     ChartPage page{"Threading chart: 8 TPI leadscrew, within 1 %",
                    "Gears 20 25 30 35 40 45 50 55 60 65 70 75 127.  Gearbox 0.5 0.6667 1.", columns,
@@ -693,6 +702,7 @@ void ChartWindowTest::chartSheetLayout() {
              qPrintable(QString::number(sheet.typePoints)));
     QCOMPARE(sheet.blocks, blocks);
     QCOMPARE(sheet.lineColumns, lineColumns);
+    QCOMPARE(sheet.restOnOneLine, restOnOneLine);
     QCOMPARE(int(sheet.pages.size()), pages);
     std::size_t next = 0;
     for (std::size_t p = 0; p < sheet.pages.size(); ++p) {
