@@ -172,7 +172,8 @@ qreal HeadingHeight(const Sheet& s, const ChartPage& page, bool first) {
     return height + s.line / 2;
 }
 
-// The column headings: the first line's, then each further column's on a line of its own.
+// The column headings: the first line's, then those of the cells below it, side by side on one
+// line or one to a line as the rows have them.
 qreal HeadsHeight(const Sheet& s, const ChartPage& page) {
     const qsizetype below = page.columns.size() - s.layout.lineColumns;
     return s.line * qreal(1 + (s.layout.restOnOneLine ? std::min<qsizetype>(below, 1) : below));
