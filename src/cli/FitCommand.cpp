@@ -133,8 +133,8 @@ void WriteTwoStudMounting(const Mounting& m, char separator, OutputBuffer& out) 
     out.WriteLine("stud 2 sits " + mm(m.stud2Distance) + " from the leadscrew, " +
                   mm(m.stud2ToDriver) + " from the driver shaft and " + mm(m.studToStud) +
                   " from stud 1.");
-    out.WriteLine("Three meshes turn the leadscrew the other way than on one stud: set the "
-                  "tumbler reverse to suit.");
+    if (const std::string note = ReversalNote(Meshes(m)); !note.empty())
+        out.WriteLine(note);
 }
 
 // How to mount a train that fits on one stud: its stud gears, or its idler.

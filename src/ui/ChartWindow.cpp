@@ -217,11 +217,11 @@ void ChartWindow::RowChosen() {
 
 void ChartWindow::Print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(LandscapePage());
+    printer.setPageLayout(PortraitPage());
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle("Print the threading chart");
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* device) { PaintChartPage(*device, Page()); });
+            [this](QPrinter* device) { PaintChartSheet(*device, Page()); });
     preview.exec();
 }
 
@@ -377,8 +377,8 @@ void ChartWindow::WriteChartPdf(const QString& fileName) const {
         QPdfWriter pdf(&buffer);
         pdf.setTitle("Threading chart");
         pdf.setCreator("MorrickP");
-        pdf.setPageLayout(LandscapePage());
-        PaintChartPage(pdf, Page());
+        pdf.setPageLayout(PortraitPage());
+        PaintChartSheet(pdf, Page());
     }
     SaveFileBytes(fileName, buffer.data());
 }
@@ -520,7 +520,10 @@ BanjoFileState ChartWindow::BanjoState() const {
 
 ChartPage ChartWindow::Page() const {
     ChartPage page;
-    page.heading = Heading();
+    const SheetHeading heading = ChartSheetHeading(fields_, lathe_ ? &lathe_->input : nullptr,
+                                                   threads_, DecimalSeparator(), gearChanges_);
+    page.title = FromUtf8(heading.title);
+    page.lathe = FromUtf8(heading.lathe);
     for (const std::string& heading : ChartHeadings(FitChecked(rows_), false, {}, Indexed(rows_)))
         page.columns << FromUtf8(heading);
     const char separator = DecimalSeparator();

@@ -71,7 +71,7 @@ public:
     // No ranking's thread is left, a cancelled one included.
     bool GearToBuyIdle() const;
 
-    // Writes the chart as one page, landscape, to a PDF file.
+    // Writes the chart, on as many portrait pages as it takes, to a PDF file.
     void WriteChartPdf(const QString& fileName) const;
 
 protected:

@@ -102,6 +102,15 @@ QRectF ClearestBox(const std::vector<QRectF>& candidates, const DrawnTrain& draw
 
 } // namespace
 
+std::vector<LegendEntry> TrainLegend(const TrainLayout& layout) {
+    if (layout.gears.empty())
+        return {};
+    if (std::none_of(layout.gears.begin(), layout.gears.end(),
+                     [](const PlacedGear& gear) { return gear.layer == 1; }))
+        return {{0, "All gears in one layer"}};
+    return {{0, "Gears in front (the driver's layer)"}, {1, "Gears behind"}};
+}
+
 QString TrainCaption(const TrainSides& sides, const TrainLayout& layout, BanjoFileState banjo) {
     const auto side = [](const std::vector<std::int32_t>& teeth) {
         const auto at = [&](std::size_t i) { return i < teeth.size() ? teeth[i] : 0; };
@@ -129,6 +138,36 @@ struct ToArea {
     }
 };
 
+// The legend's entries from the point given, each a swatch of its layer's fill and its words, on
+// one line while they fit the width; gives the bottom of the last line, the top given when the
+// legend is empty.
+qreal WriteLegend(QPainter& painter, const TrainLayout& layout, QPointF at, qreal width, qreal unit,
+                  DrawnTrain& drawn) {
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const qreal lineHeight = metrics.height();
+    qreal x = at.x();
+    qreal y = at.y();
+    qreal bottom = at.y() - unit / 2;
+    for (const LegendEntry& entry : TrainLegend(layout)) {
+        const qreal entryWidth = unit * 1.5 + metrics.horizontalAdvance(entry.text);
+        if (x > at.x() && x + entryWidth > at.x() + width) {
+            x = at.x();
+            y += lineHeight * 1.2;
+        }
+        const QRectF swatch(x, y + (lineHeight - unit) / 2, unit, unit);
+        painter.setPen(QPen(kInk, 1));
+        painter.setBrush(kLayerFill[entry.layer]);
+        painter.drawRect(swatch);
+        painter.setBrush(Qt::NoBrush);
+        const QRectF box(x + unit * 1.5, y, std::min(entryWidth, width) - unit * 1.5, lineHeight);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+        drawn.words.push_back({DrawnWord::Kind::kLegend, entry.text, box});
+        x += entryWidth + unit * 2;
+        bottom = y + lineHeight;
+    }
+    return bottom;
+}
+
 // The caption at the top and the reasons at the bottom, each wrapped within the width; gives
 // the picture's room between them, with a line's room below it for the lowest shaft's name.
 QRectF WriteCaptionAndReasons(QPainter& painter, const TrainLayout& layout, const QString& caption,
@@ -142,6 +181,12 @@ QRectF WriteCaptionAndReasons(QPainter& painter, const TrainLayout& layout, cons
     const int wrapped = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     const qreal lineHeight = unit * 1.4;
     const QRectF captionBox = write(DrawnWord::Kind::kCaption, caption, area, wrapped);
+    qreal top = WriteLegend(painter, layout, QPointF(area.left(), captionBox.bottom() + unit / 2),
+                            area.width(), unit, drawn);
+    if (const QString note = QString::fromStdString(ReversalNote(layout.meshes)); !note.isEmpty())
+        top = write(DrawnWord::Kind::kNote, note,
+                    QRectF(area.left(), top + unit / 3, area.width(), area.bottom() - top), wrapped)
+                  .bottom();
     qreal reasonsTop = area.bottom();
     std::vector<QRectF> reasonBoxes;
     for (auto reason = layout.clashes.rbegin(); reason != layout.clashes.rend(); ++reason) {
@@ -155,7 +200,7 @@ QRectF WriteCaptionAndReasons(QPainter& painter, const TrainLayout& layout, cons
         write(DrawnWord::Kind::kReason, QString::fromStdString(layout.clashes[c]), reasonBoxes[c],
               wrapped);
     painter.setPen(kInk);
-    return QRectF(QPointF(area.left() + unit, captionBox.bottom() + unit),
+    return QRectF(QPointF(area.left() + unit, top + unit),
                   QPointF(area.right() - unit, reasonsTop - unit / 2 - lineHeight));
 }
 
@@ -295,6 +340,8 @@ QString TrainText(const TrainLayout& layout, const QString& caption) {
     }
     for (const std::string& reason : layout.clashes)
         sentences << QString::fromStdString(reason);
+    if (const QString note = QString::fromStdString(ReversalNote(layout.meshes)); !note.isEmpty())
+        sentences << note.chopped(1); // its full stop is the last
     return sentences.join(". ") + '.';
 }
 
@@ -344,7 +391,7 @@ void TrainView::SavePdf(const QString& fileName) const {
         QPdfWriter pdf(&buffer);
         pdf.setTitle(caption_);
         pdf.setCreator("MorrickP");
-        pdf.setPageLayout(LandscapePage()); // the chart's paper
+        pdf.setPageLayout(LandscapePage()); // the chart's paper, landscape
         QPainter painter(&pdf);
         const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
         PaintTrain(painter, layout_, caption_, QRectF(QPointF(0, 0), page.size()));

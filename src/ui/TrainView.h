@@ -19,7 +19,7 @@ namespace morrick {
 
 // A word of the drawing and the box it is written in.
 struct DrawnWord {
-    enum class Kind { kCaption, kReason, kShaft, kTeeth };
+    enum class Kind { kCaption, kReason, kShaft, kTeeth, kLegend, kNote };
     Kind kind;
     QString text;
     QRectF box;
@@ -35,14 +35,26 @@ struct DrawnTrain {
     std::vector<DrawnCircle> gears;
 };
 
-// Paints the layout into the area, scaled to fit, with the caption above it and the reasons it
-// cannot be mounted below, both wrapped within the area's width. The gears' teeth and the shafts'
+// The legend of the layers a drawing fills, each entry's layer (PlacedGear::layer) and words:
+// "Gears in front (the driver's layer)" and "Gears behind", or "All gears in one layer" for a
+// simple train; none without gears.
+struct LegendEntry {
+    int layer = 0;
+    QString text;
+};
+std::vector<LegendEntry> TrainLegend(const TrainLayout& layout);
+
+// Paints the layout into the area, scaled to fit, with the caption above it, under the caption
+// the legend of its layers and the note of a train that turns the leadscrew the other way
+// (ReversalNote), and the reasons it cannot be mounted below, all wrapped within the area's
+// width. The gears' teeth and the shafts'
 // names are written where they touch no other word and no gear they do not name, where the
 // drawing leaves such a place.
 DrawnTrain PaintTrain(QPainter& painter, const TrainLayout& layout, const QString& caption,
                       QRectF area);
 
-// The drawing in words, for screen readers: the caption, the gears on each shaft and each reason.
+// The drawing in words, for screen readers: the caption, the gears on each shaft, each reason
+// and the note of a train that turns the leadscrew the other way.
 QString TrainText(const TrainLayout& layout, const QString& caption);
 
 // What is known of banjo.txt where a train is drawn: read, not there, or there but not read.

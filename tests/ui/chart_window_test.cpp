@@ -16,8 +16,10 @@
 #include "Threadcalc.h"
 #include "TrainView.h"
 #include "WindowFixture.h"
+#include "chart/ChartSheet.h"
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -37,6 +40,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -110,6 +114,10 @@ private slots:
     void chartAndDrawingOnPaper();
     void paperByLocale_data();
     void paperByLocale();
+    void chartSheetLayout_data();
+    void chartSheetLayout();
+    void chartSheetOnPaper_data();
+    void chartSheetOnPaper();
     void drawingOfAChosenRow_data();
     void drawingOfAChosenRow();
     void drawingOnTheBanjo();
@@ -136,6 +144,8 @@ private slots:
     void windowIsRememberedAcrossRuns();
     void drawingWordsStayClear_data();
     void drawingWordsStayClear();
+    void drawingLegendAndReversal_data();
+    void drawingLegendAndReversal();
 
 private:
     void StartSampleLathe();
@@ -145,6 +155,10 @@ private:
     QTableWidget* Table() const { return Find<QTableWidget>(inpt_->Chart(), "chartTable"); }
     QString SaveTo(const QString& name);
     QString PdfInfo(const QString& file);
+    // A page's text as pdftotext lays it out, its lines trimmed at the right, blank lines left out.
+    QStringList PdfPageLines(const QString& file, int page);
+    // The height of each word's box on the pages, in points.
+    QList<double> PdfWordHeights(const QString& file);
 
     QStringList boxes_;
 };
@@ -264,6 +278,35 @@ QString ChartWindowTest::PdfInfo(const QString& file) {
     if (!pdfinfo.waitForFinished(20000) || pdfinfo.exitCode() != 0)
         return "pdfinfo failed: " + pdfinfo.readAllStandardError();
     return QString::fromUtf8(pdfinfo.readAllStandardOutput());
+}
+
+QStringList ChartWindowTest::PdfPageLines(const QString& file, int page) {
+    QProcess pdftotext;
+    const QString at = QString::number(page);
+    pdftotext.start("pdftotext", {"-layout", "-f", at, "-l", at, file, "-"});
+    if (!pdftotext.waitForFinished(20000) || pdftotext.exitCode() != 0)
+        return {"pdftotext failed: " + pdftotext.readAllStandardError()};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\n')) {
+        const QString trimmed = line.trimmed().isEmpty() ? QString() : line;
+        if (!trimmed.isEmpty() && trimmed != "\f")
+            lines << QString(trimmed).remove('\f').replace(QRegularExpression("\\s+$"), "");
+    }
+    return lines;
+}
+
+QList<double> ChartWindowTest::PdfWordHeights(const QString& file) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", file, "-"});
+    if (!pdftotext.waitForFinished(20000) || pdftotext.exitCode() != 0)
+        return {};
+    QList<double> heights;
+    const QRegularExpression word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                                  "yMax=\"([0-9.]+)\">");
+    for (const QRegularExpressionMatch& m :
+         word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput())))
+        heights << m.captured(2).toDouble() - m.captured(1).toDouble();
+    return heights;
 }
 
 void ChartWindowTest::rowsEqualThreadcalcChart_data() {
@@ -558,7 +601,7 @@ void ChartWindowTest::chartAndDrawingOnPaper() {
     QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
     const QString info = PdfInfo(pdf);
     QVERIFY2(info.contains(QRegularExpression("\nPages: +1\n")), qPrintable(info));
-    QVERIFY2(info.contains("Page size:       842 x 595 pts (A4)"), qPrintable(info));
+    QVERIFY2(info.contains("Page size:       595 x 842 pts (A4)"), qPrintable(info));
     QVERIFY2(info.contains("Title:           Threading chart"), qPrintable(info));
 
     const QString csv = SaveTo("chart.csv");
@@ -614,6 +657,166 @@ void ChartWindowTest::paperByLocale() {
     QFETCH(int, paper);
     QCOMPARE(int(PaperFor(QLocale(locale))), paper);
     QCOMPARE(LandscapePage(QLocale(locale)).orientation(), QPageLayout::Landscape);
+}
+
+void ChartWindowTest::chartSheetLayout_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("lineColumns");
+    QTest::addColumn<bool>("restOnOneLine");
+    QTest::addColumn<int>("pages");
+    const QStringList narrow = {"Thread", "Driven", "Driver", "Gearbox"};
+    const QStringList narrowRow = {"1.25 mm", "25 127", "40 50", "C"};
+    const QStringList chart = {"Thread", "Driven", "Driver",  "Gearbox",
+                               "Ratio",  "Cuts",   "Error %", "Drift per 100 mm / 1 in"};
+    const QStringList chartRow = {"11.5 TPI", "20 70",     "30 65", "A",
+                                  "0.5",      "11.48 TPI", "0.111", "+1.12 thou"};
+    const QStringList mounted = chart + QStringList{"Mount", "Index"};
+    const QStringList mountedRow =
+        chartRow + QStringList{"70, stud 20/40, 127", "30 teeth, 10 per start: mark every tooth"};
+    const QStringList noted = mounted + QStringList{"Better train"};
+    const QStringList notedRow =
+        mountedRow + QStringList{"exact with 20 35 127 / 56 50 60, which does not fit: stud 1 "
+                                 "gear 20 fouls stud 2 gear 60 by 0.5 mm"};
+    for (const QString locale : {"en_GB", "en_US"}) {
+        const auto row = [&](const QString& name) -> QTestData& {
+            return QTest::addRow("%s", qPrintable(name + " on " + locale)) << locale;
+        };
+        // Rows that fit half the page: two columns, the last page's shared evenly.
+        row("narrow rows, one page") << narrow << narrowRow << 41 << 2 << 4 << false << 1;
+        row("narrow rows, three pages") << narrow << narrowRow << 300 << 2 << 4 << false << 3;
+        // Rows wider than half the page: one column, on as many pages as they take.
+        row("the chart's rows") << chart << chartRow << 50 << 1 << 8 << false << 1;
+        row("the chart's rows, two pages") << chart << chartRow << 80 << 1 << 8 << false << 2;
+        // Too wide for the page: the rest of a row goes on under its first cell.
+        row("rows wider than the page") << mounted << mountedRow << 12 << 1 << 8 << true << 1;
+        // What the first line has no room for is too wide for one line below it: one to a line,
+        // in the 9 pt that takes a line fewer than 10 pt.
+        row("rows with a long note") << noted << notedRow << 12 << 1 << 9 << false << 1;
+    }
+}
+
+// The chart on paper: type of 9 pt at least, two columns of rows where a row fits half the
+// page, every page but the last full, and the rows in order.
+void ChartWindowTest::chartSheetLayout() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, cells);
+    QFETCH(int, rows);
+    QFETCH(int, blocks);
+    QFETCH(int, lineColumns);
+    QFETCH(bool, restOnOneLine);
+    QFETCH(int, pages);
+    ChartPage page{"Threading chart: 8 TPI leadscrew, within 1 %",
+                   "Gears 20 25 30 35 40 45 50 55 60 65 70 75 127.  Gearbox 0.5 0.6667 1.", columns,
+                   std::vector<QStringList>(std::size_t(rows), cells)};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageLayout(PortraitPage(QLocale(locale)));
+    QCOMPARE(pdf.pageLayout().orientation(), QPageLayout::Portrait);
+    const ChartSheetLayout sheet = LayOutChartSheet(page, pdf);
+    QVERIFY2(sheet.typePoints >= 9 && sheet.typePoints <= 10,
+             qPrintable(QString::number(sheet.typePoints)));
+    QCOMPARE(sheet.blocks, blocks);
+    QCOMPARE(sheet.lineColumns, lineColumns);
+    QCOMPARE(sheet.restOnOneLine, restOnOneLine);
+    QCOMPARE(int(sheet.pages.size()), pages);
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < sheet.pages.size(); ++p) {
+        QCOMPARE(int(sheet.pages[p].size()), blocks);
+        for (const SheetBlock& block : sheet.pages[p]) {
+            QCOMPARE(block.first, next);
+            next = block.end;
+        }
+        if (p + 1 == sheet.pages.size())
+            break;
+        // A page after the first, whose heading is shorter, holds at least as many rows.
+        for (const SheetBlock& block : sheet.pages[p])
+            QVERIFY(block.end - block.first >= sheet.pages[0][0].end - sheet.pages[0][0].first);
+    }
+    QCOMPARE(next, std::size_t(rows));
+    const std::vector<SheetBlock>& last = sheet.pages.back();
+    if (blocks == 2) {
+        const std::size_t left = last[0].end - last[0].first, right = last[1].end - last[1].first;
+        QVERIFY2(left == right || left == right + 1,
+                 qPrintable(QString("%1 and %2").arg(left).arg(right)));
+    }
+    // One page more than the rows need is a page too many: the full pages take the rest.
+    if (pages > 1) {
+        const std::size_t full = sheet.pages[1][0].end - sheet.pages[1][0].first;
+        QVERIFY(last.back().end - last.front().first <= full * std::size_t(blocks));
+    }
+}
+
+void ChartWindowTest::chartSheetOnPaper_data() {
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<bool>("metricLead");
+    QTest::addColumn<QString>("maxError");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("sample lathe") << "8" << false << "1" << QString() << 1
+                                  << "Threading chart: 8 TPI leadscrew, within 1 %" << 1;
+    QStringList many;
+    for (int tenths = 2; tenths <= 130; ++tenths)
+        many << QString("%1mm").arg(tenths / 10.0);
+    QTest::newRow("metric leadscrew, 2 starts, many threads")
+        << "3" << true << "0.5" << many.join(',') << 2
+        << "Threading chart: 3 mm leadscrew, 2 starts, within 0.5 %" << 5;
+}
+
+// The exported chart as a machinist reads it off the page: the title, the column headings on
+// every page, each page numbered, and no word in type below 9 pt (a box of 9.9 pt or more).
+void ChartWindowTest::chartSheetOnPaper() {
+    QFETCH(QString, lead);
+    QFETCH(bool, metricLead);
+    QFETCH(QString, maxError);
+    QFETCH(QString, typed);
+    QFETCH(int, starts);
+    QFETCH(QString, title);
+    QFETCH(int, pages);
+    StartSampleLathe();
+    Find<QCheckBox>(inpt_.get(), "CheckBox1")->setChecked(metricLead);
+    Field("Ldst")->setText(lead);
+    Field("errormax")->setText(maxError);
+    ChartWindow* chart = OpenChart();
+    if (!typed.isEmpty()) {
+        ChooseSeries(chart, "Typed list");
+        EnterThreadList(chart, typed);
+    }
+    Find<QSpinBox>(chart, "threadStarts")->setValue(starts);
+    const QString pdf = SaveTo("chart.pdf");
+    QTest::mouseClick(Find<QPushButton>(chart, "exportPdf"), Qt::LeftButton);
+    QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
+    const QString info = PdfInfo(pdf);
+    QVERIFY2(info.contains(QRegularExpression(QString("\nPages: +%1\n").arg(pages))),
+             qPrintable(info));
+    QVERIFY2(info.contains("Page size:       595 x 842 pts (A4)"), qPrintable(info));
+    for (int p = 1; p <= pages; ++p) {
+        const QStringList lines = PdfPageLines(pdf, p);
+        QVERIFY2(lines.size() > 3, qPrintable(lines.join('\n')));
+        QCOMPARE(lines[0], p == 1 ? title : title + " (continued)");
+        const qsizetype at = lines.indexOf(QRegularExpression("^Thread +Driven +Driver +.*"));
+        QVERIFY2(at >= 0, qPrintable(lines.join('\n')));
+        QCOMPARE(
+            lines[at].simplified(),
+            QString("Thread Driven Driver Gearbox Ratio Cuts Error % Drift per 100 mm / 1 in"));
+        // The Index heading on a line of its own, where the first has no room for it.
+        if (starts > 1)
+            QCOMPARE(lines.value(at + 1).simplified(), QString("Index"));
+        if (pages > 1)
+            QVERIFY2(lines.last().endsWith(QString("Page %1 of %2").arg(p).arg(pages)),
+                     qPrintable(lines.last()));
+    }
+    const QList<double> heights = PdfWordHeights(pdf);
+    QVERIFY(heights.size() > 100);
+    QVERIFY2(*std::min_element(heights.begin(), heights.end()) >= 9.9,
+             qPrintable(QString::number(*std::min_element(heights.begin(), heights.end()))));
 }
 
 void ChartWindowTest::drawingOfAChosenRow_data() {
@@ -1293,6 +1496,89 @@ void ChartWindowTest::windowIsRememberedAcrossRuns() {
     chart->show();
     QVERIFY2(screen.contains(chart->frameGeometry()),
              qPrintable(QString("%1 x %2").arg(chart->width()).arg(chart->height())));
+}
+
+void ChartWindowTest::drawingLegendAndReversal_data() {
+    QTest::addColumn<QList<int>>("driven");
+    QTest::addColumn<QList<int>>("driver");
+    QTest::addColumn<bool>("onLathe");
+    QTest::addColumn<int>("studs"); // the banjo's
+    QTest::addColumn<QStringList>("legend");
+    QTest::addColumn<bool>("reversed");
+    const QStringList two = {"Gears in front (the driver's layer)", "Gears behind"};
+    QTest::newRow("three reductions on two studs")
+        << QList<int>{30, 40, 30} << QList<int>{30, 40, 30} << true << 2 << two << true;
+    QTest::newRow("three reductions, side view")
+        << QList<int>{30, 40, 30} << QList<int>{30, 40, 30} << false << 2 << two << true;
+    // 40 50 / 20 60 falls 5 mm short of the centres on one stud: its pair on stud 1, an idler
+    // on stud 2.
+    QTest::newRow("a pair and an idler on two studs")
+        << QList<int>{40, 50} << QList<int>{20, 60} << true << 2 << two << true;
+    QTest::newRow("compound on one stud")
+        << QList<int>{60, 50} << QList<int>{40, 60} << true << 1 << two << false;
+    QTest::newRow("compound, side view")
+        << QList<int>{40, 50} << QList<int>{20, 60} << false << 1 << two << false;
+    QTest::newRow("simple with its idler") << QList<int>{40} << QList<int>{40} << true << 1
+                                           << QStringList{"All gears in one layer"} << false;
+}
+
+// The drawing's legend names its layers, and a train of three meshes says to reverse the
+// tumbler, in the SVG, in the PDF and to a screen reader alike; one of two meshes does not.
+void ChartWindowTest::drawingLegendAndReversal() {
+    QFETCH(QList<int>, driven);
+    QFETCH(QList<int>, driver);
+    QFETCH(bool, onLathe);
+    QFETCH(int, studs);
+    QFETCH(QStringList, legend);
+    QFETCH(bool, reversed);
+    Train train;
+    train.compound = driven.size() > 1;
+    for (const auto& [from, to] :
+         {std::pair{&driven, std::array{&train.driven1, &train.driven2, &train.driven3}},
+          std::pair{&driver, std::array{&train.driver1, &train.driver2, &train.driver3}}})
+        for (qsizetype g = 0; g < from->size(); ++g)
+            *to[std::size_t(g)] = (*from)[g];
+    BanjoGeometry banjo;
+    banjo.centres = 90;
+    banjo.studMax = 200;
+    banjo.spindleShaft = 12;
+    banjo.leadscrewShaft = 16;
+    banjo.studs = studs;
+    const std::int32_t gears[] = {0, 30, 40, 20, 50, 60};
+    TrainView view;
+    view.Show(TrainDrawing(train, gears, onLathe ? &banjo : nullptr, '.'), "Caption");
+    QCOMPARE(view.Layout().onLathe, onLathe);
+    QVERIFY(view.Layout().clashes.empty());
+
+    const QString svg = QDir::current().filePath("train.svg");
+    view.SaveSvg(svg);
+    QStringList texts;
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (const QString& entry : legend)
+        QVERIFY2(texts.contains(entry), qPrintable(texts.join('|')));
+    const QString note = "Three meshes turn the leadscrew the other way than on one stud: set the "
+                         "tumbler reverse to suit.";
+    const QString words = texts.join(' ');
+    QCOMPARE(words.contains(note), reversed);
+    QCOMPARE(words.contains("tumbler"), reversed);
+    QCOMPARE(texts.contains("Gears behind"), legend.size() == 2);
+    QCOMPARE(view.accessibleDescription().endsWith(note), reversed);
+
+    const QString pdf = QDir::current().filePath("train.pdf");
+    view.SavePdf(pdf);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished(20000) && pdftotext.exitCode() == 0);
+    const QString pdfWords = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    QCOMPARE(pdfWords.contains(note), reversed);
+    for (const QString& entry : legend)
+        QVERIFY2(pdfWords.contains(entry), qPrintable(pdfWords));
 }
 
 void ChartWindowTest::drawingWordsStayClear_data() {

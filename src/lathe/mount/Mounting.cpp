@@ -33,6 +33,24 @@ std::vector<ChainGear> ChainGears(const Mounting& m) {
     return gears;
 }
 
+int Meshes(const Mounting& m) {
+    if (m.studs == 1)
+        return m.compound || m.idler != 0 ? 2 : 1;
+    int meshes = 0;
+    const std::vector<ChainGear> gears = ChainGears(m);
+    for (std::size_t g = 1; g < gears.size(); ++g)
+        meshes += gears[g].shaft != gears[g - 1].shaft ? 1 : 0;
+    return meshes;
+}
+
+std::string ReversalNote(int meshes) {
+    if (meshes < 3 || meshes % 2 == 0)
+        return {};
+    const std::string count = meshes == 3 ? "Three" : std::to_string(meshes);
+    return count + " meshes turn the leadscrew the other way than on one stud: set the tumbler "
+                   "reverse to suit.";
+}
+
 std::string StudText(const Mounting& m, int stud, std::string_view between) {
     const std::int32_t idler = stud == 1 ? m.idler : m.idler2;
     if (idler != 0)

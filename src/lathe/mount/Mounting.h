@@ -105,6 +105,16 @@ struct TrainFit {
     const Mounting& last() const { return tried.back(); }
 };
 
+// The meshes that carry the drive from the driver shaft to the leadscrew: two on one stud (a
+// compound pair or an idler), three on two studs, one where a simple train has no idler.
+int Meshes(const Mounting& mounting);
+
+// What a machinist must be told of a train of `meshes` meshes that turns the leadscrew the other
+// way than the two of one stud do: "Three meshes turn the leadscrew the other way than on one
+// stud: set the tumbler reverse to suit."; "" for an even count, and for the one mesh of a simple
+// train without its idler, which is no mounting.
+std::string ReversalNote(int meshes);
+
 // One stud's gears of a mounting on two studs (stud 1 or 2): "idler 45", or its driven and
 // driver gears with `between` them ("40/20", "40 / 20").
 std::string StudText(const Mounting& mounting, int stud, std::string_view between);

@@ -25,6 +25,7 @@ PlacedGear Gear(std::int32_t teeth, Shaft shaft, int layer, double x, double y, 
 TrainLayout Placed(const Mounting& m, double module, double studX, double studY, double leadscrewX,
                    double leadscrewY) {
     TrainLayout layout;
+    layout.meshes = Meshes(m);
     layout.gears.push_back(Gear(m.driverShaft, Shaft::Driver, 0, 0, 0, module));
     layout.shafts.push_back({Shaft::Driver, 0, 0, 0});
     if (m.compound) {
@@ -54,6 +55,7 @@ TrainLayout TwoStuds(const Mounting& m, double module, Spot stud1, Spot stud2, S
                                                         {Shaft::Stud2, stud2},
                                                         {Shaft::Leadscrew, leadscrew}}};
     TrainLayout layout;
+    layout.meshes = Meshes(m);
     for (const ChainGear& gear : ChainGears(m)) {
         const auto& [shaft, at] = shafts[static_cast<std::size_t>(gear.shaft)];
         layout.gears.push_back(Gear(gear.teeth, shaft, gear.layer, at.x, at.y, module));

@@ -57,6 +57,8 @@ struct TrainLayout {
     std::vector<std::string> clashes;
     // Whether the layout follows the lathe's geometry, or is the plain side view.
     bool onLathe = false;
+    // The meshes from the driver shaft to the leadscrew (Meshes of the mounting drawn).
+    int meshes = 0;
 };
 
 // What a drawing of the layout must take in, in mm: every outside circle and every shaft's

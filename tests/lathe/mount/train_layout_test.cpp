@@ -47,6 +47,44 @@ TEST(InMeshOrder, FirstDriverOnTheDriverShaftFirstDrivenOnTheStud) {
     ExpectSame(InMeshOrder(Simple(127, 60), 20), SimpleOn(60, 127, 20));
 }
 
+// The meshes from the driver shaft to the leadscrew, in the layout as in the mounting, and the
+// note of those that turn the leadscrew the other way than one stud does.
+TEST(Meshes, TwoOnOneStudThreeOnTwo) {
+    Train three = Compound(30, 40, 30, 40);
+    three.driven3 = 30;
+    three.driver3 = 30;
+    Mounting idlers = SimpleOn(40, 50, 20);
+    idlers.studs = 2;
+    idlers.idler2 = 25;
+    Mounting pairAndIdler = CompoundOn(20, 40, 60, 50);
+    pairAndIdler.studs = 2;
+    pairAndIdler.idler2 = 25;
+    const std::string reversed = "Three meshes turn the leadscrew the other way than on one stud: "
+                                 "set the tumbler reverse to suit.";
+    const struct {
+        const char* name;
+        Mounting mounting;
+        int meshes;
+        std::string note;
+    } cases[] = {
+        {"compound", CompoundOn(20, 40, 60, 50), 2, ""},
+        {"simple with its idler", SimpleOn(60, 127, 20), 2, ""},
+        {"simple without an idler", SimpleOn(60, 127, 0), 1, ""},
+        {"three reductions", InMeshOrder(three), 3, reversed},
+        {"an idler on each stud", idlers, 3, reversed},
+        {"a pair and an idler", pairAndIdler, 3, reversed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Meshes(c.mounting), c.meshes);
+        EXPECT_EQ(SideView(c.mounting).meshes, c.meshes);
+        EXPECT_EQ(ReversalNote(Meshes(c.mounting)), c.note);
+    }
+    EXPECT_EQ(ReversalNote(5), "5 meshes turn the leadscrew the other way than on one stud: set "
+                               "the tumbler reverse to suit.");
+    EXPECT_EQ(ReversalNote(4), "");
+}
+
 TEST(SpareIdler, FewestTeethAmongTheGearsTheTrainLeaves) {
     std::array<std::int32_t, kGearSlots + 1> gears{};
     const auto set = [&](std::initializer_list<std::int32_t> teeth) {
