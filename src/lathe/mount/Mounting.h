@@ -8,6 +8,7 @@
 #include "mount/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,9 @@ struct TrainFit {
     // The mounting that fits, or the last one tried.
     const Mounting& last() const { return tried.back(); }
 };
+
+// What is given each of a train's mountings in turn (ForEachFittingMounting).
+using MountingTaker = std::function<void(const Mounting&)>;
 
 // One stud's gears of a mounting on two studs (stud 1 or 2): "idler 45", or its driven and
 // driver gears with `between` them ("40/20", "40 / 20").
