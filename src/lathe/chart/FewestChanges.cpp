@@ -635,6 +635,7 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
         if (banjo != nullptr &&
             (!row.best || !SameGearSlots(*row.best, train) || choice.mounting != 0))
             row.mounting = FitTrainTo(train, input.gears, *banjo, choice.mounting).last();
+        row.fitting = choice.mounting;
         row.best = train;
         row.gearboxSetting = lathe.gearboxSettings[static_cast<std::size_t>(train.ratioSlot)];
     }
