@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace morrick {
@@ -225,17 +226,18 @@ PlaceSets SetsOf(std::size_t places) {
 // One row's trains as the path looks them up, its buffers kept from row to row: each train's
 // gears numbered place by place, the trains in the order of their gears on every place (their
 // key on the whole set), so that the largest set's entries are reached in order rather than at
-// random (the result is the same in any order), and in that order each one's key on every set.
+// random (the result is the same in any order). Each one's keys on every set are worked out
+// when they are asked for, not kept: a row of two studs has hundreds of thousands of choices, and
+// 2^6 keys each.
 struct RowKeys {
     std::vector<std::uint32_t> gears;
     std::vector<std::uint64_t> whole;
     std::vector<std::uint32_t> order;
-    std::vector<std::uint64_t> keys;
+    std::size_t places = 0;
 
-    void Fill(const std::vector<ChangeChoice>& row, const GearNumbers& numbers,
-              const BestBySet& best, std::size_t sets) {
+    void Fill(const std::vector<ChangeChoice>& row, const GearNumbers& numbers) {
         const std::size_t count = row.size();
-        const std::size_t places = numbers.places;
+        places = numbers.places;
         gears.assign(count * places, 0);
         whole.resize(count);
         for (std::size_t c = 0; c < count; ++c) {
@@ -251,10 +253,11 @@ struct RowKeys {
             order[c] = static_cast<std::uint32_t>(c);
         std::sort(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return whole[a] < whole[b]; });
-        keys.resize(count * sets);
-        for (std::size_t at = 0; at < count; ++at)
-            best.Keys(std::span<const std::uint32_t>(gears.data() + order[at] * places, places),
-                      std::span<std::uint64_t>(keys.data() + at * sets, sets));
+    }
+
+    // The keys on every set of the choice at the place given in the order.
+    void Keys(std::size_t at, const BestBySet& best, std::span<std::uint64_t> keys) const {
+        best.Keys(std::span<const std::uint32_t>(gears.data() + order[at] * places, places), keys);
     }
 };
 
@@ -317,20 +320,22 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
     BestBySet best(numbers.places, numbers.number.size());
     std::vector<std::vector<PathOn>> on(rows.size());
     RowKeys row;
+    std::vector<std::uint64_t> keys(setCount);
     const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
     std::int32_t fewestBelow = 0;               // the fewest changes of those paths
     for (std::size_t r = rows.size(); r-- > 0;) {
         if (rows[r].empty())
             continue;
         const std::size_t count = rows[r].size();
-        row.Fill(rows[r], numbers, best, setCount);
+        row.Fill(rows[r], numbers);
         on[r].resize(count);
         for (std::size_t at = 0; at < count; ++at) {
             const std::uint32_t c = row.order[at];
-            const std::span<const std::uint64_t> keys(row.keys.data() + at * setCount, setCount);
             PathOn mine{0, 0, -1};
-            if (below != nullptr)
+            if (below != nullptr) {
+                row.Keys(at, best, keys);
                 mine = BestPathOn(keys, best, sets, *below, fewestBelow);
+            }
             mine.error = rows[r][c].error + mine.error;
             on[r][c] = mine;
         }
@@ -338,10 +343,11 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
         fewestBelow = std::numeric_limits<std::int32_t>::max();
         for (const PathOn& path : on[r])
             fewestBelow = std::min(fewestBelow, path.changes);
-        for (std::size_t at = 0; at < count; ++at)
+        for (std::size_t at = 0; at < count; ++at) {
+            row.Keys(at, best, keys);
             for (std::size_t set = 0; set < setCount; ++set)
-                best.Keep(set, row.keys[at * setCount + set],
-                          static_cast<std::int32_t>(row.order[at]), on[r]);
+                best.Keep(set, keys[set], static_cast<std::int32_t>(row.order[at]), on[r]);
+        }
         below = &on[r];
     }
     return FollowPath(rows, on);
@@ -432,26 +438,34 @@ private:
 };
 
 // What the path needs of a train's mountings, whatever the gearbox ratio: the gears by place of
-// each one that fits, in FitTrain's order (places[first] on, count of them: none when it does
-// not fit), and how many gears they take. Kept by gear slots for the whole chart, compact, since
-// a chart of two studs has hundreds of thousands of trains within the error.
-struct KnownFits {
-    std::uint32_t first = 0;
-    std::uint16_t count = 0;
-    std::int8_t gears = 0;
-};
-
+// each one that fits, in FitTrain's order (none when it does not fit), and how many gears they
+// take. Kept by gear slots for the whole chart, compact, since a chart of two studs weighs
+// hundreds of thousands of trains: each place holds the number of its gear's teeth among the
+// gear set's (0 an empty place), a byte.
 class FitsByGearSlots {
 public:
+    struct Packed {
+        std::array<std::uint8_t, GearPlaces::kMost> gears{};
+        std::uint8_t count = 0;
+    };
+    struct Fits {
+        const Packed* first = nullptr;
+        std::uint16_t count = 0;
+        std::int8_t gears = 0; // Train::mountedGears
+    };
+
     FitsByGearSlots(const BanjoGeometry* banjo, std::span<const std::int32_t> gears)
-        : banjo_(banjo), gears_(gears) {}
+        : banjo_(banjo), gears_(gears) {
+        for (const std::int32_t teeth : gears)
+            if (std::find(teeth_.begin(), teeth_.end(), teeth) == teeth_.end())
+                teeth_.push_back(teeth);
+    }
 
     // The train's mountings that fit; without a banjo, one: the train as GearPositions places it.
-    std::span<const GearPlaces> Of(const Train& train, std::int8_t& mountedGears) {
+    Fits Of(const Train& train) {
         if (banjo_ == nullptr) {
-            unmounted_ = PlacesOf(train, nullptr);
-            mountedGears = 0;
-            return {&unmounted_, 1};
+            unmounted_ = Pack(PlacesOf(train, nullptr));
+            return {&unmounted_, 1, 0};
         }
         std::uint64_t key = 0;
         for (const std::int8_t slot : train.gearSlots)
@@ -459,25 +473,52 @@ public:
         for (const std::int8_t slot : train.thirdSlots)
             key = key << 8 | static_cast<std::uint8_t>(slot);
         const auto [at, added] = known_.try_emplace(key);
-        KnownFits& known = at->second;
+        Known& known = at->second;
         if (added) {
             known.first = static_cast<std::uint32_t>(places_.size());
             ForEachFittingMounting(train, gears_, *banjo_, [&](const Mounting& m) {
-                places_.push_back(PlacesOf(train, &m));
+                places_.push_back(Pack(PlacesOf(train, &m)));
                 known.gears = static_cast<std::int8_t>(m.gears());
             });
             known.count = static_cast<std::uint16_t>(places_.size() - known.first);
         }
-        mountedGears = known.gears;
-        return {places_.data() + known.first, known.count};
+        return {places_.data() + known.first, known.count, known.gears};
+    }
+
+    // The gears by place of the mounting of the number given.
+    GearPlaces Places(const Fits& fits, std::size_t mounting) const {
+        const Packed& packed = fits.first[mounting];
+        GearPlaces places;
+        for (std::size_t p = 0; p < packed.count; ++p)
+            places.push_back(teeth_[packed.gears[p]]);
+        return places;
     }
 
 private:
+    struct Known {
+        std::uint32_t first = 0;
+        std::uint16_t count = 0;
+        std::int8_t gears = 0;
+    };
+
+    // Every gear of a mounting is one of the set's (or 0).
+    Packed Pack(const GearPlaces& places) const {
+        Packed packed;
+        for (const std::int32_t teeth : places) {
+            const auto at = std::find(teeth_.begin(), teeth_.end(), teeth);
+            if (at == teeth_.end())
+                throw std::logic_error("a mounted gear that is not the gear set's");
+            packed.gears[packed.count++] = static_cast<std::uint8_t>(at - teeth_.begin());
+        }
+        return packed;
+    }
+
     const BanjoGeometry* banjo_;
     std::span<const std::int32_t> gears_;
-    std::unordered_map<std::uint64_t, KnownFits> known_;
-    std::vector<GearPlaces> places_;
-    GearPlaces unmounted_;
+    std::vector<std::int32_t> teeth_{0}; // 0, then the gear set's tooth counts, each once
+    std::unordered_map<std::uint64_t, Known> known_;
+    std::vector<Packed> places_;
+    Packed unmounted_;
 };
 
 // One choice of a row: a train of the row's (its index) in one of its mountings that fit (its
@@ -501,12 +542,11 @@ public:
     // Whether the train could be taken: in one of its mountings, no choice with the same gears
     // on every place is preferred to it.
     bool Wants(const Train& found) override {
-        std::int8_t gears = 0;
-        const std::span<const GearPlaces> mountings = fits_.Of(found, gears);
+        const FitsByGearSlots::Fits mountings = fits_.Of(found);
         Train train = found;
-        train.mountedGears = gears;
-        for (std::size_t m = 0; m < mountings.size(); ++m) {
-            const std::uint32_t* at = byPlaces_.Find(mountings[m]);
+        train.mountedGears = mountings.gears;
+        for (std::size_t m = 0; m < mountings.count; ++m) {
+            const std::uint32_t* at = byPlaces_.Find(fits_.Places(mountings, m));
             if (at == nullptr || Prefers(train, m, choices[*at]))
                 return true;
         }
@@ -516,10 +556,9 @@ public:
     void Listed(const Train& found) override {
         if (metricThread_ && !(std::fabs(found.tpi) > 1E-300))
             CutValue(found, true);
-        std::int8_t gears = 0;
-        const std::span<const GearPlaces> mountings = fits_.Of(found, gears);
+        const FitsByGearSlots::Fits mountings = fits_.Of(found);
         Train train = found;
-        train.mountedGears = gears;
+        train.mountedGears = mountings.gears;
         std::optional<std::uint32_t> index;
         const auto own = [&] {
             if (!index) {
@@ -528,10 +567,11 @@ public:
             }
             return *index;
         };
-        for (std::size_t m = 0; m < mountings.size(); ++m) {
-            if (byPlaces_.Add(mountings[m], static_cast<std::uint32_t>(choices.size())))
+        for (std::size_t m = 0; m < mountings.count; ++m) {
+            const GearPlaces places = fits_.Places(mountings, m);
+            if (byPlaces_.Add(places, static_cast<std::uint32_t>(choices.size())))
                 choices.push_back({own(), static_cast<std::uint16_t>(m)});
-            else if (Choice& kept = choices[*byPlaces_.Find(mountings[m])]; Prefers(train, m, kept))
+            else if (Choice& kept = choices[*byPlaces_.Find(places)]; Prefers(train, m, kept))
                 kept = {own(), static_cast<std::uint16_t>(m)};
         }
     }
@@ -574,8 +614,7 @@ void TakeInOrder(ChoiceSink& sink, FitsByGearSlots& fits, RowChoices& row,
     forPath.reserve(sink.choices.size());
     for (const Choice& choice : sink.choices) {
         const Train& train = sink.trains[choice.train];
-        std::int8_t gears = 0;
-        forPath.push_back({fits.Of(train, gears)[choice.mounting], train.error});
+        forPath.push_back({fits.Places(fits.Of(train), choice.mounting), train.error});
     }
     row.trains = std::move(sink.trains);
     row.choices = std::move(sink.choices);
