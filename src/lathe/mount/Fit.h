@@ -77,8 +77,7 @@ TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
 // FitTrain going on past the mountings that fit, up to the one of the given number among them
 // (0 the first, FitTrain's own; in ForEachFittingMounting's order): every mounting tried before
 // it, those that fit among them, then it. A number past the last that fits gives every mounting
-// FitTrain would try, as though none had fitted (on two studs, with its idlers, only where none
-// fits on one).
+// FitTrain could try: each on one stud, then, only where none of those fits, each on two.
 TrainFit FitTrainTo(const Train& train, std::span<const std::int32_t> gears,
                     const BanjoGeometry& geometry, int fitting);
 
