@@ -291,11 +291,11 @@ void ExpectFewestOfEveryChoice(const Lathe& lathe, std::span<const ChartThread> 
     }
 }
 
-// Small random lathes, without a banjo and with one of one stud or two (trains of three
-// reductions among its choices), now and then unchecked with driver gears: the chart's rows hold
-// as few changes as the best of every train in every mounting that fits.
+// Small random lathes, a third without a banjo and the rest with one of one stud or two (trains
+// of three reductions among its choices), now and then unchecked with driver gears: the chart's
+// rows hold as few changes as the best of every train in every mounting that fits.
 TEST(FewestChanges, ChartTakesTheFewestOfEveryTrainWithinTheError) {
-    test::ForRandomCases(9500, 150, [](test::CaseMaker& maker, std::uint64_t seed) {
+    test::ForRandomCases(9500, 450, [](test::CaseMaker& maker, std::uint64_t seed) {
         TCalcInput lathe;
         lathe.gears = {};
         const std::vector<std::int32_t> teeth = {20, 25, 30, 40, 45, 50, 60, 127};
