@@ -61,8 +61,8 @@ std::string ChartJson(std::span<const ChartRow> rows, const Lathe& lathe,
             const Train& t = *row.best;
             entry["train"] = TrainJson(row);
             if (lathe.banjo)
-                entry["fit"] =
-                    MountingJson(t, FitTrain(t, lathe.input.gears, *lathe.banjo), *lathe.banjo);
+                entry["fit"] = MountingJson(
+                    t, FitTrainTo(t, lathe.input.gears, *lathe.banjo, row.fitting), *lathe.banjo);
         }
         if (row.unmounted && row.unmountedFit)
             entry["better unmounted train"] = Json{{"train", TrainGears(*row.unmounted)},

@@ -212,7 +212,7 @@ void ChartWindow::RowChosen() {
         return;
     const auto row = static_cast<std::size_t>(chosen);
     if (row < rows_.size() && rows_[row].train())
-        ShowTrain(*rows_[row].train(), RowRemark(rows_[row]));
+        ShowTrain(*rows_[row].train(), RowRemark(rows_[row]), rows_[row].fitting);
 }
 
 void ChartWindow::Print() {
@@ -430,15 +430,15 @@ QString ChartWindow::RowRemark(const ChartRow& row) const {
     return remark.join(' ');
 }
 
-void ChartWindow::ShowTrain(const Train& train, const QString& remark) {
+void ChartWindow::ShowTrain(const Train& train, const QString& remark, int fitting) {
     const std::span<const std::int32_t> gears =
         lathe_ ? std::span<const std::int32_t>(lathe_->input.gears)
                : std::span<const std::int32_t>();
-    TrainLayout layout = TrainDrawing(train, gears, Banjo(), DecimalSeparator());
+    TrainLayout layout = TrainDrawing(train, gears, Banjo(), DecimalSeparator(), fitting);
     // The caption lists the gears as the drawing mounts them, as the chart's rows do.
     std::optional<Mounting> mounted;
     if (Banjo() != nullptr)
-        mounted = FitTrain(train, gears, *Banjo()).last();
+        mounted = FitTrainTo(train, gears, *Banjo(), fitting).last();
     QString caption =
         TrainCaption(MountedOrder(train, mounted ? &*mounted : nullptr), layout, BanjoState());
     if (!remark.isEmpty())

@@ -86,7 +86,7 @@ private:
     void ChartChosenThreads();
     void Chart();
     void ShowRows();
-    void ShowTrain(const Train& train, const QString& remark = {});
+    void ShowTrain(const Train& train, const QString& remark = {}, int fitting = 0);
     void ShowCuts(const Train& train);
     QString RowRemark(const ChartRow& row) const;
     void ShowSuggestion(const Suggestion& suggestion);

@@ -102,6 +102,41 @@ TEST_F(ChartFitTest, CountsGearChangesWhereTheGearsAreMounted) {
     EXPECT_EQ(run.status, 0);
 }
 
+// The gear changes count the gears as the chosen mounting puts them: by itself 12 TPI, 75 / 50,
+// takes the 45 as its idler, and 13 TPI then changes both the stud's gears (two changes); with the
+// 65 as its idler, 13 TPI keeps it on the stud as its stud gear and only the 60 goes on.
+TEST_F(ChartFitTest, ChoosesTheIdlerThatStaysOnTheStud) {
+    const std::vector<std::string> args{"chart", "--gears",   "45,50,60,65,70,75", "--ratios",
+                                        "1",     "--threads", "12tpi,13tpi"};
+    const std::string heading =
+        "Thread  Driven  Driver  Gearbox  Ratio  Cuts    Error %  Drift per "
+        "100 mm / 1 in  Mount";
+    const std::string thirteen = "13 TPI  65 75   50 60   1        1      13 TPI  0        0 thou "
+                                 "                  50, stud 65/60, 75";
+    const Outcome best = Threadcalc(args);
+    EXPECT_EQ(best.out, Lines({heading,
+                               "12 TPI  75      50      1        1      12 TPI  0        0 thou "
+                               "                  50, idler 45, 75",
+                               thirteen}));
+    std::vector<std::string> fewest = args;
+    fewest.push_back("--fewest-changes");
+    test::ExpectOutcome(Threadcalc(fewest),
+                        Lines({"1 gear change", heading,
+                               "12 TPI  75      50      1        1      12 TPI  0        0 thou "
+                               "                  50, idler 65, 75",
+                               thirteen}),
+                        "", 0);
+
+    // The JSON's mountings of 12 TPI go on past those that fit, up to the one chosen.
+    fewest.push_back("--json");
+    const nlohmann::json json = nlohmann::json::parse(Threadcalc(fewest).out);
+    std::vector<std::string> idlers;
+    for (const auto& m : json["threads"][0]["fit"]["mountings"])
+        idlers.push_back(std::to_string(m["gears"][1]["teeth"].get<int>()) +
+                         (m["fits"].get<bool>() ? " fits" : " does not fit"));
+    EXPECT_EQ(idlers, (std::vector<std::string>{"45 fits", "60 fits", "65 fits"}));
+}
+
 // A driver shaft that takes only a 30: no train that fits on 90 mm centres starts from it, and
 // without the fit check the compound is chosen for the 30 it can start from. The simple train
 // 127 / 60 the shaft refuses for its 60 is never named as the better train: the better one is the

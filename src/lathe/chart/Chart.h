@@ -38,6 +38,9 @@ struct ChartRow {
     bool fitChecked = false;
     int studs = 1;                    // 2: trains of three reductions counted too
     std::optional<Mounting> mounting; // how the row's train (best or nearest) is mounted
+    // Which of the train's mountings that fit it is, in FitTrainTo's numbering: 0, FitTrain's
+    // own, unless the fewest changes chose another.
+    int fitting = 0;
     std::int32_t within = 0;
     // With a banjo whose fit is not checked: the gears its driver shaft takes (DriverGearsText),
     // all that can refuse a train; else "".

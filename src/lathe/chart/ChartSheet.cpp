@@ -55,9 +55,9 @@ SheetHeading ChartSheetHeading(const CalcFields& fields, const TCalcInput* lathe
 }
 
 TrainLayout TrainDrawing(const Train& train, std::span<const std::int32_t> gears,
-                         const BanjoGeometry* banjo, char separator) {
+                         const BanjoGeometry* banjo, char separator, int fitting) {
     if (banjo != nullptr)
-        return OnLathe(FitTrain(train, gears, *banjo).last(), *banjo, separator);
+        return OnLathe(FitTrainTo(train, gears, *banjo, fitting).last(), *banjo, separator);
     return SideView(InMeshOrder(train, train.compound ? 0 : SpareIdler(train, gears)));
 }
 

@@ -36,10 +36,11 @@ SheetHeading ChartSheetHeading(const CalcFields& fields, const TCalcInput* lathe
                                std::span<const ChartThread> threads, char separator,
                                const std::optional<std::int32_t>& gearChanges = {});
 
-// The drawing of a train: mounted on the banjo as the fit check mounts it, lengths with the
-// separator given; without a banjo, the gears in mesh order, a simple train's idler the one the
-// gear set can spare.
+// The drawing of a train: mounted on the banjo as the fit check mounts it (in the mounting of
+// that number among those that fit, FitTrainTo's, as a chart row's fitting names it), lengths
+// with the separator given; without a banjo, the gears in mesh order, a simple train's idler the
+// one the gear set can spare.
 TrainLayout TrainDrawing(const Train& train, std::span<const std::int32_t> gears,
-                         const BanjoGeometry* banjo, char separator);
+                         const BanjoGeometry* banjo, char separator, int fitting = 0);
 
 } // namespace morrick

@@ -10,24 +10,16 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace morrick {
 
 namespace {
 
-// The places of GearPositions without a vector: the most a train has, those past `count` 0.
-constexpr std::size_t kMostPlaces = 6;
-struct Places {
-    std::array<std::int32_t, kMostPlaces> gears{};
-    std::size_t count = 0;
-
-    bool operator==(const Places&) const = default;
-};
-
-Places PlacesOf(const Train& train, const Mounting* mounting) {
-    Places places;
-    auto& g = places.gears;
+GearPlaces PlacesOf(const Train& train, const Mounting* mounting) {
+    std::array<std::int32_t, GearPlaces::kMost> g{};
+    std::size_t count = 4;
     if (mounting != nullptr && mounting->studs == 2) {
         // On two studs: the driver shaft, stud 1's gears in front and behind, the leadscrew,
         // stud 2's gears behind and in front (an idler in its one layer).
@@ -38,31 +30,44 @@ Places PlacesOf(const Train& train, const Mounting* mounting) {
             else if (gear.shaft == 2)
                 g[gear.layer == 0 ? 5 : 4] = gear.teeth;
         }
-        places.count = 6;
-        return places;
+        count = 6;
+    } else {
+        if (mounting != nullptr)
+            g = {mounting->driverShaft, mounting->compound ? mounting->studDriven : mounting->idler,
+                 mounting->studDriver, mounting->leadscrew};
+        else if (train.compound)
+            g = {train.driver1, train.driven1, train.driver2, train.driven2};
+        else
+            g = {train.driver1, 0, 0, train.driven1};
+        if (train.reductions() == 3) {
+            // Unmounted, the second stud's pair as a train of three reductions gives it.
+            g[4] = train.driven3;
+            g[5] = train.driver3;
+            count = 6;
+        }
     }
-    if (mounting != nullptr)
-        g = {mounting->driverShaft, mounting->compound ? mounting->studDriven : mounting->idler,
-             mounting->studDriver, mounting->leadscrew};
-    else if (train.compound)
-        g = {train.driver1, train.driven1, train.driver2, train.driven2};
-    else
-        g = {train.driver1, 0, 0, train.driven1};
-    places.count = 4;
-    if (train.reductions() == 3) {
-        // Unmounted, the second stud's pair as a train of three reductions gives it.
-        g[4] = train.driven3;
-        g[5] = train.driver3;
-        places.count = 6;
-    }
+    GearPlaces places;
+    for (std::size_t p = 0; p < count; ++p)
+        places.push_back(g[p]);
     return places;
 }
 
 } // namespace
 
+GearPlaces::GearPlaces(std::initializer_list<std::int32_t> gears) {
+    for (const std::int32_t teeth : gears)
+        push_back(teeth);
+}
+
+void GearPlaces::push_back(std::int32_t teeth) {
+    if (count_ == kMost)
+        throw std::length_error("a train has at most six places");
+    gears_[count_++] = teeth;
+}
+
 std::vector<std::int32_t> GearPositions(const Train& train, const Mounting* mounting) {
-    const Places places = PlacesOf(train, mounting);
-    return {places.gears.begin(), places.gears.begin() + places.count};
+    const GearPlaces places = PlacesOf(train, mounting);
+    return {places.begin(), places.end()};
 }
 
 std::int32_t GearsChanged(std::span<const std::int32_t> from, std::span<const std::int32_t> to) {
@@ -222,17 +227,18 @@ PlaceSets SetsOf(std::size_t places) {
 // One row's trains as the path looks them up, its buffers kept from row to row: each train's
 // gears numbered place by place, the trains in the order of their gears on every place (their
 // key on the whole set), so that the largest set's entries are reached in order rather than at
-// random (the result is the same in any order), and in that order each one's key on every set.
+// random (the result is the same in any order). Each one's keys on every set are worked out
+// when they are asked for, not kept: a row of two studs has hundreds of thousands of choices, and
+// 2^6 keys each.
 struct RowKeys {
     std::vector<std::uint32_t> gears;
     std::vector<std::uint64_t> whole;
     std::vector<std::uint32_t> order;
-    std::vector<std::uint64_t> keys;
+    std::size_t places = 0;
 
-    void Fill(const std::vector<ChangeChoice>& row, const GearNumbers& numbers,
-              const BestBySet& best, std::size_t sets) {
+    void Fill(const std::vector<ChangeChoice>& row, const GearNumbers& numbers) {
         const std::size_t count = row.size();
-        const std::size_t places = numbers.places;
+        places = numbers.places;
         gears.assign(count * places, 0);
         whole.resize(count);
         for (std::size_t c = 0; c < count; ++c) {
@@ -248,10 +254,11 @@ struct RowKeys {
             order[c] = static_cast<std::uint32_t>(c);
         std::sort(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return whole[a] < whole[b]; });
-        keys.resize(count * sets);
-        for (std::size_t at = 0; at < count; ++at)
-            best.Keys(std::span<const std::uint32_t>(gears.data() + order[at] * places, places),
-                      std::span<std::uint64_t>(keys.data() + at * sets, sets));
+    }
+
+    // The keys on every set of the choice at the place given in the order.
+    void Keys(std::size_t at, const BestBySet& best, std::span<std::uint64_t> keys) const {
+        best.Keys(std::span<const std::uint32_t>(gears.data() + order[at] * places, places), keys);
     }
 };
 
@@ -314,6 +321,7 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
     BestBySet best(numbers.places, numbers.number.size());
     std::vector<std::vector<PathOn>> on(rows.size());
     RowKeys row;
+    std::vector<std::uint64_t> keys(setCount);
     const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
     std::int32_t fewestBelow = 0;               // the fewest changes of those paths
     for (std::size_t r = rows.size(); r-- > 0;) {
@@ -321,14 +329,15 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
         if (rows[r].empty())
             continue;
         const std::size_t count = rows[r].size();
-        row.Fill(rows[r], numbers, best, setCount);
+        row.Fill(rows[r], numbers);
         on[r].resize(count);
         for (std::size_t at = 0; at < count; ++at) {
             const std::uint32_t c = row.order[at];
-            const std::span<const std::uint64_t> keys(row.keys.data() + at * setCount, setCount);
             PathOn mine{0, 0, -1};
-            if (below != nullptr)
+            if (below != nullptr) {
+                row.Keys(at, best, keys);
                 mine = BestPathOn(keys, best, sets, *below, fewestBelow);
+            }
             mine.error = rows[r][c].error + mine.error;
             on[r][c] = mine;
         }
@@ -336,10 +345,11 @@ ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
         fewestBelow = std::numeric_limits<std::int32_t>::max();
         for (const PathOn& path : on[r])
             fewestBelow = std::min(fewestBelow, path.changes);
-        for (std::size_t at = 0; at < count; ++at)
+        for (std::size_t at = 0; at < count; ++at) {
+            row.Keys(at, best, keys);
             for (std::size_t set = 0; set < setCount; ++set)
-                best.Keep(set, row.keys[at * setCount + set],
-                          static_cast<std::int32_t>(row.order[at]), on[r]);
+                best.Keep(set, keys[set], static_cast<std::int32_t>(row.order[at]), on[r]);
+        }
         below = &on[r];
     }
     return FollowPath(rows, on);
@@ -362,7 +372,7 @@ std::int32_t GearChanges(std::span<const ChartRow> rows) {
 
 namespace {
 
-// Which of a row's trains has given gears on every place: an open-addressing hash table, kept
+// Which of a row's choices has given gears on every place: an open-addressing hash table, kept
 // from row to row (Clear forgets the entries without freeing anything).
 class PlacesIndex {
 public:
@@ -372,7 +382,7 @@ public:
     }
 
     // The index kept for the places, or nullptr.
-    std::size_t* Find(const Places& places) {
+    std::uint32_t* Find(const GearPlaces& places) {
         if (slots_.empty())
             return nullptr;
         for (std::size_t at = Hash(places);; at = (at + 1) & (slots_.size() - 1)) {
@@ -385,7 +395,7 @@ public:
     }
 
     // Keeps the index for places not yet kept; false when they were.
-    bool Add(const Places& places, std::size_t index) {
+    bool Add(const GearPlaces& places, std::uint32_t index) {
         if ((used_ + 1) * 2 > slots_.size())
             Grow();
         for (std::size_t at = Hash(places);; at = (at + 1) & (slots_.size() - 1)) {
@@ -403,13 +413,13 @@ public:
 private:
     struct Slot {
         std::uint32_t stamp = 0;
-        std::size_t index = 0;
-        Places places;
+        std::uint32_t index = 0;
+        GearPlaces places;
     };
 
-    std::size_t Hash(const Places& places) const {
-        std::uint64_t hash = places.count;
-        for (const std::int32_t teeth : places.gears)
+    std::size_t Hash(const GearPlaces& places) const {
+        std::uint64_t hash = places.size();
+        for (const std::int32_t teeth : places)
             hash = (hash ^ static_cast<std::uint32_t>(teeth)) * 0x9E3779B97F4A7C15u;
         return static_cast<std::size_t>(hash >> 20) & (slots_.size() - 1);
     }
@@ -429,124 +439,211 @@ private:
     std::size_t used_ = 0;
 };
 
-// Gathers a thread's trains within the error, of each set of gears by place only the one the
-// chart prefers. With a banjo, only those that fit, each set of gear slots mounted once for the
-// whole chart. For a metric thread each train's pitch is worked out as the listing would, so that
-// a train cutting 0 TPI stops the search with the calculation's fault.
-// What the path needs of a train's mounting, whatever the gearbox ratio: whether it fits, with
-// how many gears, and the gears by place. Kept by gear slots for the whole chart, compact, since
-// a chart of two studs has hundreds of thousands of trains within the error.
-struct KnownFit {
-    bool fits = false;
-    std::int8_t gears = 0;
-    Places places;
-};
-
-class ChoiceSink final : public EveryTrainSink {
+// What the path needs of a train's mountings, whatever the gearbox ratio: the gears by place of
+// each one that fits, in FitTrain's order (none when it does not fit), and how many gears they
+// take. Kept by gear slots for the whole chart, compact, since a chart of two studs weighs
+// hundreds of thousands of trains: each place holds the number of its gear's teeth among the
+// gear set's (0 an empty place), a byte.
+class FitsByGearSlots {
 public:
-    struct Choice {
-        Train train;
-        Places places;
+    struct Packed {
+        std::array<std::uint8_t, GearPlaces::kMost> gears{};
+        std::uint8_t count = 0;
+    };
+    struct Fits {
+        const Packed* first = nullptr;
+        std::uint16_t count = 0;
+        std::int8_t gears = 0; // Train::mountedGears
     };
 
-    ChoiceSink(bool metricThread, std::int32_t starts, const BanjoGeometry* banjo,
-               std::span<const std::int32_t> gears,
-               std::unordered_map<std::uint64_t, KnownFit>& fits, PlacesIndex& byPlaces)
-        : metricThread_(metricThread), starts_(starts), banjo_(banjo), gears_(gears), fits_(fits),
-          byPlaces_(byPlaces) {
-        byPlaces_.Clear();
+    FitsByGearSlots(const BanjoGeometry* banjo, std::span<const std::int32_t> gears)
+        : banjo_(banjo), gears_(gears) {
+        for (const std::int32_t teeth : gears)
+            if (std::find(teeth_.begin(), teeth_.end(), teeth) == teeth_.end())
+                teeth_.push_back(teeth);
     }
 
-    // Whether the train could be taken: it fits, and no train with the same gears on every
-    // place is preferred to it.
-    bool Wants(const Train& found) override {
-        Train train = found;
-        Places places;
-        if (!Mount(train, places))
-            return false;
-        const std::size_t* at = byPlaces_.Find(places);
-        return at == nullptr || Precedes(train, choices[*at].train, starts_);
-    }
-
-    void Listed(const Train& found) override {
-        if (metricThread_ && !(std::fabs(found.tpi) > 1E-300))
-            CutValue(found, true);
-        Train train = found;
-        Places places;
-        if (!Mount(train, places))
-            return;
-        if (byPlaces_.Add(places, choices.size()))
-            choices.push_back({train, places});
-        else if (Choice& kept = choices[*byPlaces_.Find(places)];
-                 Precedes(train, kept.train, starts_))
-            kept = {train, places};
-    }
-
-    std::vector<Choice> choices;
-
-private:
-    // Whether the train fits; if so its gears by place, and with a banjo its gear count.
-    bool Mount(Train& train, Places& places) {
+    // The train's mountings that fit; without a banjo, one: the train as GearPositions places it.
+    Fits Of(const Train& train) {
         if (banjo_ == nullptr) {
-            places = PlacesOf(train, nullptr);
-            return true;
+            unmounted_ = Pack(PlacesOf(train, nullptr));
+            return {&unmounted_, 1, 0};
         }
-        const KnownFit& known = FitOf(train);
-        if (!known.fits)
-            return false;
-        train.mountedGears = known.gears;
-        places = known.places;
-        return true;
-    }
-
-    // By the train's gear slots: the quick check first, the mounting only of a train that fits.
-    const KnownFit& FitOf(const Train& train) {
         std::uint64_t key = 0;
         for (const std::int8_t slot : train.gearSlots)
             key = key << 8 | static_cast<std::uint8_t>(slot);
         for (const std::int8_t slot : train.thirdSlots)
             key = key << 8 | static_cast<std::uint8_t>(slot);
-        const auto [at, added] = fits_.try_emplace(key);
-        KnownFit& known = at->second;
-        if (added && TrainFits(train, gears_, *banjo_)) {
-            const TrainFit fit = FitTrain(train, gears_, *banjo_);
-            known = {true, static_cast<std::int8_t>(fit.last().gears()),
-                     PlacesOf(train, &fit.last())};
+        const auto [at, added] = known_.try_emplace(key);
+        Known& known = at->second;
+        if (added) {
+            known.first = static_cast<std::uint32_t>(places_.size());
+            ForEachFittingMounting(train, gears_, *banjo_, [&](const Mounting& m) {
+                places_.push_back(Pack(PlacesOf(train, &m)));
+                known.gears = static_cast<std::int8_t>(m.gears());
+            });
+            known.count = static_cast<std::uint16_t>(places_.size() - known.first);
         }
-        return known;
+        return {places_.data() + known.first, known.count, known.gears};
+    }
+
+    // The gears by place of the mounting of the number given.
+    GearPlaces Places(const Fits& fits, std::size_t mounting) const {
+        const Packed& packed = fits.first[mounting];
+        GearPlaces places;
+        for (std::size_t p = 0; p < packed.count; ++p)
+            places.push_back(teeth_[packed.gears[p]]);
+        return places;
+    }
+
+private:
+    struct Known {
+        std::uint32_t first = 0;
+        std::uint16_t count = 0;
+        std::int8_t gears = 0;
+    };
+
+    // Every gear of a mounting is one of the set's (or 0).
+    Packed Pack(const GearPlaces& places) const {
+        Packed packed;
+        for (const std::int32_t teeth : places) {
+            const auto at = std::find(teeth_.begin(), teeth_.end(), teeth);
+            if (at == teeth_.end())
+                throw std::logic_error("a mounted gear that is not the gear set's");
+            packed.gears[packed.count++] = static_cast<std::uint8_t>(at - teeth_.begin());
+        }
+        return packed;
+    }
+
+    const BanjoGeometry* banjo_;
+    std::span<const std::int32_t> gears_;
+    std::vector<std::int32_t> teeth_{0}; // 0, then the gear set's tooth counts, each once
+    std::unordered_map<std::uint64_t, Known> known_;
+    std::vector<Packed> places_;
+    Packed unmounted_;
+};
+
+// One choice of a row: a train of the row's (its index) in one of its mountings that fit (its
+// number in FitTrain's order, FitTrainTo's).
+struct Choice {
+    std::uint32_t train = 0;
+    std::uint16_t mounting = 0;
+};
+
+// Gathers a thread's trains within the error, each in every mounting that fits, of each set of
+// gears by place only the choice the chart prefers. For a metric thread each train's pitch is
+// worked out as the listing would, so that a train cutting 0 TPI stops the search with the
+// calculation's fault.
+class ChoiceSink final : public EveryTrainSink {
+public:
+    ChoiceSink(bool metricThread, std::int32_t starts, FitsByGearSlots& fits, PlacesIndex& byPlaces)
+        : metricThread_(metricThread), starts_(starts), fits_(fits), byPlaces_(byPlaces) {
+        byPlaces_.Clear();
+    }
+
+    // Whether the train could be taken: in one of its mountings, no choice with the same gears
+    // on every place is preferred to it.
+    bool Wants(const Train& found) override {
+        const FitsByGearSlots::Fits mountings = fits_.Of(found);
+        Train train = found;
+        train.mountedGears = mountings.gears;
+        for (std::size_t m = 0; m < mountings.count; ++m) {
+            const std::uint32_t* at = byPlaces_.Find(fits_.Places(mountings, m));
+            if (at == nullptr || Prefers(train, m, choices[*at]))
+                return true;
+        }
+        return false;
+    }
+
+    void Listed(const Train& found) override {
+        if (metricThread_ && !(std::fabs(found.tpi) > 1E-300))
+            CutValue(found, true);
+        const FitsByGearSlots::Fits mountings = fits_.Of(found);
+        Train train = found;
+        train.mountedGears = mountings.gears;
+        std::optional<std::uint32_t> index;
+        const auto own = [&] {
+            if (!index) {
+                index = static_cast<std::uint32_t>(trains.size());
+                trains.push_back(train);
+            }
+            return *index;
+        };
+        for (std::size_t m = 0; m < mountings.count; ++m) {
+            const GearPlaces places = fits_.Places(mountings, m);
+            if (byPlaces_.Add(places, static_cast<std::uint32_t>(choices.size())))
+                choices.push_back({own(), static_cast<std::uint16_t>(m)});
+            else if (Choice& kept = choices[*byPlaces_.Find(places)]; Prefers(train, m, kept))
+                kept = {own(), static_cast<std::uint16_t>(m)};
+        }
+    }
+
+    // Whether one choice comes before another in the chart's order: its train by Precedes, then
+    // its mounting.
+    bool Before(const Choice& a, const Choice& b) const {
+        return a.train == b.train ? a.mounting < b.mounting
+                                  : Precedes(trains[a.train], trains[b.train], starts_);
+    }
+
+    std::vector<Train> trains;
+    std::vector<Choice> choices;
+
+private:
+    bool Prefers(const Train& train, std::size_t mounting, const Choice& kept) const {
+        const Train& theirs = trains[kept.train];
+        if (Precedes(train, theirs, starts_))
+            return true;
+        return !Precedes(theirs, train, starts_) && mounting < kept.mounting;
     }
 
     bool metricThread_;
     std::int32_t starts_;
-    const BanjoGeometry* banjo_;
-    std::span<const std::int32_t> gears_;
-    std::unordered_map<std::uint64_t, KnownFit>& fits_;
+    FitsByGearSlots& fits_;
     PlacesIndex& byPlaces_;
 };
+
+// A row's choices for the path: each train once, and its choices in the chart's order (Before,
+// which is total: no two trains share a visit), with their gears by place and errors.
+struct RowChoices {
+    std::vector<Train> trains;
+    std::vector<Choice> choices;
+};
+
+void TakeInOrder(ChoiceSink& sink, FitsByGearSlots& fits, RowChoices& row,
+                 std::vector<ChangeChoice>& forPath) {
+    std::sort(sink.choices.begin(), sink.choices.end(),
+              [&](const Choice& a, const Choice& b) { return sink.Before(a, b); });
+    forPath.reserve(sink.choices.size());
+    for (const Choice& choice : sink.choices) {
+        const Train& train = sink.trains[choice.train];
+        forPath.push_back({fits.Places(fits.Of(train), choice.mounting), train.error});
+    }
+    row.trains = std::move(sink.trains);
+    row.choices = std::move(sink.choices);
+}
 
 bool SameGearSlots(const Train& a, const Train& b) {
     return a.gearSlots == b.gearSlots && a.thirdSlots == b.thirdSlots;
 }
 
-// Puts a row's trains in the chart's order of preference (Precedes, which is total: no two
-// trains share a visit), each with its gears by place and its error for the path.
-void TakeInOrder(const std::vector<ChoiceSink::Choice>& found, std::int32_t starts,
-                 std::vector<ChoiceSink::Choice>& trains, std::vector<ChangeChoice>& choices) {
-    std::vector<std::uint32_t> order(found.size());
-    for (std::size_t c = 0; c < order.size(); ++c)
-        order[c] = static_cast<std::uint32_t>(c);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return Precedes(found[a].train, found[b].train, starts);
-    });
-    choices.reserve(order.size());
-    trains.reserve(order.size());
-    for (const std::uint32_t c : order) {
-        const ChoiceSink::Choice& choice = found[c];
-        choices.push_back(
-            {{choice.places.gears.begin(), choice.places.gears.begin() + choice.places.count},
-             choice.train.error});
-        trains.push_back(choice);
+// A row's choices: its trains within the error in their mountings; should the search fault, or
+// find none (as the chart's own search did not), the row's own train as the chart mounts it.
+void GatherRow(const ChartRow& row, BestTrainFinder& finder, FitsByGearSlots& fits,
+               PlacesIndex& byPlaces, RowChoices& choices, std::vector<ChangeChoice>& forPath) {
+    ChoiceSink sink(row.thread.metric, row.thread.starts, fits, byPlaces);
+    try {
+        finder.Every(row.thread, sink);
+    } catch (const Failure&) {
+        sink.choices.clear();
     }
+    if (sink.choices.empty()) {
+        const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
+        choices.trains = {*row.best};
+        choices.choices = {{0, 0}};
+        forPath = {{PlacesOf(*row.best, mounting), row.best->error}};
+        return;
+    }
+    TakeInOrder(sink, fits, choices, forPath);
 }
 
 } // namespace
@@ -557,43 +654,31 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
     input.maxError = ChartMaxError(lathe.input.maxError);
     const int studs = lathe.banjo ? lathe.banjo->studs : 1;
     const BanjoGeometry* banjo = LimitingBanjo(lathe.banjo ? &*lathe.banjo : nullptr);
-    std::unordered_map<std::uint64_t, KnownFit> fits;
+    FitsByGearSlots fits(banjo, input.gears);
     PlacesIndex byPlaces;
-    std::vector<std::vector<ChoiceSink::Choice>> trains(rows.size());
-    std::vector<std::vector<ChangeChoice>> choices(rows.size());
+    std::vector<RowChoices> choices(rows.size());
+    std::vector<std::vector<ChangeChoice>> forPath(rows.size());
     BestTrainFinder finder(input, studs);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (progress)
             progress(static_cast<int>(r), static_cast<int>(rows.size()));
-        const ChartRow& row = rows[r];
-        if (!row.best)
-            continue;
-        ChoiceSink sink(row.thread.metric, row.thread.starts, banjo, input.gears, fits, byPlaces);
-        try {
-            finder.Every(row.thread, sink);
-        } catch (const Failure&) {
-            // The chart's own search of the thread did not fault; should this one, the row
-            // keeps the chart's train.
-            sink.choices.clear();
-        }
-        if (sink.choices.empty()) {
-            const Mounting* mounting = row.mounting ? &*row.mounting : nullptr;
-            sink.choices.push_back({*row.best, PlacesOf(*row.best, mounting)});
-        }
-        TakeInOrder(sink.choices, row.thread.starts, trains[r], choices[r]);
+        if (rows[r].best)
+            GatherRow(rows[r], finder, fits, byPlaces, choices[r], forPath[r]);
     }
-    const ChangePath path = FewestChangesPath(choices);
+    const ChangePath path = FewestChangesPath(forPath);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (path.chosen[r] < 0)
             continue;
-        const ChoiceSink::Choice& choice = trains[r][static_cast<std::size_t>(path.chosen[r])];
+        const Choice& choice = choices[r].choices[static_cast<std::size_t>(path.chosen[r])];
+        const Train& train = choices[r].trains[choice.train];
         ChartRow& row = rows[r];
         // The mounting shown is worked out again for the train chosen, as the chart's own.
-        if (banjo != nullptr && (!row.best || !SameGearSlots(*row.best, choice.train)))
-            row.mounting = FitTrain(choice.train, input.gears, *banjo).last();
-        row.best = choice.train;
-        row.gearboxSetting =
-            lathe.gearboxSettings[static_cast<std::size_t>(choice.train.ratioSlot)];
+        if (banjo != nullptr &&
+            (!row.best || !SameGearSlots(*row.best, train) || choice.mounting != 0))
+            row.mounting = FitTrainTo(train, input.gears, *banjo, choice.mounting).last();
+        row.fitting = choice.mounting;
+        row.best = train;
+        row.gearboxSetting = lathe.gearboxSettings[static_cast<std::size_t>(train.ratioSlot)];
     }
 }
 

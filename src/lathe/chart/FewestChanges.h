@@ -7,7 +7,9 @@
 #include "chart/Chart.h"
 #include "mount/Fit.h"
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,9 +32,29 @@ std::vector<std::int32_t> GearPositions(const Train& train, const Mounting* moun
 // How many places differ between two trains' GearPositions; a missing place counts as empty.
 std::int32_t GearsChanged(std::span<const std::int32_t> from, std::span<const std::int32_t> to);
 
-// One train a row may take, for choosing the path: its gears by place and its error.
+// A train's gears by place, as GearPositions gives them, without a vector of their own: a chart
+// of two studs weighs hundreds of thousands of them.
+class GearPlaces {
+public:
+    static constexpr std::size_t kMost = 6; // places a train has at most
+    GearPlaces() = default;
+    GearPlaces(std::initializer_list<std::int32_t> gears);
+    void push_back(std::int32_t teeth);
+    std::size_t size() const { return count_; }
+    const std::int32_t* begin() const { return gears_.data(); }
+    const std::int32_t* end() const { return gears_.data() + count_; }
+    std::int32_t operator[](std::size_t place) const { return gears_[place]; }
+    operator std::span<const std::int32_t>() const { return {begin(), end()}; }
+    bool operator==(const GearPlaces&) const = default;
+
+private:
+    std::array<std::int32_t, kMost> gears_{};
+    std::uint8_t count_ = 0;
+};
+
+// One choice a row may take, for choosing the path: its gears by place and its error.
 struct ChangeChoice {
-    std::vector<std::int32_t> gears;
+    GearPlaces gears;
     double error = 0;
 };
 
@@ -63,11 +85,14 @@ std::int32_t GearChanges(std::span<const ChartRow> rows);
 std::string GearChangesText(std::int32_t changes);
 
 // Takes for each row of a chart made by MakeChart with the same lathe the train within the error
-// (with the banjo, among those that fit, mounted as FitTrain mounts them) that gives the fewest
-// gear changes down the chart (FewestChangesPath, with each row's trains in the chart's order of
-// preference, Precedes; of the trains with the same gears on every place, only the one
-// preferred), with the gearbox setting of its ratio slot. Rows without a train within the error
-// keep their nearest train. Progress is told before each row's trains are gathered.
+// that gives the fewest gear changes down the chart, with the gearbox setting of its ratio slot.
+// With the banjo, a row's choices are its trains that fit, each in every mounting that fits
+// (ForEachFittingMounting: each arrangement, each idler, on two studs each stud an idler may take),
+// and the row shows the mounting chosen (FitTrainTo); without one, each train as GearPositions
+// places it. FewestChangesPath chooses among them, each row's choices in the chart's order of
+// preference: the trains by Precedes, a train's mountings in FitTrain's order; of the choices
+// with the same gears on every place, only the first in that order. Rows without a train within
+// the error keep their nearest train. Progress is told before each row's trains are gathered.
 void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
                          const ChartProgress& progress = {});
 

@@ -79,48 +79,65 @@ void CheckSimpleLayer(const Train& t, const BanjoGeometry& g, Clashes& clashes) 
     CheckDriverGear(t.driver1, g, clashes);
 }
 
-TrainFit FitCompound(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
+// A compound arrangement on one stud, its gears placed and nothing worked out.
+Mounting CompoundMounting(const Arrangement& a) {
+    Mounting m;
+    m.compound = true;
+    m.driverShaft = a.driverShaft;
+    m.studDriven = a.studDriven;
+    m.studDriver = a.studDriver;
+    m.leadscrew = a.leadscrew;
+    return m;
+}
+
+// A simple train on one stud with the idler given (0: none), its gears placed.
+Mounting SimpleMounting(const Train& t, std::int32_t idler) {
+    Mounting m;
+    m.driverShaft = t.driver1;
+    m.idler = idler;
+    m.leadscrew = t.driven1;
+    return m;
+}
+
+// FitTrain for a compound train, passing over the first passOver mountings that fit.
+TrainFit FitCompound(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g,
+                     int passOver) {
     std::array<Arrangement, 4> arrangements;
     const int n = Arrangements(t, arrangements);
     TrainFit fit;
+    bool anyFits = false;
     for (int i = 0; i < n; ++i) {
         const Arrangement& a = arrangements[static_cast<std::size_t>(i)];
-        Mounting& m = fit.tried.emplace_back();
-        m.compound = true;
-        m.driverShaft = a.driverShaft;
-        m.studDriven = a.studDriven;
-        m.studDriver = a.studDriver;
-        m.leadscrew = a.leadscrew;
+        Mounting& m = fit.tried.emplace_back(CompoundMounting(a));
         m.driverToStud = MeshDistance(a.driverShaft, a.studDriven, g);
         m.studDistance = MeshDistance(a.studDriver, a.leadscrew, g);
         Clashes clashes(&m.clashes);
         CheckCompound(a, m.driverToStud, m.studDistance, g, clashes);
         NoteDriverGears(m, g);
-        if (m.fits())
+        anyFits = anyFits || m.fits();
+        if (m.fits() && passOver-- == 0)
             break;
     }
-    TryIdlersOnTwoStuds(t, gears, g, fit);
+    if (!anyFits)
+        TryIdlersOnTwoStuds(t, gears, g, fit, passOver);
     return fit;
 }
 
-TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g) {
+// FitTrain for a simple train, passing over the first passOver mountings that fit. Unchecked,
+// every free idler fits (the first of them unless passed over).
+TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const BanjoGeometry& g,
+                   int passOver) {
     std::array<std::int32_t, kGearSlots + 1> idlers;
     const int n = FreeIdlers(t, gears, idlers);
     TrainFit fit;
+    bool anyReaches = false;
     for (int i = 0; i == 0 || i < n; ++i) {
-        Mounting& m = fit.tried.emplace_back();
-        m.driverShaft = t.driver1;
-        m.leadscrew = t.driven1;
+        Mounting& m = fit.tried.emplace_back(
+            SimpleMounting(t, n > 0 ? idlers[static_cast<std::size_t>(i)] : 0));
         Clashes clashes(&m.clashes);
-        if (!g.checked) {
-            // Nothing but what the machine takes is asked: the idler is the first free gear.
-            m.idler = n > 0 ? idlers[0] : 0;
-            m.driverToStud = MeshDistance(t.driver1, m.idler, g);
-            m.studDistance = MeshDistance(m.idler, t.driven1, g);
-        } else if (n == 0) {
+        if (g.checked && n == 0) {
             clashes.Add({ClashKind::NoIdler, 0, 0, 0});
         } else {
-            m.idler = idlers[static_cast<std::size_t>(i)];
             m.driverToStud = MeshDistance(t.driver1, m.idler, g);
             m.studDistance = MeshDistance(m.idler, t.driven1, g);
             CheckReach(m.driverToStud, m.studDistance, g, clashes);
@@ -128,16 +145,18 @@ TrainFit FitSimple(const Train& t, std::span<const std::int32_t> gears, const Ba
         const bool reaches = clashes.clear();
         CheckSimpleLayer(t, g, clashes);
         NoteDriverGears(m, g);
-        if (reaches) {
-            // What stops it then stops it with any idlers: the driver and leadscrew gears keep
-            // their one layer across the centres.
+        // What stops a train whose idler reaches stops it with any idlers: the driver and
+        // leadscrew gears keep their one layer across the centres.
+        if (reaches && (!m.fits() || passOver-- == 0))
             return fit;
-        }
+        anyReaches = anyReaches || reaches;
     }
+    if (anyReaches)
+        return fit;
     Clashes layer(nullptr);
     CheckSimpleLayer(t, g, layer);
     if (layer.clear())
-        TryIdlersOnTwoStuds(t, gears, g, fit);
+        TryIdlersOnTwoStuds(t, gears, g, fit, passOver);
     return fit;
 }
 
@@ -150,13 +169,61 @@ std::int32_t FewestFreeIdler(const Train& train, std::span<const std::int32_t> g
 
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry) {
+    return FitTrainTo(train, gears, geometry, 0);
+}
+
+TrainFit FitTrainTo(const Train& train, std::span<const std::int32_t> gears,
+                    const BanjoGeometry& geometry, int fitting) {
     StopPoint();
-    TrainFit fit = train.reductions() == 3 ? FitThreeReductions(train, geometry)
-                   : train.compound        ? FitCompound(train, gears, geometry)
-                                           : FitSimple(train, gears, geometry);
+    TrainFit fit = train.reductions() == 3 ? FitThreeReductions(train, geometry, fitting)
+                   : train.compound        ? FitCompound(train, gears, geometry, fitting)
+                                           : FitSimple(train, gears, geometry, fitting);
     for (Mounting& m : fit.tried)
         m.banjoStuds = geometry.studs;
     return fit;
+}
+
+void ForEachFittingMounting(const Train& t, std::span<const std::int32_t> gears,
+                            const BanjoGeometry& g, const MountingTaker& take) {
+    if (t.reductions() == 3) {
+        ForEachFittingThreeChain(t, g, take);
+        return;
+    }
+    bool any = false;
+    const auto fits = [&](Mounting m) {
+        m.banjoStuds = g.studs;
+        any = true;
+        take(m);
+    };
+    if (t.compound) {
+        std::array<Arrangement, 4> arrangements;
+        const int n = Arrangements(t, arrangements);
+        for (int i = 0; i < n; ++i) {
+            const Arrangement& a = arrangements[static_cast<std::size_t>(i)];
+            Clashes clashes(nullptr);
+            CheckCompound(a, MeshDistance(a.driverShaft, a.studDriven, g),
+                          MeshDistance(a.studDriver, a.leadscrew, g), g, clashes);
+            if (clashes.clear())
+                fits(CompoundMounting(a));
+        }
+    } else {
+        Clashes layer(nullptr);
+        CheckSimpleLayer(t, g, layer);
+        if (!layer.clear())
+            return;
+        std::array<std::int32_t, kGearSlots + 1> idlers;
+        const int n = FreeIdlers(t, gears, idlers);
+        for (int i = 0; i < n || (i == 0 && !g.checked); ++i) {
+            const std::int32_t idler = n > 0 ? idlers[static_cast<std::size_t>(i)] : 0;
+            Clashes clashes(nullptr);
+            CheckReach(MeshDistance(t.driver1, idler, g), MeshDistance(idler, t.driven1, g), g,
+                       clashes);
+            if (clashes.clear())
+                fits(SimpleMounting(t, idler));
+        }
+    }
+    if (!any)
+        ForEachFittingIdlerChain(t, gears, g, take);
 }
 
 int FewestMountedGears(const Train& train) {

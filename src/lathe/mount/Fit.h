@@ -74,6 +74,23 @@ namespace morrick {
 TrainFit FitTrain(const Train& train, std::span<const std::int32_t> gears,
                   const BanjoGeometry& geometry);
 
+// FitTrain going on past the mountings that fit, up to the one of the given number among them
+// (0 the first, FitTrain's own; in ForEachFittingMounting's order): every mounting tried before
+// it, those that fit among them, then it. A number past the last that fits gives every mounting
+// FitTrain could try: each on one stud, then, only where none of those fits, each on two.
+TrainFit FitTrainTo(const Train& train, std::span<const std::int32_t> gears,
+                    const BanjoGeometry& geometry, int fitting);
+
+// Every mounting of the train that fits, in the order FitTrain tries them, so that the first is
+// FitTrain's: on one stud each arrangement of a compound train that fits and each idler of a
+// simple train with which it fits (unchecked, every free idler, or none where none is free);
+// where none fits on one stud (a banjo of two studs, checked), each chain with idlers on two
+// studs that fits; for three reductions each chain that fits. Each is given to `take` with its
+// gears placed and its studs (and the banjo's) counted, nothing measured: FitTrainTo mounts one
+// in full.
+void ForEachFittingMounting(const Train& train, std::span<const std::int32_t> gears,
+                            const BanjoGeometry& geometry, const MountingTaker& take);
+
 // Whether FitTrain would find a mounting that fits, without keeping what it tried: for choosing
 // among many trains.
 bool TrainFits(const Train& train, std::span<const std::int32_t> gears,

@@ -8,6 +8,7 @@
 #include "mount/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,9 @@ int Meshes(const Mounting& mounting);
 // stud: set the tumbler reverse to suit."; "" for an even count, and for the one mesh of a simple
 // train without its idler, which is no mounting.
 std::string ReversalNote(int meshes);
+
+// What is given each of a train's mountings in turn (ForEachFittingMounting).
+using MountingTaker = std::function<void(const Mounting&)>;
 
 // One stud's gears of a mounting on two studs (stud 1 or 2): "idler 45", or its driven and
 // driver gears with `between` them ("40/20", "40 / 20").

@@ -349,9 +349,9 @@ void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsP
     CheckDriverGear(k.driverShaft, g, clashes);
 }
 
-// Tries a chain on two studs: adds its mounting to those tried; returns whether it fits.
-bool TryChain(const Chain& k, const BanjoGeometry& g, TrainFit& fit) {
-    Mounting& m = fit.tried.emplace_back();
+// A chain's mounting, its gears placed and nothing worked out.
+Mounting ChainMounting(const Chain& k, const BanjoGeometry& g) {
+    Mounting m;
     m.compound = !(k.idler1 && k.idler2);
     m.studs = 2;
     m.banjoStuds = g.studs;
@@ -363,6 +363,12 @@ bool TryChain(const Chain& k, const BanjoGeometry& g, TrainFit& fit) {
     if (!k.idler2)
         m.stud2Driver = k.stud2Driver;
     m.leadscrew = k.leadscrew;
+    return m;
+}
+
+// Tries a chain on two studs: adds its mounting to those tried; returns whether it fits.
+bool TryChain(const Chain& k, const BanjoGeometry& g, TrainFit& fit) {
+    Mounting& m = fit.tried.emplace_back(ChainMounting(k, g));
     m.driverToStud = MeshDistance(k.driverShaft, k.studDriven, g);
     m.studToStud = MeshDistance(k.studDriver, k.stud2Driven, g);
     m.stud2Distance = MeshDistance(k.stud2Driver, k.leadscrew, g);
@@ -395,9 +401,21 @@ template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoG
     return 0;
 }
 
+// Each of the chains that fits, to `take`.
+template <class Chains>
+void EachChainFitting(const Chains& chains, const BanjoGeometry& g, const MountingTaker& take) {
+    StudsPlaced placed;
+    for (const Chain& k : chains) {
+        Clashes clashes(nullptr);
+        CheckChain(k, g, clashes, placed, true);
+        if (clashes.clear())
+            take(ChainMounting(k, g));
+    }
+}
+
 } // namespace
 
-TrainFit FitThreeReductions(const Train& t, const BanjoGeometry& g) {
+TrainFit FitThreeReductions(const Train& t, const BanjoGeometry& g, int passOver) {
     TrainFit fit;
     if (g.studs < 2) {
         Mounting& m = fit.tried.emplace_back();
@@ -415,18 +433,33 @@ TrainFit FitThreeReductions(const Train& t, const BanjoGeometry& g) {
     std::array<Chain, 36> chains;
     const int n = Chains(t, chains);
     for (int i = 0; i < n; ++i)
-        if (TryChain(chains[static_cast<std::size_t>(i)], g, fit))
+        if (TryChain(chains[static_cast<std::size_t>(i)], g, fit) && passOver-- == 0)
             break;
     return fit;
 }
 
 void TryIdlersOnTwoStuds(const Train& t, std::span<const std::int32_t> gears,
-                         const BanjoGeometry& g, TrainFit& fit) {
+                         const BanjoGeometry& g, TrainFit& fit, int passOver) {
     if (fit.fits() || g.studs < 2 || !g.checked)
         return;
     for (const Chain& k : IdlerChains(t, gears))
-        if (TryChain(k, g, fit))
+        if (TryChain(k, g, fit) && passOver-- == 0)
             return;
+}
+
+void ForEachFittingThreeChain(const Train& t, const BanjoGeometry& g, const MountingTaker& take) {
+    if (g.studs < 2)
+        return;
+    std::array<Chain, 36> chains;
+    const int n = Chains(t, chains);
+    EachChainFitting(std::span(chains.data(), static_cast<std::size_t>(n)), g, take);
+}
+
+void ForEachFittingIdlerChain(const Train& t, std::span<const std::int32_t> gears,
+                              const BanjoGeometry& g, const MountingTaker& take) {
+    if (g.studs < 2 || !g.checked)
+        return;
+    EachChainFitting(IdlerChains(t, gears), g, take);
 }
 
 int MountedThreeReductionGears(const Train& t, const BanjoGeometry& g) {

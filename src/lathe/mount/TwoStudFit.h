@@ -39,15 +39,24 @@
 namespace morrick {
 
 // FitTrain for a train of three reductions: its chains on two studs in FitTrain's order, up to
-// the first that fits; on a banjo of one stud, the train in mesh order refused with
-// NeedsTwoStuds.
-TrainFit FitThreeReductions(const Train& train, const BanjoGeometry& geometry);
+// the first that fits (past the first passOver that fit: FitTrainTo); on a banjo of one stud,
+// the train in mesh order refused with NeedsTwoStuds.
+TrainFit FitThreeReductions(const Train& train, const BanjoGeometry& geometry, int passOver = 0);
 
 // After a simple or compound train's mountings on one stud, none fitting: its chains with idlers
-// on two studs in FitTrain's order, each added to fit.tried, up to the first that fits. Nothing
-// is tried where the banjo has one stud or its geometry is not checked.
+// on two studs in FitTrain's order, each added to fit.tried, up to the first that fits (past the
+// first passOver that fit). Nothing is tried where the banjo has one stud or its geometry is not
+// checked.
 void TryIdlersOnTwoStuds(const Train& train, std::span<const std::int32_t> gears,
-                         const BanjoGeometry& geometry, TrainFit& fit);
+                         const BanjoGeometry& geometry, TrainFit& fit, int passOver = 0);
+
+// ForEachFittingMounting's chains: those of a train of three reductions that fit, and those with
+// idlers on two studs of a simple or compound train (none where the banjo has one stud or its
+// geometry is not checked), in FitTrain's order.
+void ForEachFittingThreeChain(const Train& train, const BanjoGeometry& geometry,
+                              const MountingTaker& take);
+void ForEachFittingIdlerChain(const Train& train, std::span<const std::int32_t> gears,
+                              const BanjoGeometry& geometry, const MountingTaker& take);
 
 // MountedGears for a train of three reductions: 6 when a chain fits, else 0.
 int MountedThreeReductionGears(const Train& train, const BanjoGeometry& geometry);

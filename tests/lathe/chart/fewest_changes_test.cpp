@@ -1,17 +1,22 @@
 // The chart with the fewest gear changes: the path held to trying every choice, the places of a
 // train's gears, and a chart where taking the fewest changes row by row is worse.
+#include "BanjoFile.h"
 #include "Fixtures.h"
 #include "RandomLathe.h"
 #include "TestSupport.h"
 #include "chart/Chart.h"
 #include "chart/ChartText.h"
 #include "chart/FewestChanges.h"
+#include "mount/Fit.h"
 #include "search/EveryTrain.h"
+#include "threads/ThreadSeries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -30,7 +35,7 @@ ChangePath BruteForce(const Rows& rows) {
     std::function<void(std::size_t)> walk = [&](std::size_t r) {
         if (r == rows.size()) {
             std::int32_t changes = 0;
-            const std::vector<std::int32_t>* before = nullptr;
+            const GearPlaces* before = nullptr;
             for (std::size_t i = 0; i < rows.size(); ++i)
                 if (chosen[i] >= 0) {
                     const auto& gears = rows[i][static_cast<std::size_t>(chosen[i])].gears;
@@ -182,11 +187,115 @@ TEST(FewestChanges, CountsInWords) {
     EXPECT_EQ(GearChangesText(23), "23 gear changes");
 }
 
-// On small random lathes, the chart's trains against every choice of trains within the error:
-// as few changes as the best choice, each train within the error, and rows without one left as
-// they were.
+// Every choice a row has: each train within the error, and with a banjo each of its mountings
+// that fit, found by FitTrainTo going on past one after another (not by the quick checks the
+// chart uses), with the mounting's description for the row's to be held to.
+struct EveryChoice {
+    Rows rows;
+    std::vector<std::vector<Train>> trains;
+    std::vector<std::vector<std::string>> mounts;
+};
+
+EveryChoice EveryTrainAndMounting(const Lathe& lathe, std::span<const ChartThread> threads,
+                                  const std::vector<ChartRow>& before) {
+    EveryChoice every{Rows(threads.size()), std::vector<std::vector<Train>>(threads.size()),
+                      std::vector<std::vector<std::string>>(threads.size())};
+    TCalcInput input = lathe.input;
+    input.maxError = ChartMaxError(lathe.input.maxError);
+    const BanjoGeometry* banjo = LimitingBanjo(lathe.banjo ? &*lathe.banjo : nullptr);
+    for (std::size_t r = 0; r < threads.size(); ++r) {
+        if (!before[r].best)
+            continue;
+        const TCalcInput thread = ThreadInput(input, threads[r]);
+        std::vector<Train> trains = test::RecordSearch(thread, FindEveryTrain).trains;
+        if (lathe.banjo && lathe.banjo->studs == 2)
+            for (const Train& three : test::RecordSearch(thread, FindEveryThreeTrain).trains)
+                trains.push_back(three);
+        for (const Train& train : trains) {
+            for (int n = 0; banjo != nullptr; ++n) {
+                const TrainFit fit = FitTrainTo(train, input.gears, *banjo, n);
+                if (std::count_if(fit.tried.begin(), fit.tried.end(),
+                                  [](const Mounting& m) { return m.fits(); }) != n + 1)
+                    break;
+                const std::vector<std::int32_t> gears = GearPositions(train, &fit.last());
+                GearPlaces places;
+                for (const std::int32_t teeth : gears)
+                    places.push_back(teeth);
+                every.rows[r].push_back({places, train.error});
+                every.trains[r].push_back(train);
+                every.mounts[r].push_back(MountText(fit.last()));
+            }
+            if (banjo == nullptr) {
+                const std::vector<std::int32_t> gears = GearPositions(train, nullptr);
+                GearPlaces places;
+                for (const std::int32_t teeth : gears)
+                    places.push_back(teeth);
+                every.rows[r].push_back({places, train.error});
+                every.trains[r].push_back(train);
+                every.mounts[r].emplace_back();
+            }
+        }
+    }
+    return every;
+}
+
+// The fewest changes over every choice, by a plain walk from the last row up comparing each
+// choice with each of the next row's: for charts too long to try every path.
+std::int32_t FewestByPairs(const Rows& rows) {
+    std::vector<std::int32_t> below;
+    const std::vector<ChangeChoice>* next = nullptr;
+    for (std::size_t r = rows.size(); r-- > 0;) {
+        if (rows[r].empty())
+            continue;
+        std::vector<std::int32_t> mine(rows[r].size(), 0);
+        for (std::size_t c = 0; next != nullptr && c < rows[r].size(); ++c) {
+            mine[c] = std::numeric_limits<std::int32_t>::max();
+            for (std::size_t d = 0; d < next->size(); ++d)
+                mine[c] =
+                    std::min(mine[c], below[d] + GearsChanged(rows[r][c].gears, (*next)[d].gears));
+        }
+        below = std::move(mine);
+        next = &rows[r];
+    }
+    return below.empty() ? 0 : *std::min_element(below.begin(), below.end());
+}
+
+// The chart's rows against every choice: as few changes as the fewest over every choice, each
+// row's train within the error and (with a banjo) mounted in one of its mountings that fit, and
+// rows without one left as they were.
+void ExpectFewestOfEveryChoice(const Lathe& lathe, std::span<const ChartThread> threads,
+                               const std::string& where, bool tryEveryPath) {
+    std::vector<ChartRow> rows = MakeChart(lathe, threads);
+    const std::vector<ChartRow> before = rows;
+    ChooseFewestChanges(rows, lathe);
+    const EveryChoice every = EveryTrainAndMounting(lathe, threads, before);
+    const bool anyTrain = std::any_of(every.rows.begin(), every.rows.end(),
+                                      [](const auto& row) { return !row.empty(); });
+    const std::int32_t fewest = !anyTrain      ? 0
+                                : tryEveryPath ? BruteForce(every.rows).changes
+                                               : FewestByPairs(every.rows);
+    EXPECT_EQ(GearChanges(rows), fewest) << where;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].best.has_value(), before[r].best.has_value()) << where;
+        if (!rows[r].best) {
+            EXPECT_EQ(Shown(rows[r].train()), Shown(before[r].train())) << where;
+            continue;
+        }
+        const std::string mount = rows[r].mounting ? MountText(*rows[r].mounting) : "";
+        bool listed = false;
+        for (std::size_t c = 0; c < every.trains[r].size(); ++c)
+            listed = listed || (test::SameTrain(every.trains[r][c], *rows[r].best) &&
+                                every.mounts[r][c] == mount);
+        EXPECT_TRUE(listed) << where << "\n  row " << r << ": " << test::Show(*rows[r].best)
+                            << ", mounted " << mount;
+    }
+}
+
+// Small random lathes, a third without a banjo and the rest with one of one stud or two (trains
+// of three reductions among its choices), now and then unchecked with driver gears: the chart's
+// rows hold as few changes as the best of every train in every mounting that fits.
 TEST(FewestChanges, ChartTakesTheFewestOfEveryTrainWithinTheError) {
-    test::ForRandomCases(9500, 150, [](test::CaseMaker& maker, std::uint64_t seed) {
+    test::ForRandomCases(9500, 450, [](test::CaseMaker& maker, std::uint64_t seed) {
         TCalcInput lathe;
         lathe.gears = {};
         const std::vector<std::int32_t> teeth = {20, 25, 30, 40, 45, 50, 60, 127};
@@ -202,39 +311,53 @@ TEST(FewestChanges, ChartTakesTheFewestOfEveryTrainWithinTheError) {
             threads.push_back(maker.Chance(0.5)
                                   ? ChartThread{maker.Pick<double>({8, 10, 12, 16, 20}), false}
                                   : ChartThread{maker.Pick<double>({1, 1.5, 2, 2.5}), true});
-        const Lathe whole{lathe, {}, std::nullopt};
-        std::vector<ChartRow> rows = MakeChart(whole, threads);
-        const std::vector<ChartRow> before = rows;
-        ChooseFewestChanges(rows, whole);
-
-        Rows every(rows.size());
-        std::vector<std::vector<Train>> trains(rows.size());
-        TCalcInput input = lathe;
-        input.maxError = ChartMaxError(lathe.maxError);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (!before[r].best)
-                continue;
-            trains[r] = test::RecordSearch(ThreadInput(input, threads[r]), FindEveryTrain).trains;
-            for (const Train& train : trains[r])
-                every[r].push_back({GearPositions(train, nullptr), train.error});
-        }
-        const std::string where =
-            "seed " + std::to_string(seed) + "\n  lathe: " + test::Show(lathe);
-        const bool anyTrain =
-            std::any_of(every.begin(), every.end(), [](const auto& row) { return !row.empty(); });
-        EXPECT_EQ(GearChanges(rows), anyTrain ? BruteForce(every).changes : 0) << where;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            ASSERT_EQ(rows[r].best.has_value(), before[r].best.has_value()) << where;
-            if (!rows[r].best) {
-                EXPECT_EQ(Shown(rows[r].train()), Shown(before[r].train())) << where;
-                continue;
+        std::optional<BanjoGeometry> banjo;
+        if (seed % 3 != 0) {
+            banjo = BanjoGeometry{1, maker.Real(70, 130), maker.Real(20, 50), 0, 20, 16, 1};
+            banjo->studMax = banjo->studMin + maker.Real(30, 80);
+            banjo->studs = maker.Chance(0.3) ? 2 : 1;
+            if (banjo->studs == 2)
+                lathe.gears[6] = maker.Pick(teeth);
+            if (maker.Chance(0.15)) {
+                banjo->checked = false;
+                banjo->driverGears = {ToothRange{20, 45}};
             }
-            bool listed = false;
-            for (const Train& train : trains[r])
-                listed = listed || test::SameTrain(train, *rows[r].best);
-            EXPECT_TRUE(listed) << where << "\n  row " << r << ": " << test::Show(*rows[r].best);
         }
+        const std::string where = "seed " + std::to_string(seed) +
+                                  "\n  lathe: " + test::Show(lathe) +
+                                  (banjo ? "\n  with a banjo" : "");
+        ExpectFewestOfEveryChoice({lathe, {}, banjo}, threads, where, true);
     });
+}
+
+// The sample lathe (8 TPI, thirteen gears, the gearbox's 0.5, 0.6667 and 1, its banjo) at 0.5 %
+// over twenty threads from 0.5 mm to 28 TPI: with each train in its first mounting that fits the
+// chart walks down with 22 changes; choosing the arrangements too, with 20 (2.5 mm to 6 mm keep
+// 60 | 55/65 | 45 and 25, the 45 and 25 on the leadscrew, which the first arrangement would put
+// on the stud). Over 0.5 mm to 3.5 mm and 19 to 28 TPI, 22 changes become 21.
+TEST(FewestChanges, ChoosesTheMountingsOnTheSampleLathe) {
+    TCalcInput in;
+    in.leadTpi = 8;
+    in.gears = test::Gears({20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 127});
+    in.ratios = test::Ratios({0.5, 0.6667, 1});
+    in.maxError = 0.5;
+    const Lathe lathe{in, {}, ReadBanjoFile(MORRICK_SAMPLES "/banjo.txt")};
+    const struct {
+        const char* threads;
+        std::int32_t changes;
+    } cases[] = {
+        {"0.5mm,0.6mm,0.7mm,1mm,1.5mm,1.75mm,2mm,2.5mm,5mm,6mm,4tpi,8tpi,9tpi,10tpi,12tpi,16tpi,"
+         "18tpi,22tpi,27tpi,28tpi",
+         20},
+        {"0.5mm,0.6mm,0.7mm,0.75mm,0.8mm,1mm,1.25mm,1.5mm,1.75mm,2mm,2.5mm,3mm,3.5mm,19tpi,20tpi,"
+         "22tpi,24tpi,26tpi,27tpi,28tpi",
+         21},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ChartThread> threads = ParseThreadList(c.threads, '.');
+        EXPECT_EQ(GearChanges(WorkOutChart(lathe, {threads, {}, true})), c.changes) << c.threads;
+        ExpectFewestOfEveryChoice(lathe, threads, c.threads, false);
+    }
 }
 
 // WorkOutChart is the chart both programs show: MakeChart over the threads, then with

@@ -1,10 +1,12 @@
 #include "mount/ClashText.h"
 #include "mount/Fit.h"
 
+#include "RandomLathe.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -295,6 +297,73 @@ INSTANTIATE_TEST_SUITE_P(
                 {1, 60, 0, 100, 0, 100, 1},
                 {"20, (40), 20: driver gear 20 fouls the leadscrew shaft by 2 mm"}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+// Where a mounting puts each gear: "D | S1 S2 / I | S3 S4 / I2 | L", and the studs it uses.
+std::string Placed(const Mounting& m) {
+    return std::to_string(m.driverShaft) + " | " + std::to_string(m.studDriven) + " " +
+           std::to_string(m.studDriver) + " / " + std::to_string(m.idler) + " | " +
+           std::to_string(m.stud2Driven) + " " + std::to_string(m.stud2Driver) + " / " +
+           std::to_string(m.idler2) + " | " + std::to_string(m.leadscrew) + " on " +
+           std::to_string(m.studs) + (m.compound ? " compound" : " simple");
+}
+
+// Random trains of one, two and three reductions from a random gear set, on banjos of one stud
+// or two, checked or not: the mountings that fit, as the quick checks give them, are those the
+// full fit finds going on past each, in the same order, the first FitTrain's own, and none more.
+TEST(ForEachFittingMounting, TheMountingsFitTrainToFindsInItsOrder) {
+    test::ForRandomCases(33000, 400, [](test::CaseMaker& maker, std::uint64_t seed) {
+        const std::vector<std::int32_t> teeth = {20, 25, 30, 40, 45, 50, 60, 75, 127};
+        std::array<std::int32_t, kGearSlots + 1> gears{};
+        const int slots = maker.Int(4, 9);
+        for (int s = 1; s <= slots; ++s)
+            gears[static_cast<std::size_t>(s)] = maker.Pick(teeth);
+        std::vector<std::int32_t> order;
+        for (int s = 1; s <= slots; ++s)
+            order.push_back(gears[static_cast<std::size_t>(s)]);
+        for (std::size_t i = order.size(); i > 1; --i)
+            std::swap(order[i - 1], order[static_cast<std::size_t>(maker.Int(0, int(i) - 1))]);
+        Train train = maker.Chance(0.4) ? Simple(order[0], order[1])
+                                        : Compound(order[0], order[1], order[2], order[3]);
+        if (train.compound && slots >= 6 && maker.Chance(0.3)) {
+            train.driven3 = order[4];
+            train.driver3 = order[5];
+        }
+        BanjoGeometry banjo{maker.Pick<double>({1, 0.5, 1.25}),
+                            maker.Real(50, 160),
+                            maker.Real(10, 50),
+                            0,
+                            maker.Real(5, 25),
+                            maker.Real(5, 25),
+                            maker.Pick<double>({0, 1})};
+        banjo.studMax = banjo.studMin + maker.Real(20, 150);
+        banjo.studs = maker.Chance(0.5) ? 2 : 1;
+        banjo.checked = !maker.Chance(0.15);
+        if (maker.Chance(0.2))
+            banjo.driverGears = {ToothRange{20, 45}};
+        std::vector<std::string> quick;
+        ForEachFittingMounting(train, gears, banjo, [&](const Mounting& m) {
+            EXPECT_EQ(m.banjoStuds, banjo.studs);
+            quick.push_back(Placed(m));
+        });
+        const std::string where = "seed " + std::to_string(seed) + ": " + test::Show(train);
+        EXPECT_EQ(!quick.empty(), TrainFits(train, gears, banjo)) << where;
+        EXPECT_EQ(Placed(FitTrainTo(train, gears, banjo, 0).last()),
+                  Placed(FitTrain(train, gears, banjo).last()))
+            << where;
+        for (std::size_t k = 0; k <= quick.size(); ++k) {
+            const TrainFit fit = FitTrainTo(train, gears, banjo, static_cast<int>(k));
+            const auto fitting = std::count_if(fit.tried.begin(), fit.tried.end(),
+                                               [](const Mounting& m) { return m.fits(); });
+            if (k == quick.size()) {
+                EXPECT_EQ(fitting, static_cast<long>(k)) << where << ": none past the last";
+                break;
+            }
+            EXPECT_EQ(fitting, static_cast<long>(k + 1)) << where << ", mounting " << k;
+            EXPECT_TRUE(fit.fits()) << where << ", mounting " << k;
+            EXPECT_EQ(Placed(fit.last()), quick[k]) << where << ", mounting " << k;
+        }
+    });
+}
 
 TEST(StudPosition, OnTheLineAndAcrossIt) {
     const TrainFit fit = FitTrain(Compound(30, 80, 50, 70), {}, kLathe);
