@@ -760,14 +760,20 @@ void ChartWindowTest::chartSheetOnPaper_data() {
     QTest::addColumn<int>("starts");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("pages");
-    QTest::newRow("sample lathe") << "8" << false << "1" << QString() << 1
-                                  << "Threading chart: 8 TPI leadscrew, within 1 %" << 1;
+    QTest::addColumn<QString>("heads"); // the column headings' line
+    QTest::addColumn<QString>("rest");  // the headings of a row's rest below it, if any
+    QTest::newRow("sample lathe")
+        << "8" << false << "1" << QString() << 1 << "Threading chart: 8 TPI leadscrew, within 1 %"
+        << 1 << "Thread Driven Driver Gearbox Ratio Cuts Error % Drift per 100 mm / 1 in"
+        << QString();
     QStringList many;
     for (int tenths = 2; tenths <= 130; ++tenths)
         many << QString("%1mm").arg(tenths / 10.0);
     QTest::newRow("metric leadscrew, 2 starts, many threads")
         << "3" << true << "0.5" << many.join(',') << 2
-        << "Threading chart: 3 mm leadscrew, 2 starts, within 0.5 %" << 5;
+        << "Threading chart: 3 mm leadscrew, 2 starts, within 0.5 %" << 5
+        << "Thread Driven Driver Gearbox Ratio Cuts Error %"
+        << "Drift per 100 mm / 1 in Index";
 }
 
 // The exported chart as a machinist reads it off the page: the title, the column headings on
@@ -780,6 +786,8 @@ void ChartWindowTest::chartSheetOnPaper() {
     QFETCH(int, starts);
     QFETCH(QString, title);
     QFETCH(int, pages);
+    QFETCH(QString, heads);
+    QFETCH(QString, rest);
     StartSampleLathe();
     Find<QCheckBox>(inpt_.get(), "CheckBox1")->setChecked(metricLead);
     Field("Ldst")->setText(lead);
@@ -803,12 +811,10 @@ void ChartWindowTest::chartSheetOnPaper() {
         QCOMPARE(lines[0], p == 1 ? title : title + " (continued)");
         const qsizetype at = lines.indexOf(QRegularExpression("^Thread +Driven +Driver +.*"));
         QVERIFY2(at >= 0, qPrintable(lines.join('\n')));
-        QCOMPARE(
-            lines[at].simplified(),
-            QString("Thread Driven Driver Gearbox Ratio Cuts Error % Drift per 100 mm / 1 in"));
-        // The Index heading on a line of its own, where the first has no room for it.
-        if (starts > 1)
-            QCOMPARE(lines.value(at + 1).simplified(), QString("Index"));
+        QCOMPARE(lines[at].simplified(), heads);
+        // The last headings on a line of their own, where the first has no room for them.
+        if (!rest.isEmpty())
+            QCOMPARE(lines.value(at + 1).simplified(), rest);
         if (pages > 1)
             QVERIFY2(lines.last().endsWith(QString("Page %1 of %2").arg(p).arg(pages)),
                      qPrintable(lines.last()));
