@@ -69,12 +69,7 @@ void BanjoPanel::AddStuds(QFormLayout* form, const QString& name, const QString&
 // per inch; an empty number states none. Beside the first row (the module), so that the tab grows
 // no taller.
 void BanjoPanel::AddLeadscrew(QFormLayout* form, const QString& name, const QString& meaning) {
-    auto* field = new QLineEdit(this);
-    field->setObjectName("banjo-" + name);
-    field->setAccessibleName(name);
-    field->setAccessibleDescription(meaning);
-    field->setToolTip(meaning);
-    field->setMaximumWidth(field->fontMetrics().horizontalAdvance('0') * 16);
+    QLineEdit* field = NewField(name, meaning);
     leadUnit_ = new QComboBox(this);
     leadUnit_->addItems({"mm", "TPI"});
     leadUnit_->setObjectName("banjo-" + name + "-unit");
@@ -96,14 +91,21 @@ void BanjoPanel::AddLeadscrew(QFormLayout* form, const QString& name, const QStr
     fields_[leadAt_] = field;
 }
 
-QLineEdit* BanjoPanel::AddLength(QFormLayout* form, std::size_t v, const QString& name,
-                                 const QString& meaning) {
+// A value's field: named for the screen reader as the file names the value, its meaning as its
+// description and tool tip, wide enough for 16 digits.
+QLineEdit* BanjoPanel::NewField(const QString& name, const QString& meaning) {
     auto* field = new QLineEdit(this);
     field->setObjectName("banjo-" + name);
     field->setAccessibleName(name);
     field->setAccessibleDescription(meaning);
     field->setToolTip(meaning);
     field->setMaximumWidth(field->fontMetrics().horizontalAdvance('0') * 16);
+    return field;
+}
+
+QLineEdit* BanjoPanel::AddLength(QFormLayout* form, std::size_t v, const QString& name,
+                                 const QString& meaning) {
+    QLineEdit* field = NewField(name, meaning);
     form->addRow(name + (v == 0 || name == "driver-gears" ? "" : " (mm)"), field);
     return field;
 }

@@ -37,6 +37,7 @@ signals:
 
 private:
     void AddStuds(QFormLayout* form, const QString& name, const QString& meaning);
+    QLineEdit* NewField(const QString& name, const QString& meaning);
     void AddLeadscrew(QFormLayout* form, const QString& name, const QString& meaning);
     QLineEdit* AddLength(QFormLayout* form, std::size_t v, const QString& name,
                          const QString& meaning);
