@@ -3,7 +3,8 @@
 // 15-bit biased exponent and a sign, held as the x87 stores them. The arithmetic rounds as the x87
 // does with precision control at 64 bits and rounding to nearest even: sums, differences,
 // products, quotients and square roots are correctly rounded, denormal results included,
-// overflow gives an infinity and an invalid operation the x87's default NaN.
+// overflow gives an infinity and an invalid operation the x87's default NaN. (__builtin_bit_cast
+// rather than std::bit_cast, which older C++ libraries, emscripten's among them, lack.)
 #pragma once
 
 #include <bit>
@@ -32,6 +33,32 @@ constexpr int LeadingZeros(U128 v) {
     const auto high = static_cast<std::uint64_t>(v >> 64);
     return high != 0 ? std::countl_zero(high)
                      : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// (high x 2^64 + low) / divisor and its remainder, for a divisor with its top bit set and high
+// below it, so that the quotient fits in 64 bits: two steps of 32-bit digits, with 64-bit
+// divisions only (Hacker's Delight, divlu), which a 32-bit or WebAssembly target does fast.
+constexpr std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                   std::uint64_t& rest) {
+    constexpr std::uint64_t b = std::uint64_t{1} << 32;
+    const std::uint64_t d1 = divisor >> 32;
+    const std::uint64_t d0 = divisor & 0xFFFFFFFF;
+    const auto digit = [&](std::uint64_t top, std::uint64_t next) {
+        std::uint64_t q = top / d1;
+        std::uint64_t r = top - q * d1;
+        while (q >= b || q * d0 > b * r + next) {
+            --q;
+            r += d1;
+            if (r >= b)
+                break;
+        }
+        return q;
+    };
+    const std::uint64_t q1 = digit(high, low >> 32);
+    const std::uint64_t middle = high * b + (low >> 32) - q1 * divisor;
+    const std::uint64_t q0 = digit(middle, low & 0xFFFFFFFF);
+    rest = middle * b + (low & 0xFFFFFFFF) - q0 * divisor;
+    return q1 * b + q0;
 }
 
 } // namespace soft
@@ -352,11 +379,15 @@ constexpr SoftExtended SoftExtended::Divide(SoftExtended a, SoftExtended b) {
     a.Normalized(ma, ea);
     b.Normalized(mb, eb);
     // 65 quotient bits and then two more, the rest's being nonzero sticky.
-    const U128 numerator = U128(ma) << 64;
-    const U128 quotient = numerator / mb;
-    const U128 rest = (numerator % mb) << 2;
-    const U128 bits = (quotient << 2) | (rest / mb);
-    const bool sticky = rest % mb != 0;
+    const bool top = ma >= mb;
+    std::uint64_t remainder = 0;
+    const std::uint64_t quotient = soft::DivideWide(top ? ma - mb : ma, 0, mb, remainder);
+    U128 rest = U128(remainder) << 2;
+    unsigned more = 0;
+    for (; rest >= mb; ++more)
+        rest -= mb;
+    const U128 bits = (((U128(top ? 1 : 0) << 64) | quotient) << 2) | more;
+    const bool sticky = rest != 0;
     const int zeros = soft::LeadingZeros(bits);
     return Round(negative, ea - eb + soft::kBias + 61 - zeros, bits << zeros, sticky);
 }
@@ -390,7 +421,7 @@ constexpr SoftExtended SoftExtended::FromUnsigned(std::uint64_t magnitude, bool 
 }
 
 constexpr SoftExtended SoftExtended::FromDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = __builtin_bit_cast(std::uint64_t, value);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -448,14 +479,14 @@ constexpr double SoftExtended::ToDouble() const {
     if (IsNaN()) {
         const bool indefinite =
             ExponentField() != soft::kTopExponent || (mantissa_ & soft::kIntegerBit) == 0;
-        return std::bit_cast<double>((indefinite ? std::uint64_t{1} << 63 : sign) |
-                                     (std::uint64_t{0x7FF} << 52) | NarrowNaN(52));
+        return __builtin_bit_cast(double, (indefinite ? std::uint64_t{1} << 63 : sign) |
+                                              (std::uint64_t{0x7FF} << 52) | NarrowNaN(52));
     }
     if (IsInf())
-        return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+        return __builtin_bit_cast(double, sign | (std::uint64_t{0x7FF} << 52));
     if (IsZero())
-        return std::bit_cast<double>(sign);
-    return std::bit_cast<double>(sign | NarrowMagnitude(53, 1023, 0x7FF));
+        return __builtin_bit_cast(double, sign);
+    return __builtin_bit_cast(double, sign | NarrowMagnitude(53, 1023, 0x7FF));
 }
 
 constexpr float SoftExtended::ToFloat() const {
@@ -463,15 +494,16 @@ constexpr float SoftExtended::ToFloat() const {
     if (IsNaN()) {
         const bool indefinite =
             ExponentField() != soft::kTopExponent || (mantissa_ & soft::kIntegerBit) == 0;
-        return std::bit_cast<float>((indefinite ? std::uint32_t{1} << 31 : sign) |
-                                    (std::uint32_t{0xFF} << 23) |
-                                    static_cast<std::uint32_t>(NarrowNaN(23)));
+        return __builtin_bit_cast(float, (indefinite ? std::uint32_t{1} << 31 : sign) |
+                                             (std::uint32_t{0xFF} << 23) |
+                                             static_cast<std::uint32_t>(NarrowNaN(23)));
     }
     if (IsInf())
-        return std::bit_cast<float>(sign | (std::uint32_t{0xFF} << 23));
+        return __builtin_bit_cast(float, sign | (std::uint32_t{0xFF} << 23));
     if (IsZero())
-        return std::bit_cast<float>(sign);
-    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(NarrowMagnitude(24, 127, 0xFF)));
+        return __builtin_bit_cast(float, sign);
+    return __builtin_bit_cast(float,
+                              sign | static_cast<std::uint32_t>(NarrowMagnitude(24, 127, 0xFF)));
 }
 
 constexpr std::uint64_t SoftExtended::TruncatedMagnitude() const {
