@@ -154,6 +154,29 @@ TEST(SoftExtendedText, ReadsTiesAndTheirNeighboursAsStrtold) {
     }
 }
 
+// Ties at the ends of the range, written out exactly: above the largest finite value (a tie
+// to infinity), at half the smallest denormal (a tie to zero), between denormals and at the
+// smallest normal.
+TEST(SoftExtendedText, ReadsTiesAtTheEndsOfTheRangeAsStrtold) {
+    const __float128 half = static_cast<__float128>(LDBL_TRUE_MIN) / 2; // 2^-16446
+    for (const __float128 tie :
+         {static_cast<__float128>(LDBL_MAX) + static_cast<__float128>(0x1p16319L), half, 3 * half,
+          5 * half, static_cast<__float128>(LDBL_MIN) - half,
+          static_cast<__float128>(LDBL_MIN) + half}) {
+        std::string text(13000, '\0');
+        text.resize(static_cast<std::size_t>(
+            strfromf128(text.data(), text.size(), "%.12000e", static_cast<_Float128>(tie))));
+        const std::size_t e = text.find('e');
+        const std::string digits =
+            text.substr(0, e).substr(0, text.find_last_not_of('0', e - 1) + 1);
+        for (const std::string& t : {text, digits + "1" + text.substr(e),
+                                     digits.substr(0, digits.size() - 1) + text.substr(e)}) {
+            std::string what;
+            EXPECT_TRUE(SameReading(t, what)) << what;
+        }
+    }
+}
+
 TEST(SoftExtendedText, ReadsEdgesAsStrtold) {
     const std::string ones(5000, '1');
     const std::string zeros(5000, '0');
