@@ -7,13 +7,30 @@
 #pragma once
 
 #include "Failure.h"
+#if MORRICK_SOFT_EXTENDED
+#include "ExtendedSoftText.h"
+#endif
 
 #include <cmath>
 
 namespace morrick {
 
+#if MORRICK_SOFT_EXTENDED
+
+// The x87 type in software, where the hardware has none (see ExtendedSoft.h).
+using Extended = SoftExtended;
+
+// An extended constant written as a decimal or hexadecimal literal, rounded once to the extended
+// type when the program is compiled: 25.4_ext, 1E-9_ext, 0x1p-1000_ext.
+template <char... Chars> consteval Extended operator""_ext() {
+    return soft::Literal<Chars...>();
+}
+
+#else
+
 static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
-              "the calculation needs 80-bit extended reals (x86 long double)");
+              "the calculation needs 80-bit extended reals (x86 long double), or "
+              "MORRICK_SOFT_EXTENDED for the software type");
 
 using Extended = long double;
 
@@ -23,6 +40,8 @@ using Extended = long double;
 constexpr Extended operator""_ext(long double value) {
     return value;
 }
+
+#endif
 
 [[noreturn]] void ThrowFloatFault(const char* message);
 

@@ -18,6 +18,23 @@ namespace morrick {
 // zero, denormals, unnormals, infinities and NaNs. A pseudo-denormal gives true with binary
 // -16383, one below the scale the x87 reads it at (CanonicalExtended first where that matters;
 // the number texts take nothing that small this way).
+#if MORRICK_SOFT_EXTENDED
+
+inline bool SplitExtended(Extended magnitude, std::uint64_t& mantissa, int& binary) {
+    mantissa = magnitude.Mantissa();
+    binary = magnitude.ExponentField() - 16383;
+    return (mantissa >> 63) != 0 && magnitude.ExponentField() != 0x7FFF;
+}
+
+// A pseudo-denormal in ordinary form, as the hardware type's below.
+inline Extended CanonicalExtended(Extended x) {
+    if (x.ExponentField() == 0 && (x.Mantissa() >> 63) != 0)
+        return Extended::FromBits(x.Mantissa(), x.SignExponent() | 1);
+    return x;
+}
+
+#else
+
 inline bool SplitExtended(Extended magnitude, std::uint64_t& mantissa, int& binary) {
     unsigned char bytes[sizeof(Extended)];
     std::memcpy(bytes, &magnitude, sizeof bytes);
@@ -47,6 +64,8 @@ inline Extended CanonicalExtended(Extended x) {
     }
     return x;
 }
+
+#endif
 
 // The value of a decimal text in the C locale's form ("+12.5e-3"), correctly rounded to the
 // extended type under the "C" locale whatever the process locale is: infinite beyond the

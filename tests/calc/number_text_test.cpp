@@ -262,12 +262,14 @@ TEST(SplitExtended, NormalValuesAsMantissaAndBinaryExponent) {
 
 // A pseudo-denormal comes back as the same number in ordinary form; anything else unchanged.
 TEST(CanonicalExtended, PseudoDenormalsInOrdinaryForm) {
-    const long double pseudo = CanonicalExtended(ExtendedPattern(0xC000000000000000, 0));
+    const auto pseudo =
+        static_cast<long double>(CanonicalExtended(ExtendedPattern(0xC000000000000000, 0)));
     EXPECT_EQ(Bytes(pseudo), Bytes(ExtendedPattern(0xC000000000000000, 1)));
-    EXPECT_EQ(Bytes(CanonicalExtended(ExtendedPattern(0xC000000000000000, 0x8000))),
+    EXPECT_EQ(Bytes(static_cast<long double>(
+                  CanonicalExtended(ExtendedPattern(0xC000000000000000, 0x8000)))),
               Bytes(ExtendedPattern(0xC000000000000000, 0x8001)));
     for (const long double x : {0.0L, -0.0L, 1.5L, LDBL_MIN / 4, LDBL_MAX, -25.4L})
-        EXPECT_EQ(Bytes(CanonicalExtended(x)), Bytes(x));
+        EXPECT_EQ(Bytes(static_cast<long double>(CanonicalExtended(x))), Bytes(x));
 }
 
 // The decimal conversions behind the number texts, in the C locale's form.

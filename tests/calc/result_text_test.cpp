@@ -24,7 +24,7 @@ namespace {
 
 std::string Hex(Extended x) {
     char text[64];
-    std::snprintf(text, sizeof text, "%La", x);
+    std::snprintf(text, sizeof text, "%La", static_cast<long double>(x));
     return text;
 }
 
@@ -80,13 +80,13 @@ TEST(ResultText, PowersOfTenAndTheValuesNextToThem) {
     std::vector<Extended> values;
     for (int e = -330; e <= 320; ++e) {
         const double p = std::pow(10.0, e);
-        const Extended q = std::pow(10.0L, static_cast<Extended>(e));
+        const long double q = std::pow(10.0L, static_cast<long double>(e));
         for (const double d : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e308 * 10)})
             values.push_back(d);
-        for (const Extended x : {q, std::nextafter(q, 0.0L), std::nextafter(q, LDBL_MAX)})
+        for (const long double x : {q, std::nextafter(q, 0.0L), std::nextafter(q, LDBL_MAX)})
             values.push_back(x);
         // 9.99999999999999x: the 15-digit rounding carries into a new leading digit or not.
-        for (const Extended nines :
+        for (const long double nines :
              {9.99999999999999L, 9.999999999999994L, 9.999999999999995L, 9.9999999999999949L,
               9.99999999999995L, 9.9999999999999L, 1.0000000000000049L, 1.00000000000005L})
             values.push_back(nines * q);
@@ -107,13 +107,13 @@ void RoundingTiesCase(std::mt19937_64& rng) {
         // Odd multiples of 2^(e-19) between 10^(e-1) and 10^e have 19 significant digits
         // ending in 5: a tie at the 18th digit, rounded to even.
         const int e = -8 + n % 27;
-        const Extended unit = std::ldexp(1.0L, e - 19);
-        const Extended low = std::ceil(std::pow(10.0L, static_cast<Extended>(e - 1)) / unit);
-        const Extended high =
-            std::min(std::floor(std::pow(10.0L, static_cast<Extended>(e)) / unit), 0x1p63L);
+        const long double unit = std::ldexp(1.0L, e - 19);
+        const long double low = std::ceil(std::pow(10.0L, static_cast<long double>(e - 1)) / unit);
+        const long double high =
+            std::min(std::floor(std::pow(10.0L, static_cast<long double>(e)) / unit), 0x1p63L);
         const std::uint64_t odd =
             between(static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)) | 1;
-        values.push_back(std::ldexp(static_cast<Extended>(odd), e - 19));
+        values.push_back(std::ldexp(static_cast<long double>(odd), e - 19));
 
         // 18-digit whole numbers ending in 500, 499 and 501 sit on the half-up step at the
         // 16th digit; with a half added, ...4999.5 ties to ...5000 first.

@@ -14,11 +14,11 @@ namespace morrick::test {
 
 namespace {
 
-constexpr Extended kInchMm = 25.4L;
-constexpr Extended kRatioFloorBelow = 0.001L;
+constexpr Extended kInchMm = 25.4_ext;
+constexpr Extended kRatioFloorBelow = 0.001_ext;
 constexpr double kRatioFloor = 1E-11;
-constexpr Extended kZeroErrorBelow = 0.00001L;
-constexpr Extended kNoMatchNoteUpTo = 3.9L;
+constexpr Extended kZeroErrorBelow = 0.00001_ext;
+constexpr Extended kNoMatchNoteUpTo = 3.9_ext;
 constexpr int kHistory = 4;
 constexpr int kTryAgainAbove = 12;
 

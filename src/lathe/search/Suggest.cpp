@@ -87,17 +87,19 @@ private:
 
     // The tooth counts t from fewest to most with low <= t <= high, widened by the margin.
     // In 64-bit reals, which the margin covers many times over: many pairs are tried per train.
-    template <class Each> void ForTeeth(double low, double high, Each each) const {
-        const double from = std::max(std::ceil(low * (1 - kNarrowMargin)), double(fewest_));
-        const double to = std::min(std::floor(high * (1 + kNarrowMargin)), double(most_));
+    template <class Each> void ForTeeth(Extended low, Extended high, Each each) const {
+        const double from =
+            std::max(std::ceil(static_cast<double>(low) * (1 - kNarrowMargin)), double(fewest_));
+        const double to =
+            std::min(std::floor(static_cast<double>(high) * (1 + kNarrowMargin)), double(most_));
         for (double t = from; t <= to; ++t)
             each(static_cast<std::int32_t>(t));
     }
 
     // The pairs whose product lies between low and high, widened by the margin.
-    template <class Each> void ForPairs(double low, double high, Each each) const {
-        const double from = low * (1 - kNarrowMargin);
-        const double to = high * (1 + kNarrowMargin);
+    template <class Each> void ForPairs(Extended low, Extended high, Each each) const {
+        const double from = static_cast<double>(low) * (1 - kNarrowMargin);
+        const double to = static_cast<double>(high) * (1 + kNarrowMargin);
         auto p = std::partition_point(pairs_.begin(), pairs_.end(),
                                       [&](const GearPair& q) { return q.value < from; });
         for (; p != pairs_.end() && p->value <= to; ++p)

@@ -374,8 +374,8 @@ TEST(StudPosition, OnTheLineAndAcrossIt) {
     const StudPlace place = StudPosition(m, kLathe);
     EXPECT_EQ(place.along, 41.375);
     // 50 mm from the leadscrew at (0, 0) and 65 mm from the driver shaft at (100, 0).
-    EXPECT_NEAR(std::hypot(place.along, place.across), 50, 1e-12);
-    EXPECT_NEAR(std::hypot(100 - place.along, place.across), 65, 1e-12);
+    EXPECT_NEAR(static_cast<double>(std::hypot(place.along, place.across)), 50, 1e-12);
+    EXPECT_NEAR(static_cast<double>(std::hypot(100 - place.along, place.across)), 65, 1e-12);
 }
 
 // Each side of a train as a chart row lists it: "25 127 / 60 30".
