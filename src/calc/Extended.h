@@ -12,8 +12,12 @@
 
 namespace morrick {
 
+// Temporary: the web build computes with emscripten's 128-bit long double until it has an
+// extended type of its own.
+#ifndef __EMSCRIPTEN__
 static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
               "the calculation needs 80-bit extended reals (x86 long double)");
+#endif
 
 using Extended = long double;
 

@@ -19,6 +19,8 @@ namespace morrick {
 // -16383, one below the scale the x87 reads it at (CanonicalExtended first where that matters;
 // the number texts take nothing that small this way).
 inline bool SplitExtended(Extended magnitude, std::uint64_t& mantissa, int& binary) {
+    if constexpr (__LDBL_MANT_DIG__ != 64)
+        return false; // temporary: another layout than the x87's (the web build's long double)
     unsigned char bytes[sizeof(Extended)];
     std::memcpy(bytes, &magnitude, sizeof bytes);
     std::uint16_t signExponent;
@@ -34,6 +36,8 @@ inline bool SplitExtended(Extended magnitude, std::uint64_t& mantissa, int& bina
 // prints a smaller number; written with exponent field 1 it is the same number in ordinary form.
 // Every other value comes back as it is.
 inline Extended CanonicalExtended(Extended x) {
+    if constexpr (__LDBL_MANT_DIG__ != 64)
+        return x; // temporary: another layout than the x87's (the web build's long double)
     std::uint64_t mantissa;
     std::uint16_t signExponent;
     unsigned char bytes[sizeof(Extended)];
