@@ -5,6 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// clang-format off
+EM_JS(int, NodeIsTerminal, (int fd), { return require('tty').isatty(fd) ? 1 : 0; });
+// clang-format on
+#endif
 
 namespace morrick {
 
@@ -71,6 +79,14 @@ std::string ShortestText(double x) {
     return std::string(text.data(), error == std::errc() ? end : text.data());
 #else
     return ShortestTextByPrintf(x);
+#endif
+}
+
+bool IsTerminal(int fd) {
+#ifdef __EMSCRIPTEN__
+    return NodeIsTerminal(fd) != 0;
+#else
+    return ::isatty(fd) == 1;
 #endif
 }
 

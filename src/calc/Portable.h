@@ -1,6 +1,7 @@
-// Standard library functions a toolchain may lack, each filled in here once: emscripten's libc++
-// has no std::bit_cast and no floating-point std::to_chars or std::from_chars. Where the library
-// has them they are used as they are.
+// Standard library functions a toolchain may lack or get wrong, each filled in here once:
+// emscripten's libc++ has no std::bit_cast and no floating-point std::to_chars or
+// std::from_chars, and its isatty answers for node's streams wrongly. Where the library has them
+// they are used as they are.
 #pragma once
 
 #include <bit>
@@ -24,6 +25,10 @@ std::string ShortestText(double x);
 // The same through the C library's printing, for a library without std::to_chars of reals; the
 // tests hold it to std::to_chars.
 std::string ShortestTextByPrintf(double x);
+
+// Whether the file descriptor is a terminal (isatty). Under node, emscripten's C library takes
+// its standard streams for terminals wherever they go; node itself is asked there.
+bool IsTerminal(int fd);
 
 // The value of a decimal text in the C locale's form ("12.5", "-1e-3"), correctly rounded, as
 // std::from_chars reads it; 0 when the text is no number.
