@@ -4,8 +4,9 @@
 //     8 TPI leadscrew, 11.5 TPI within 0.01 % (1,746 result lines);
 //   - the bench chart: the lathe of bench/suggest_time.sh and chart-bench, the same gearbox with
 //     23 of the gears, the metric and inch threads within 1 %.
-// Output goes to /dev/null. Prints each case's median and fastest run in ms (wall clock), after
-// one run to warm up:
+// Output goes to /dev/null. Prints each case's median and fastest run in ms of wall clock and the
+// median in processor time (the figure the machine's other work does not swell), after one run
+// to warm up:
 //
 //     threadcalc-speed [runs]     (default 20)
 //
@@ -13,6 +14,7 @@
 #include "Threadcalc.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +24,25 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// Under node the C library's process clock is the wall clock; node counts the processor time.
+// clang-format off
+EM_JS(double, NodeCpuMs, (), { const u = process.cpuUsage(); return (u.user + u.system) / 1000; });
+// clang-format on
+#endif
+
 namespace {
+
+double CpuMs() {
+#ifdef __EMSCRIPTEN__
+    return NodeCpuMs();
+#else
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+#endif
+}
 
 constexpr std::string_view kRatios =
     "2.8,2.4889,2.24,2.0364,1.9478,1.8666,1.7231,1.6,1.4,1.244,1.12,1.0182,0.9739,0.9333,"
@@ -59,16 +79,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<double> ms;
+        std::vector<double> cpu;
         for (int run = 0; run < runs; ++run) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = CpuMs();
             morrick::RunThreadcalc(c.args, sink, sink, '.');
+            cpu.push_back(CpuMs() - cpuStart);
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - start;
             ms.push_back(took.count());
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("%s: median %.2f ms, fastest %.2f ms (%d runs)\n", c.name, ms[ms.size() / 2],
-                    ms.front(), runs);
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%s: median %.2f ms, fastest %.2f ms, processor median %.2f ms (%d runs)\n",
+                    c.name, ms[ms.size() / 2], ms.front(), cpu[cpu.size() / 2], runs);
     }
     ::close(sink);
     return 0;
