@@ -2,10 +2,10 @@
 
 #include "ExtendedParts.h"
 #include "NumberText.h"
+#include "Portable.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -90,7 +90,7 @@ bool Split(Extended magnitude, std::uint64_t& mantissa, int& binary) {
 
 // The same for a 64-bit real, whose 53-bit mantissa is widened to 64 bits.
 bool Split(double magnitude, std::uint64_t& mantissa, int& binary) {
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = BitCast<std::uint64_t>(magnitude);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     mantissa = ((bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52)) << 11;
     binary = biased - 1023;

@@ -6,6 +6,7 @@
 #include "LatheFiles.h"
 #include "NumberText.h"
 #include "Options.h"
+#include "Portable.h"
 #include "ResultOutput.h"
 #include "SuggestOutput.h"
 #include "chart/FewestChanges.h"
@@ -127,7 +128,7 @@ std::string RunChart(const ChartOptions& options, const Lathe& lathe, OutputBuff
 }
 
 void RunSuggest(const ChartOptions& options, const Lathe& lathe, OutputBuffer& out, int errFd) {
-    ProgressLine progress(errFd, ::isatty(errFd) == 1);
+    ProgressLine progress(errFd, IsTerminal(errFd));
     const Suggestion suggestion =
         SuggestGear(lathe, options.threads, options.fewestTeeth, options.mostTeeth,
                     [&](int tried, int total) { progress.Update(tried, total); });

@@ -25,7 +25,8 @@ int RunThreadcalc(std::span<const std::string_view> args, int outFd, int errFd, 
         return RunCutsCommand(args.subspan(1), outFd, errFd, separator);
     if (!args.empty() && args[0] == "fit")
         return RunFitCommand(args.subspan(1), outFd, errFd, separator);
-    if (!args.empty() && std::ranges::find(kCommands, args[0]) != std::end(kCommands))
+    if (!args.empty() &&
+        std::find(std::begin(kCommands), std::end(kCommands), args[0]) != std::end(kCommands))
         return RunChartCommand(args[0], args.subspan(1), outFd, errFd, separator);
     // A first argument that is not an option names a command.
     if (!args.empty() && !args[0].starts_with('-')) {

@@ -3,11 +3,11 @@
 #include "DataFile.h"
 #include "Failure.h"
 #include "GearSearch.h"
+#include "Portable.h"
 #include "ShownText.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
@@ -70,9 +70,7 @@ std::string_view Trim(std::string_view text) {
 
 // The shortest text that reads back as the same number, always with ".": 1.5 gives "1.5".
 std::string FormatLength(double x) {
-    std::array<char, 32> text;
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), x);
-    return std::string(text.data(), error == std::errc() ? end : text.data());
+    return ShortestText(x);
 }
 
 // A length as the ratio file writes numbers, with at least one digit before any exponent: "1.5",

@@ -425,7 +425,7 @@ struct SaveFault {
 
 void PrintTo(const SaveFault& f, std::ostream* os) {
     static const char* const names[] = {"open", "read", "write", "flush", "close", "rename"};
-    *os << names[static_cast<int>(f.op)] << " #" << f.nth << ": " << ::strerrorname_np(f.error);
+    *os << names[static_cast<int>(f.op)] << " #" << f.nth << ": " << test::ErrnoName(f.error);
 }
 
 class FailedSave : public DataDirTest, public ::testing::WithParamInterface<SaveFault> {};
@@ -495,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A real failure, not an injected one.
 TEST_F(DataDirTest, SaveCutOffByTheFileSystemKeepsTheOldFile) {
     WriteBytes("spurlist.txt", kOldGearSet);
-    EXPECT_EXIT(SaveUnderAFileSizeLimit(), ::testing::ExitedWithCode(1), "I/O error 223");
+    EXPECT_EXIT_WHERE_SUPPORTED(SaveUnderAFileSizeLimit(), ::testing::ExitedWithCode(1),
+                                "I/O error 223");
     EXPECT_EQ(ReadBytes("spurlist.txt"), kOldGearSet);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"spurlist.txt"});
 }

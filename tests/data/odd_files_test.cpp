@@ -188,8 +188,12 @@ protected:
 
 TEST_P(SpecialFiles, RefusedForLoadingAndSaving) {
     const SpecialFileCase special = GetParam();
-    for (const char* name : {kGearSetFile, kRatioFile})
-        ASSERT_EQ(test::MakeSpecialFile(special.kind, name), "") << name;
+    for (const char* name : {kGearSetFile, kRatioFile}) {
+        const std::string made = test::MakeSpecialFile(special.kind, name);
+        if (made.starts_with(test::kCannotMakeHere))
+            GTEST_SKIP() << made;
+        ASSERT_EQ(made, "") << name;
+    }
     const int descriptors = test::OpenDescriptors();
 
     bool touched = false;

@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 
-#include <charconv>
+#include "Portable.h"
 
 namespace morrick::test {
 
@@ -9,7 +9,7 @@ namespace {
 std::array<double, kRatioSlots> Numbers(const std::array<std::string_view, kRatioSlots>& texts) {
     std::array<double, kRatioSlots> values{};
     for (std::size_t r = 0; r < texts.size(); ++r)
-        std::from_chars(texts[r].data(), texts[r].data() + texts[r].size(), values[r]);
+        values[r] = ReadCDouble(texts[r]);
     return values;
 }
 

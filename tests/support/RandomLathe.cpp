@@ -2,9 +2,9 @@
 
 #include "Extended.h"
 #include "Failure.h"
+#include "Portable.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +44,7 @@ std::string Show(const TCalcInput& in) {
 namespace {
 
 bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return BitCast<std::uint64_t>(a) == BitCast<std::uint64_t>(b);
 }
 
 } // namespace
@@ -120,6 +120,9 @@ void ForRandomCases(std::uint64_t firstSeed, int cases,
                     const std::function<void(CaseMaker& maker, std::uint64_t seed)>& check) {
     const char* only = std::getenv("MORRICK_SEED");
     const bool one = only != nullptr && *only != '\0';
+    if (const char* divisor = std::getenv("MORRICK_CASE_DIVISOR");
+        divisor && std::atoi(divisor) > 1)
+        cases = std::max(1, cases / std::atoi(divisor));
     for (int n = 0; n < (one ? 1 : cases); ++n) {
         const std::uint64_t seed =
             one ? std::strtoull(only, nullptr, 10) : firstSeed + static_cast<std::uint64_t>(n);

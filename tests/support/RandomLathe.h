@@ -241,6 +241,8 @@ private:
 
 // Checks random cases: the case of each seed from firstSeed on, `cases` of them, or only the one
 // seed MORRICK_SEED names, to rerun a failing case (MORRICK_SEED=1234 test --gtest_filter=...).
+// MORRICK_CASE_DIVISOR=n checks the first cases / n of them (at least one), for a slow build
+// such as the web one under node.
 // check(maker, seed) makes its case with the maker and checks it, naming the seed in what it
 // reports; the run stops at the first case that fails.
 void ForRandomCases(std::uint64_t firstSeed, int cases,

@@ -32,7 +32,9 @@ std::string MakeSocket(const std::string& name) {
     if (fd < 0)
         return Failed("socket");
     const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    const std::string result = bound == 0 ? std::string() : Failed("bind");
+    const std::string result = bound == 0              ? std::string()
+                               : errno == EAFNOSUPPORT ? kCannotMakeHere + Failed("bind")
+                                                       : Failed("bind");
     ::close(fd);
     return result;
 }
@@ -44,7 +46,13 @@ std::string MakeSpecialFile(SpecialKind kind, const std::string& name) {
     case SpecialKind::Directory:
         return ::mkdir(name.c_str(), 0777) == 0 ? std::string() : Failed("mkdir");
     case SpecialKind::Fifo:
-        return ::mkfifo(name.c_str(), 0666) == 0 ? std::string() : Failed("mkfifo");
+        if (::mkfifo(name.c_str(), 0666) != 0)
+            return Failed("mkfifo");
+        if (!IsSpecialFile(kind, name)) { // a plain file in its place
+            ::unlink(name.c_str());
+            return kCannotMakeHere + std::string("mkfifo made no FIFO");
+        }
+        return "";
     case SpecialKind::LinkToDevNull:
     case SpecialKind::LinkToDevZero:
         return ::symlink(DeviceOf(kind), name.c_str()) == 0 ? std::string() : Failed("symlink");

@@ -21,8 +21,11 @@ inline constexpr SpecialFileCase kSpecialFiles[] = {
     {SpecialKind::Socket, "Socket"},
 };
 
-// Makes one under the name (relative to the working folder); "" when done, else what failed.
+// Makes one under the name (relative to the working folder); "" when done, else what failed,
+// beginning with kCannotMakeHere where the file system has no such thing (the web build's, under
+// node, has no FIFOs or sockets).
 std::string MakeSpecialFile(SpecialKind kind, const std::string& name);
+inline constexpr const char* kCannotMakeHere = "not on this file system: ";
 
 // Whether the name still holds what MakeSpecialFile made there: the same kind of thing, a link
 // still pointing at its device.

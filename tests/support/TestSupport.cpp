@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,14 @@ std::vector<std::string> FolderEntries() {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string ErrnoName(int error) {
+#ifdef __GLIBC__
+    return ::strerrorname_np(error);
+#else
+    return std::strerror(error);
+#endif
 }
 
 } // namespace morrick::test

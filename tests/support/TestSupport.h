@@ -54,7 +54,23 @@ void WriteBytes(const std::string& name, std::string_view bytes);
 // The names in the working directory (hidden ones included), sorted.
 std::vector<std::string> FolderEntries();
 
+// The name of an errno value ("ENOSPC") where the C library gives it (glibc), else its message.
+std::string ErrnoName(int error);
+
 } // namespace morrick::test
+
+// EXPECT_EXIT where the platform runs the statement in a child process; where it cannot (the web
+// build under node) the test is skipped from here on.
+#if GTEST_HAS_DEATH_TEST
+#define EXPECT_EXIT_WHERE_SUPPORTED(statement, predicate, regex)                                   \
+    EXPECT_EXIT(statement, predicate, regex)
+#else
+#define EXPECT_EXIT_WHERE_SUPPORTED(statement, predicate, regex)                                   \
+    if (false) {                                                                                   \
+        statement;                                                                                 \
+    }                                                                                              \
+    GTEST_SKIP() << "no child processes here"
+#endif
 
 // Expects the statement to throw morrick::Failure with exactly this message.
 #define EXPECT_FAILURE(statement, expected)                                                        \
