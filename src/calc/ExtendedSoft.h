@@ -7,6 +7,7 @@
 // rather than std::bit_cast, which older C++ libraries, emscripten's among them, lack.)
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <concepts>
@@ -90,7 +91,61 @@ public:
         std::memcpy(reinterpret_cast<char*>(&value) + 8, &signExponent_, sizeof signExponent_);
         return value;
     }
+#elif __LDBL_MANT_DIG__ == 113
+    // Where long double is IEEE binary128 (WebAssembly's): rounded once to the 64-bit mantissa
+    // (both have the same exponent range), and back exactly, since binary128 holds every value.
+    SoftExtended(long double value) {
+        std::uint64_t half[2];
+        std::memcpy(half, &value, sizeof half);
+        *this = FromQuad(half[1], half[0]);
+    }
+    explicit operator long double() const {
+        const std::array<std::uint64_t, 2> quad = ToQuad();
+        const std::uint64_t half[2] = {quad[1], quad[0]};
+        long double value = 0;
+        std::memcpy(&value, half, sizeof half);
+        return value;
+    }
 #endif
+    // A binary128 pattern (its high and low 64 bits) rounded to nearest even, and this value as
+    // one, exactly.
+    static constexpr SoftExtended FromQuad(std::uint64_t high, std::uint64_t low) {
+        const bool negative = (high >> 63) != 0;
+        int e = static_cast<int>((high >> 48) & 0x7FFF);
+        const soft::U128 fraction = (soft::U128(high & 0xFFFFFFFFFFFF) << 64) | low;
+        if (e == soft::kTopExponent)
+            return fraction == 0 ? Infinity(negative)
+                                 : FromBits(soft::kIntegerBit | soft::kQuietBit |
+                                                static_cast<std::uint64_t>(fraction >> 49),
+                                            static_cast<std::uint16_t>(Sign(negative) | e));
+        const soft::U128 significand = e != 0 ? (soft::U128(1) << 112) | fraction : fraction;
+        std::uint64_t m = static_cast<std::uint64_t>(significand >> 49);
+        const std::uint64_t rest = static_cast<std::uint64_t>(significand) & ((1ULL << 49) - 1);
+        if (rest > (1ULL << 48) || (rest == (1ULL << 48) && (m & 1) != 0))
+            ++m;
+        if (e != 0 && m == 0) { // the mantissa carried out of its 64 bits
+            m = soft::kIntegerBit;
+            if (++e == soft::kTopExponent)
+                return Infinity(negative);
+        } else if (e == 0 && m == soft::kIntegerBit) {
+            e = 1; // a denormal rounded up to the smallest normal
+        }
+        return FromBits(m, static_cast<std::uint16_t>(Sign(negative) | e));
+    }
+    constexpr std::array<std::uint64_t, 2> ToQuad() const {
+        const std::uint64_t sign = Negative() ? 1ULL << 63 : 0;
+        if (IsNaN())
+            return {sign | (0x7FFFULL << 48) | (1ULL << 47), 0};
+        if (IsInf())
+            return {sign | (0x7FFFULL << 48), 0};
+        // A pseudo-denormal is the normal of exponent 1; a denormal stays one.
+        const bool integer = (mantissa_ & soft::kIntegerBit) != 0;
+        const std::uint64_t e = ExponentField() == 0 && integer ? 1 : ExponentField();
+        const soft::U128 fraction = soft::U128(mantissa_ & ~soft::kIntegerBit) << 49;
+        const std::uint64_t top = e == 0 && !integer ? 0 : e;
+        return {sign | (top << 48) | static_cast<std::uint64_t>(fraction >> 64),
+                static_cast<std::uint64_t>(fraction)};
+    }
 
     // The value a stored pattern holds: the mantissa (integer bit included) and the sign with the
     // biased exponent, as the x87 keeps them in memory.

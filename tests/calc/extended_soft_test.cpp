@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
@@ -271,6 +272,39 @@ TEST(SoftExtended, WidensDoublesAndWholeNumbersExactly) {
                Of(static_cast<long double>(n)) == Of(SoftExtended(n)) &&
                Of(static_cast<long double>(static_cast<float>(d))) ==
                    Of(SoftExtended(static_cast<float>(d)));
+    });
+}
+
+// Where long double is binary128 (WebAssembly), values cross through it: held here to the
+// compiler's own conversions between the x87 type and __float128, on random patterns of both,
+// subnormal and NaN ones among them.
+TEST(SoftExtended, CrossesBinary128AsTheCompiler) {
+    Hold("binary128", 200000, [](Operands& o, std::string& what) {
+        const long double x = o.Any();
+        const __float128 wide = static_cast<__float128>(x);
+        std::uint64_t half[2];
+        std::memcpy(half, &wide, sizeof half);
+        const std::array<std::uint64_t, 2> quad = Soft(x).ToQuad();
+        what = Show(x);
+        // A pseudo-denormal, which no operation makes, the FPU reads with exponent 1, and the
+        // compiler's conversion with exponent 0: the two disagree, and the soft type is the FPU.
+        const bool pseudoDenormal =
+            (Of(x).signExponent & 0x7FFF) == 0 && (Of(x).mantissa >> 63) != 0;
+        if (!std::isnan(x) && !pseudoDenormal && (quad[0] != half[1] || quad[1] != half[0]))
+            return false;
+        // A binary128 pattern of any exponent, its fraction's low bits on a tie now and then.
+        std::uint64_t high = o.Next(), low = o.Next();
+        if (o.Next() % 4 == 0)
+            low = (low & ~((std::uint64_t{1} << 49) - 1)) | (std::uint64_t{1} << 48);
+        if (o.Next() % 8 == 0)
+            high &= 0x8000FFFFFFFFFFFF; // subnormal
+        const std::uint64_t pattern[2] = {low, high};
+        __float128 q;
+        std::memcpy(&q, pattern, sizeof q);
+        const long double narrowed = static_cast<long double>(q);
+        const SoftExtended got = SoftExtended::FromQuad(high, low);
+        what = Show(narrowed) + " soft " + Show(Hard(got.Mantissa(), got.SignExponent()));
+        return std::isnan(narrowed) ? got.IsNaN() : Of(narrowed) == Of(got);
     });
 }
 

@@ -129,7 +129,7 @@ TEST(ParseReal, UsesTheDecimalSeparatorGiven) {
 }
 
 struct FormatCase {
-    long double value;
+    Extended value;
     const char* text;
 };
 
@@ -168,7 +168,7 @@ TEST(FormatGeneral, FifteenSignificantDigitsInFixedOrScientificForm) {
         {0.00012, "0.00012"},
         {DBL_MAX, "1.79769313486232E308"},
         {4.9E-324, "4.94065645841247E-324"},
-        {LDBL_MAX, "1.18973149535723E4932"},
+        {std::numeric_limits<Extended>::max(), "1.18973149535723E4932"},
         // Rounded first to 18 digits (…084|4996 becomes …0845|00), then halves up at the 16th.
         {0.1591383271210845, "0.159138327121085"},
         {1855.640420954815, "1855.64042095482"},
