@@ -11,6 +11,7 @@
 #include "NumberText.h"
 #include "ReferenceSearch.h"
 #include "ResultText.h"
+#include "ShownText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -99,9 +100,9 @@ std::string CountText(FuzzedDataProvider& in) {
     return text;
 }
 
-// The message travels as a C string, so a text with a NUL byte shows up to the NUL.
+// A field's text as its message quotes it: every byte readable, controls and NUL escaped.
 std::string Message(std::string_view text, const char* rest) {
-    return std::string(("'" + std::string(text) + "' " + rest).c_str());
+    return morrick::QuotedText(text) + " " + rest;
 }
 
 bool IsInputMessage(const std::string& message, const morrick::CalcFields& fields) {

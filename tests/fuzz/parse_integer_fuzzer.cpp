@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "FuzzSupport.h"
 #include "NumberText.h"
+#include "ShownText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const morrick::Failure& failure) {
         FUZZ_REQUIRE(!expected.has_value(), "refused " + Printable(text) + "; expected " +
                                                 std::to_string(expected.value_or(0)));
-        // The message travels as a C string, so a text with a NUL byte shows up to the NUL.
-        const std::string message = "'" + text + "' is not a valid integer value";
-        FUZZ_REQUIRE(failure.what() == std::string(message.c_str()),
+        // The text as the message quotes it: every byte readable, controls and NUL escaped.
+        const std::string message = morrick::QuotedText(text) + " is not a valid integer value";
+        FUZZ_REQUIRE(failure.what() == message,
                      "message " + Printable(failure.what()) + " for " + Printable(text));
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "FuzzSupport.h"
 #include "NumberText.h"
+#include "ShownText.h"
 
 #include <cfloat>
 #include <cmath>
@@ -131,9 +132,8 @@ void RoundTrip(double x, char separator) {
 
 void CheckParse(std::string_view text, char separator) {
     const Reading r = GrammarReading(text, separator);
-    // The message travels as a C string, so a text with a NUL byte shows up to the NUL.
-    const std::string invalid =
-        std::string(("'" + std::string(text) + "' is not a valid floating point value").c_str());
+    // The text as the message quotes it: every byte readable, controls and NUL escaped.
+    const std::string invalid = morrick::QuotedText(text) + " is not a valid floating point value";
     double value = 0;
     try {
         value = morrick::ParseReal(text, separator);
