@@ -3,6 +3,8 @@
 // of them (each round is a few hundred thousand operations).
 #include "ExtendedSoft.h"
 
+#include "X87Bits.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,28 +21,12 @@
 namespace {
 
 using morrick::SoftExtended;
+using morrick::test::Bits;
+using morrick::test::Hard;
+using morrick::test::Of;
+using morrick::test::Rounds;
+using morrick::test::Seed;
 
-struct Bits {
-    std::uint64_t mantissa;
-    std::uint16_t signExponent;
-    bool operator==(const Bits&) const = default;
-};
-
-Bits Of(long double x) {
-    Bits b{};
-    std::memcpy(&b.mantissa, &x, 8);
-    std::memcpy(&b.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-    return b;
-}
-Bits Of(SoftExtended x) {
-    return {x.Mantissa(), x.SignExponent()};
-}
-long double Hard(std::uint64_t mantissa, std::uint16_t signExponent) {
-    long double x = 0;
-    std::memcpy(&x, &mantissa, 8);
-    std::memcpy(reinterpret_cast<char*>(&x) + 8, &signExponent, 2);
-    return x;
-}
 SoftExtended Soft(long double x) {
     const Bits b = Of(x);
     return SoftExtended::FromBits(b.mantissa, b.signExponent);
@@ -50,15 +36,6 @@ std::string Show(long double x) {
     char text[96];
     std::snprintf(text, sizeof text, "%04x:%016" PRIx64 " (%.21Lg)", b.signExponent, b.mantissa, x);
     return text;
-}
-
-std::uint64_t Seed() {
-    const char* seed = std::getenv("MORRICK_SOFT_SEED");
-    return seed != nullptr ? std::strtoull(seed, nullptr, 0) : 20261218;
-}
-int Rounds() {
-    const char* rounds = std::getenv("MORRICK_SOFT_ROUNDS");
-    return rounds != nullptr ? std::max(1, std::atoi(rounds)) : 1;
 }
 
 // Operands that reach every path: ordinary magnitudes, both ends of the range, denormals,

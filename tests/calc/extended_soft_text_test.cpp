@@ -4,6 +4,8 @@
 // MORRICK_SOFT_ROUNDS as for the arithmetic.
 #include "ExtendedSoftText.h"
 
+#include "X87Bits.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -19,37 +21,12 @@
 namespace {
 
 using morrick::SoftExtended;
+using morrick::test::Bits;
+using morrick::test::Hard;
+using morrick::test::Of;
+using morrick::test::Rounds;
+using morrick::test::Seed;
 namespace soft = morrick::soft;
-
-struct Bits {
-    std::uint64_t mantissa;
-    std::uint16_t signExponent;
-    bool operator==(const Bits&) const = default;
-};
-Bits Of(long double x) {
-    Bits b{};
-    std::memcpy(&b.mantissa, &x, 8);
-    std::memcpy(&b.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-    return b;
-}
-Bits Of(SoftExtended x) {
-    return {x.Mantissa(), x.SignExponent()};
-}
-long double Hard(std::uint64_t mantissa, std::uint16_t signExponent) {
-    long double x = 0;
-    std::memcpy(&x, &mantissa, 8);
-    std::memcpy(reinterpret_cast<char*>(&x) + 8, &signExponent, 2);
-    return x;
-}
-
-std::uint64_t Seed() {
-    const char* seed = std::getenv("MORRICK_SOFT_SEED");
-    return seed != nullptr ? std::strtoull(seed, nullptr, 0) : 20261218;
-}
-int Rounds() {
-    const char* rounds = std::getenv("MORRICK_SOFT_ROUNDS");
-    return rounds != nullptr ? std::max(1, std::atoi(rounds)) : 1;
-}
 
 // Reads the text both ways; a message when they differ.
 bool SameReading(const std::string& text, std::string& what) {
