@@ -38,9 +38,15 @@ std::unique_ptr<char[], ChunkMapping> LineStore::Map(std::size_t size) {
     return {reinterpret_cast<char*>(aligned), ChunkMapping{size}};
 }
 
-std::string_view LineStore::Line(std::int64_t n) const {
+std::string_view LineStore::Line(std::int64_t n, LineRoom& room) const {
     const Chunk& chunk = chunks_[ChunkOf(n)];
     const std::int64_t inChunk = n - chunk.firstLine;
+    if (chunk.maker) {
+        const int per = chunk.maker->LinesPerRecord();
+        const std::size_t length = chunk.maker->WriteLine(
+            RecordAt(chunk, inChunk / per), static_cast<int>(inChunk % per), room.data());
+        return {room.data(), length};
+    }
     const std::size_t begin = Start(chunk, inChunk);
     const std::size_t end = chunk.ends[static_cast<std::size_t>(inChunk)] - 1;
     return {chunk.bytes.get() + begin, end - begin};
@@ -53,20 +59,34 @@ std::size_t LineStore::ChunkOf(std::int64_t line) const {
     return static_cast<std::size_t>(after - chunks_.begin()) - 1;
 }
 
-LineStore::Chunk& LineStore::ChunkWithRoom(std::size_t bytes) {
-    if (!chunks_.empty()) {
-        Chunk& last = chunks_.back();
-        if (last.capacity - last.used >= bytes)
-            return last;
-        last.ends.shrink_to_fit();
-    }
+RecordLines::Record LineStore::RecordAt(const Chunk& chunk, std::int64_t index) {
+    RecordLines::Record record;
+    std::memcpy(&record, chunk.bytes.get() + static_cast<std::size_t>(index) * sizeof record,
+                sizeof record);
+    return record;
+}
+
+LineStore::Chunk& LineStore::NewChunk(std::size_t bytes, std::shared_ptr<const RecordLines> maker) {
+    if (!chunks_.empty())
+        chunks_.back().ends.shrink_to_fit();
     Chunk chunk;
     chunk.capacity = (std::max(bytes, kChunkBytes) + kLargePage - 1) / kLargePage * kLargePage;
     chunk.bytes = Map(chunk.capacity);
-    chunk.ends.reserve(chunk.capacity / 40);
+    if (!maker)
+        chunk.ends.reserve(chunk.capacity / 40);
+    chunk.maker = std::move(maker);
     chunk.firstLine = lines_;
     chunks_.push_back(std::move(chunk));
     return chunks_.back();
+}
+
+LineStore::Chunk& LineStore::ChunkWithRoom(std::size_t bytes) {
+    if (!chunks_.empty()) {
+        Chunk& last = chunks_.back();
+        if (!last.maker && last.capacity - last.used >= bytes)
+            return last;
+    }
+    return NewChunk(bytes, nullptr);
 }
 
 void LineStore::AppendLines(std::string_view text) {
@@ -100,7 +120,82 @@ void LineStore::AppendLines(std::string_view text) {
         chunk.ends.push_back(static_cast<std::uint32_t>(lf + 1 - base));
         p = lf + 1;
     }
-    lines_ += static_cast<std::int64_t>(chunk.ends.size() - before);
+    const auto added = static_cast<std::int64_t>(chunk.ends.size() - before);
+    chunk.lines += added;
+    lines_ += added;
+}
+
+void LineStore::AppendRecords(const std::shared_ptr<const RecordLines>& lines,
+                              std::span<const RecordLines::Record> records) {
+    const int per = lines->LinesPerRecord();
+    while (!records.empty()) {
+        Chunk* chunk = chunks_.empty() ? nullptr : &chunks_.back();
+        if (chunk == nullptr || chunk->maker != lines || chunk->used == chunk->capacity)
+            chunk = &NewChunk(kChunkBytes, lines);
+        const std::size_t n =
+            std::min(records.size(), (chunk->capacity - chunk->used) / sizeof(RecordLines::Record));
+        std::memcpy(chunk->bytes.get() + chunk->used, records.data(),
+                    n * sizeof(RecordLines::Record));
+        chunk->used += n * sizeof(RecordLines::Record);
+        chunk->lines += static_cast<std::int64_t>(n) * per;
+        lines_ += static_cast<std::int64_t>(n) * per;
+        records = records.subspan(n);
+    }
+}
+
+void LineStore::ForEachRun(std::int64_t first, std::int64_t count, const Take& take) const {
+    while (count > 0) {
+        const Chunk& chunk = chunks_[ChunkOf(first)];
+        const std::int64_t inChunk = first - chunk.firstLine;
+        const std::int64_t n = std::min(count, chunk.lines - inChunk);
+        if (chunk.maker) {
+            MakeLines(chunk, inChunk, n, take);
+        } else {
+            const std::size_t begin = Start(chunk, inChunk);
+            const std::size_t end = chunk.ends[static_cast<std::size_t>(inChunk + n - 1)];
+            take(std::string_view(chunk.bytes.get() + begin, end - begin));
+        }
+        first += n;
+        count -= n;
+    }
+}
+
+// Lines inChunk .. inChunk + count - 1 of a chunk of records, made into a block that is handed
+// over each time it fills.
+void LineStore::MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
+                          const Take& take) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    const RecordLines& maker = *chunk.maker;
+    const int per = maker.LinesPerRecord();
+    std::size_t used = 0;
+    for (std::int64_t line = inChunk; line < inChunk + count; ++line) {
+        if (kBlock - used < RecordLines::kLineRoom + 1) {
+            take({block.get(), used});
+            used = 0;
+        }
+        used += maker.WriteLine(RecordAt(chunk, line / per), static_cast<int>(line % per),
+                                block.get() + used);
+        block[used++] = '\n';
+    }
+    if (used > 0)
+        take({block.get(), used});
+}
+
+std::size_t LineStore::BytesAtMost(std::int64_t first, std::int64_t count) const {
+    std::size_t bytes = 0;
+    while (count > 0) {
+        const Chunk& chunk = chunks_[ChunkOf(first)];
+        const std::int64_t inChunk = first - chunk.firstLine;
+        const std::int64_t n = std::min(count, chunk.lines - inChunk);
+        if (chunk.maker)
+            bytes += static_cast<std::size_t>(n) * (chunk.maker->LongestLine() + 1);
+        else
+            bytes += chunk.ends[static_cast<std::size_t>(inChunk + n - 1)] - Start(chunk, inChunk);
+        first += n;
+        count -= n;
+    }
+    return bytes;
 }
 
 void LineStore::Clear() {

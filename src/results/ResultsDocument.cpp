@@ -43,7 +43,8 @@ QString ResultsDocument::Line(std::int64_t n) const {
     const std::int64_t index = piece.first + (n - starts_[p]);
     if (piece.own)
         return own_[static_cast<std::size_t>(index)];
-    return FromUtf8(store_.Line(index));
+    LineStore::LineRoom room;
+    return FromUtf8(store_.Line(index, room));
 }
 
 TextPosition ResultsDocument::End() const {
@@ -81,6 +82,19 @@ void ResultsDocument::AppendText(std::string_view wholeLines) {
     ForgetSteps();
     const std::int64_t first = store_.LineCount();
     store_.AppendLines(wholeLines);
+    StoredLinesAdded(first);
+}
+
+void ResultsDocument::AppendRecords(const std::shared_ptr<const RecordLines>& lines,
+                                    std::span<const RecordLines::Record> records) {
+    ForgetSteps();
+    const std::int64_t first = store_.LineCount();
+    store_.AppendRecords(lines, records);
+    StoredLinesAdded(first);
+}
+
+// The store's lines from first on follow the text.
+void ResultsDocument::StoredLinesAdded(std::int64_t first) {
     const std::int64_t added = store_.LineCount() - first;
     if (added == 0)
         return;
@@ -244,7 +258,7 @@ QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
         return Line(from.line).mid(from.column, to.column - from.column).toUtf8();
 
     // Whole lines between the first and the last, piece by piece; runs of stored lines are
-    // copied as they lie, line ends included.
+    // copied as they lie (or as they are made), line ends included.
     const std::int64_t first = from.line + 1;
     const std::int64_t count = to.line - first;
     const auto eachRun = [&](auto&& takeStored, auto&& takeOwn) {
@@ -259,29 +273,36 @@ QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
                 for (std::int64_t i = 0; i < n; ++i)
                     takeOwn(own_[static_cast<std::size_t>(piece.first + offset + i)]);
             } else {
-                store_.ForEachRun(piece.first + offset, n, takeStored);
+                takeStored(piece.first + offset, n);
             }
             line += n;
             left -= n;
         }
     };
 
-    qsizetype size = 0;
-    eachRun([&](std::string_view run) { size += static_cast<qsizetype>(run.size()); },
-            [&](const QString& line) { size += 3 * line.size() + 1; });
+    // The text is made once, straight into the bytes returned: room for the most it can take
+    // (pages never written cost nothing), the rest given back at the end.
+    std::size_t size = 0;
+    eachRun([&](std::int64_t line, std::int64_t n) { size += store_.BytesAtMost(line, n); },
+            [&](const QString& line) { size += 3 * static_cast<std::size_t>(line.size()) + 1; });
     const QByteArray firstPart = Line(from.line).mid(from.column).toUtf8();
     const QByteArray lastPart = Line(to.line).left(to.column).toUtf8();
     QByteArray out;
-    out.reserve(firstPart.size() + 1 + size + lastPart.size());
+    out.reserve(firstPart.size() + 1 + static_cast<qsizetype>(size) + lastPart.size());
     out += firstPart;
     out += '\n';
-    eachRun(
-        [&](std::string_view run) { out.append(run.data(), static_cast<qsizetype>(run.size())); },
-        [&](const QString& line) {
-            out += line.toUtf8();
-            out += '\n';
-        });
+    const LineStore::Take append = [&out](std::string_view run) {
+        out.append(run.data(), static_cast<qsizetype>(run.size()));
+    };
+    eachRun([&](std::int64_t line, std::int64_t n) { store_.ForEachRun(line, n, append); },
+            [&](const QString& line) {
+                out += line.toUtf8();
+                out += '\n';
+            });
     out += lastPart;
+    constexpr qsizetype kSlackKept = 1 << 20;
+    if (out.capacity() - out.size() > kSlackKept)
+        out.squeeze();
     return out;
 }
 
