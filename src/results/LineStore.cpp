@@ -143,43 +143,51 @@ void LineStore::AppendRecords(const std::shared_ptr<const RecordLines>& lines,
     }
 }
 
-void LineStore::ForEachRun(std::int64_t first, std::int64_t count, const Take& take) const {
+std::size_t LineStore::WriteLines(std::int64_t first, std::int64_t count, char* out) const {
+    char* p = out;
     while (count > 0) {
         const Chunk& chunk = chunks_[ChunkOf(first)];
         const std::int64_t inChunk = first - chunk.firstLine;
         const std::int64_t n = std::min(count, chunk.lines - inChunk);
         if (chunk.maker) {
-            MakeLines(chunk, inChunk, n, take);
+            p += MakeLines(chunk, inChunk, n, p);
         } else {
             const std::size_t begin = Start(chunk, inChunk);
             const std::size_t end = chunk.ends[static_cast<std::size_t>(inChunk + n - 1)];
-            take(std::string_view(chunk.bytes.get() + begin, end - begin));
+            std::memcpy(p, chunk.bytes.get() + begin, end - begin);
+            p += end - begin;
         }
         first += n;
         count -= n;
     }
+    return static_cast<std::size_t>(p - out);
 }
 
-// Lines inChunk .. inChunk + count - 1 of a chunk of records, made into a block that is handed
-// over each time it fills.
-void LineStore::MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
-                          const Take& take) {
-    constexpr std::size_t kBlock = 64 * 1024;
-    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+// Lines inChunk .. inChunk + count - 1 of a chunk of records, into room for count of the
+// longest. A line is made in place while that room has kLineRoom left, else aside and copied.
+std::size_t LineStore::MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
+                                 char* out) {
     const RecordLines& maker = *chunk.maker;
     const int per = maker.LinesPerRecord();
-    std::size_t used = 0;
-    for (std::int64_t line = inChunk; line < inChunk + count; ++line) {
-        if (kBlock - used < RecordLines::kLineRoom + 1) {
-            take({block.get(), used});
-            used = 0;
+    std::int64_t record = inChunk / per;
+    int which = static_cast<int>(inChunk % per);
+    char* p = out;
+    char* const end = out + static_cast<std::size_t>(count) * (maker.LongestLine() + 1);
+    for (std::int64_t left = count; left > 0; --left) {
+        char room[RecordLines::kLineRoom];
+        const bool inPlace = end - p >= static_cast<std::ptrdiff_t>(RecordLines::kLineRoom);
+        char* const line = inPlace ? p : room;
+        const std::size_t length = maker.WriteLine(RecordAt(chunk, record), which, line);
+        if (!inPlace)
+            std::memcpy(p, room, length);
+        p += length;
+        *p++ = '\n';
+        if (++which == per) {
+            which = 0;
+            ++record;
         }
-        used += maker.WriteLine(RecordAt(chunk, line / per), static_cast<int>(line % per),
-                                block.get() + used);
-        block[used++] = '\n';
     }
-    if (used > 0)
-        take({block.get(), used});
+    return static_cast<std::size_t>(p - out);
 }
 
 std::size_t LineStore::BytesAtMost(std::int64_t first, std::int64_t count) const {

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -50,7 +49,6 @@ public:
 
     // Room Line may make its line in.
     using LineRoom = std::array<char, RecordLines::kLineRoom>;
-    using Take = std::function<void(std::string_view bytes)>;
 
     std::int64_t LineCount() const { return lines_; }
     // Line n (0-based), without its LF: in the store, or made in room.
@@ -64,11 +62,10 @@ public:
     // Drops every line and gives the memory back.
     void Clear();
 
-    // Calls take(bytes) with the bytes of lines first .. first + count - 1 in order, each line
-    // followed by its LF: the stored text in as few calls as the chunks allow, lines made from
-    // records in blocks of about 64 KiB.
-    void ForEachRun(std::int64_t first, std::int64_t count, const Take& take) const;
-    // What ForEachRun hands over for these lines at most; exactly, for lines of text.
+    // The bytes of lines first .. first + count - 1 in order, each line followed by its LF,
+    // written into out, which has room for BytesAtMost(first, count) bytes; returns how many.
+    std::size_t WriteLines(std::int64_t first, std::int64_t count, char* out) const;
+    // What WriteLines writes of these lines at most; exactly, for lines of text.
     std::size_t BytesAtMost(std::int64_t first, std::int64_t count) const;
 
     // Bytes held, for measurements.
@@ -92,8 +89,8 @@ private:
         return lineInChunk == 0 ? 0 : chunk.ends[static_cast<std::size_t>(lineInChunk - 1)];
     }
     static RecordLines::Record RecordAt(const Chunk& chunk, std::int64_t index);
-    static void MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
-                          const Take& take);
+    static std::size_t MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
+                                 char* out);
     Chunk& NewChunk(std::size_t bytes, std::shared_ptr<const RecordLines> maker);
     Chunk& ChunkWithRoom(std::size_t bytes);
 

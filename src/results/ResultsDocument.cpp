@@ -1,6 +1,7 @@
 #include "ResultsDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morrick {
 
@@ -288,18 +289,21 @@ QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
     const QByteArray firstPart = Line(from.line).mid(from.column).toUtf8();
     const QByteArray lastPart = Line(to.line).left(to.column).toUtf8();
     QByteArray out;
-    out.reserve(firstPart.size() + 1 + static_cast<qsizetype>(size) + lastPart.size());
-    out += firstPart;
-    out += '\n';
-    const LineStore::Take append = [&out](std::string_view run) {
-        out.append(run.data(), static_cast<qsizetype>(run.size()));
+    out.resize(firstPart.size() + 1 + static_cast<qsizetype>(size) + lastPart.size());
+    char* p = out.data();
+    const auto put = [&p](const QByteArray& bytes) {
+        std::memcpy(p, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        p += bytes.size();
     };
-    eachRun([&](std::int64_t line, std::int64_t n) { store_.ForEachRun(line, n, append); },
+    put(firstPart);
+    *p++ = '\n';
+    eachRun([&](std::int64_t line, std::int64_t n) { p += store_.WriteLines(line, n, p); },
             [&](const QString& line) {
-                out += line.toUtf8();
-                out += '\n';
+                put(line.toUtf8());
+                *p++ = '\n';
             });
-    out += lastPart;
+    put(lastPart);
+    out.truncate(p - out.constData());
     constexpr qsizetype kSlackKept = 1 << 20;
     if (out.capacity() - out.size() > kSlackKept)
         out.squeeze();
