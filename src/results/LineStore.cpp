@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -11,8 +13,24 @@ namespace morrick {
 namespace {
 
 constexpr std::size_t kLargePage = 2 << 20;
+// Lines of records are made on up to this many threads, this many lines a thread at a time.
+constexpr unsigned kThreadsAtMost = 4;
+constexpr std::int64_t kSliceLines = 32768;
 
 } // namespace
+
+void PreferLargePages(char* bytes, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    const auto address = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (address + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t end = (address + size) / kLargePage * kLargePage;
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
 
 void ChunkMapping::operator()(char* bytes) const {
     ::munmap(bytes, size);
@@ -164,8 +182,56 @@ std::size_t LineStore::WriteLines(std::int64_t first, std::int64_t count, char* 
 }
 
 // Lines inChunk .. inChunk + count - 1 of a chunk of records, into room for count of the
-// longest. A line is made in place while that room has kLineRoom left, else aside and copied.
+// longest. Many lines (a copy of a whole listing) are made on a few threads: in rounds, each
+// thread makes a slice of the lines into a buffer of its own, then the slices go in place in
+// order, so that what the copy holds beyond its text is the buffers alone.
 std::size_t LineStore::MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
+                                 char* out) {
+    const auto threads = static_cast<std::int64_t>(
+        std::clamp(std::thread::hardware_concurrency(), 1u, kThreadsAtMost));
+    if (count < 2 * kSliceLines || threads == 1)
+        return MakeSlice(chunk, inChunk, count, out);
+    const std::size_t sliceRoom = kSliceLines * (chunk.maker->LongestLine() + 1);
+    std::vector<std::unique_ptr<char[]>> slices;
+    for (std::int64_t t = 0; t < threads; ++t)
+        slices.push_back(std::make_unique_for_overwrite<char[]>(sliceRoom));
+    std::vector<std::size_t> lengths(static_cast<std::size_t>(threads));
+    char* p = out;
+    for (std::int64_t done = 0; done < count;) {
+        const std::int64_t inRound = std::min(count - done, threads * kSliceLines);
+        const std::int64_t used = (inRound + kSliceLines - 1) / kSliceLines;
+        const auto make = [&, done](std::int64_t t) {
+            const std::int64_t first = done + t * kSliceLines;
+            lengths[static_cast<std::size_t>(t)] =
+                MakeSlice(chunk, inChunk + first, std::min(kSliceLines, inRound - t * kSliceLines),
+                          slices[static_cast<std::size_t>(t)].get());
+        };
+        {
+            // A thread the system refuses leaves its slice to this one.
+            std::vector<std::jthread> helpers;
+            std::int64_t t = 1;
+            try {
+                for (; t < used; ++t)
+                    helpers.emplace_back(make, t);
+            } catch (const std::system_error&) {
+            }
+            for (std::int64_t left = t; left < used; ++left)
+                make(left);
+            make(0);
+        }
+        for (std::int64_t t = 0; t < used; ++t) {
+            const auto slice = static_cast<std::size_t>(t);
+            std::memcpy(p, slices[slice].get(), lengths[slice]);
+            p += lengths[slice];
+        }
+        done += inRound;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+// The same on this thread alone. A line is made in place while the room has kLineRoom left,
+// else aside and copied.
+std::size_t LineStore::MakeSlice(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
                                  char* out) {
     const RecordLines& maker = *chunk.maker;
     const int per = maker.LinesPerRecord();

@@ -17,7 +17,7 @@
 namespace morrick {
 
 // Makes the lines records stand for: each record the same number of lines, made the same every
-// time.
+// time, never failing, and from several threads at once when many are read.
 class RecordLines {
 public:
     // Room a line is made in: more than any line takes.
@@ -40,6 +40,10 @@ struct ChunkMapping {
     void operator()(char* bytes) const;
     std::size_t size = 0;
 };
+
+// Asks the system to back the whole large pages within these bytes, memory of their own (not
+// yet written), with large pages: a copy of a listing writes a gigabyte into fresh memory.
+void PreferLargePages(char* bytes, std::size_t size);
 
 class LineStore {
 public:
@@ -90,6 +94,8 @@ private:
     }
     static RecordLines::Record RecordAt(const Chunk& chunk, std::int64_t index);
     static std::size_t MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
+                                 char* out);
+    static std::size_t MakeSlice(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
                                  char* out);
     Chunk& NewChunk(std::size_t bytes, std::shared_ptr<const RecordLines> maker);
     Chunk& ChunkWithRoom(std::size_t bytes);

@@ -291,6 +291,9 @@ QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
     QByteArray out;
     out.resize(firstPart.size() + 1 + static_cast<qsizetype>(size) + lastPart.size());
     char* p = out.data();
+    constexpr std::size_t kLargeFrom = 64 << 20;
+    if (size >= kLargeFrom)
+        PreferLargePages(p, static_cast<std::size_t>(out.size()));
     const auto put = [&p](const QByteArray& bytes) {
         std::memcpy(p, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         p += bytes.size();
