@@ -115,5 +115,11 @@ int main(int argc, char* argv[]) {
     std::printf("select all and copy: %.2f s, %.0f MB on the clipboard, peak now %.0f MB (%.0f MB "
                 "above the clipboard's text)\n",
                 copied, clipboard, copyPeak, copyPeak - clipboard);
+
+    // What a screen reader's first count of the characters costs: every line's length.
+    timer.restart();
+    const std::int64_t characters = view.Document().CharacterCount();
+    std::printf("a screen reader's count of the characters: %.2f s (%lld characters)\n",
+                Seconds(timer), static_cast<long long>(characters));
     return 0;
 }

@@ -182,9 +182,9 @@ std::size_t LineStore::WriteLines(std::int64_t first, std::int64_t count, char* 
 }
 
 // Lines inChunk .. inChunk + count - 1 of a chunk of records, into room for count of the
-// longest. Many lines (a copy of a whole listing) are made on a few threads: in rounds, each
-// thread makes a slice of the lines into a buffer of its own, then the slices go in place in
-// order, so that what the copy holds beyond its text is the buffers alone.
+// longest. Many lines (a copy of a whole listing) are made on a few threads, in rounds: each
+// thread makes a slice of the lines in the room the slice may take, then the slices are moved
+// together, so that the copy takes no memory beyond its own room.
 std::size_t LineStore::MakeLines(const Chunk& chunk, std::int64_t inChunk, std::int64_t count,
                                  char* out) {
     const auto threads = static_cast<std::int64_t>(
@@ -192,19 +192,16 @@ std::size_t LineStore::MakeLines(const Chunk& chunk, std::int64_t inChunk, std::
     if (count < 2 * kSliceLines || threads == 1)
         return MakeSlice(chunk, inChunk, count, out);
     const std::size_t sliceRoom = kSliceLines * (chunk.maker->LongestLine() + 1);
-    std::vector<std::unique_ptr<char[]>> slices;
-    for (std::int64_t t = 0; t < threads; ++t)
-        slices.push_back(std::make_unique_for_overwrite<char[]>(sliceRoom));
     std::vector<std::size_t> lengths(static_cast<std::size_t>(threads));
     char* p = out;
     for (std::int64_t done = 0; done < count;) {
         const std::int64_t inRound = std::min(count - done, threads * kSliceLines);
         const std::int64_t used = (inRound + kSliceLines - 1) / kSliceLines;
-        const auto make = [&, done](std::int64_t t) {
-            const std::int64_t first = done + t * kSliceLines;
-            lengths[static_cast<std::size_t>(t)] =
-                MakeSlice(chunk, inChunk + first, std::min(kSliceLines, inRound - t * kSliceLines),
-                          slices[static_cast<std::size_t>(t)].get());
+        const auto make = [&, done, p](std::int64_t t) {
+            const auto slice = static_cast<std::size_t>(t);
+            lengths[slice] =
+                MakeSlice(chunk, inChunk + done + t * kSliceLines,
+                          std::min(kSliceLines, inRound - t * kSliceLines), p + slice * sliceRoom);
         };
         {
             // A thread the system refuses leaves its slice to this one.
@@ -219,9 +216,10 @@ std::size_t LineStore::MakeLines(const Chunk& chunk, std::int64_t inChunk, std::
                 make(left);
             make(0);
         }
+        char* const roundStart = p;
         for (std::int64_t t = 0; t < used; ++t) {
             const auto slice = static_cast<std::size_t>(t);
-            std::memcpy(p, slices[slice].get(), lengths[slice]);
+            std::memmove(p, roundStart + slice * sliceRoom, lengths[slice]);
             p += lengths[slice];
         }
         done += inRound;

@@ -94,8 +94,11 @@ private:
     static constexpr qsizetype kOwnLinesAtMost = 16;
 
     static constexpr std::int64_t kOffsetBlock = 1024;
+    static constexpr std::int64_t kBlocksAtOnce = 128;
     std::int64_t BlockOffset(std::int64_t block) const;
     std::int64_t Utf16Length(TextPosition from, TextPosition to) const;
+    // Utf8 into out, whose room it keeps.
+    void Utf8Into(TextPosition from, TextPosition to, QByteArray& out) const;
     void ForgetOffsetsFrom(std::int64_t line);
 
     void StoredLinesAdded(std::int64_t first);

@@ -189,6 +189,8 @@ void RecordsTest::editsAndUndoOverRecords() {
 
 void RecordsTest::screenReaderOffsetsOverRecords() {
     const Twins& twins = Listing();
+    // Counted as Qt counts the characters of the whole text.
+    QCOMPARE(twins.text.CharacterCount(), twins.text.Text().size());
     QCOMPARE(twins.records.CharacterCount(), twins.text.CharacterCount());
     for (const TextPosition at :
          {TextPosition{2, 5}, TextPosition{1500, 11}, TextPosition{2097154, 3},
