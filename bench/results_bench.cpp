@@ -7,8 +7,10 @@
 //
 //     results-bench [max-error]     (default 1000; 1.5 gives about 100,000 lines, 9.5 a million)
 //
-// Runs on the offscreen platform unless QT_QPA_PLATFORM is set. The goals: case L in under 20 s
-// from the click to idle, under 2.5 GB at the peak, under 150 bytes per listed line.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM is set. The goals: case L no slower from
+// the click to idle than when the area held every line's text, at most 250 MB at the peak
+// with the listing in the window, and the copy's peak at most the clipboard's text plus 100 MB
+// (the listed trains are kept as records and their text is made once, for the clipboard).
 #include "BenchWindows.h"
 #include "ResultsArea.h"
 #include "ResultsView.h"
@@ -94,11 +96,11 @@ int main(int argc, char* argv[]) {
                 static_cast<double>(lines) / idle / 1e6);
     std::printf("the window took its events %d times during the run, at most %.0f ms apart\n",
                 ticks, longestGap * 1000);
-    std::printf("memory: %.0f MB before the run, peak %.0f MB, %.1f bytes per line; the line "
-                "store holds %.1f bytes per line\n",
-                before, peak, (peak - before) * 1048576.0 / static_cast<double>(lines),
-                static_cast<double>(results.View().Document().StoredBytes()) /
-                    static_cast<double>(lines));
+    std::printf(
+        "memory: %.0f MB before the run, peak %.0f MB, %.0f MB at idle, %.1f bytes per "
+        "line; the line store holds %.1f bytes per line\n",
+        before, peak, CurrentMegabytes(), (peak - before) * 1048576.0 / static_cast<double>(lines),
+        static_cast<double>(results.View().Document().StoredBytes()) / static_cast<double>(lines));
 
     // Ctrl+A, Ctrl+C of the whole listing.
     morrick::ResultsView& view = results.View();
@@ -108,7 +110,16 @@ int main(int argc, char* argv[]) {
     const double copied = Seconds(timer);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const qsizetype bytes = data != nullptr ? data->data("text/plain;charset=utf-8").size() : 0;
-    std::printf("select all and copy: %.2f s, %.0f MB on the clipboard, peak now %.0f MB\n", copied,
-                static_cast<double>(bytes) / 1048576.0, PeakMegabytes());
+    const double clipboard = static_cast<double>(bytes) / 1048576.0;
+    const double copyPeak = PeakMegabytes();
+    std::printf("select all and copy: %.2f s, %.0f MB on the clipboard, peak now %.0f MB (%.0f MB "
+                "above the clipboard's text)\n",
+                copied, clipboard, copyPeak, copyPeak - clipboard);
+
+    // What a screen reader's first count of the characters costs: every line's length.
+    timer.restart();
+    const std::int64_t characters = view.Document().CharacterCount();
+    std::printf("a screen reader's count of the characters: %.2f s (%lld characters)\n",
+                Seconds(timer), static_cast<long long>(characters));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morrick {
@@ -347,20 +348,42 @@ bool ReadTeeth(std::string_view word, std::int32_t& teeth) {
     return error == std::errc() && end == word.data() + word.size() && teeth >= 2;
 }
 
-// The result lines gathered into blocks of text. The ratio line is the same for every train of
-// a ratio slot, so it is made once per slot.
+// The result lines gathered into blocks of text, or the trains into blocks of records for a sink
+// that keeps them. The ratio line is the same for every train of a ratio slot, so it is made
+// once per slot. At most one of the two blocks holds anything: each is handed over before the
+// other takes more.
 class BlockWriter final : public TrainSink {
 public:
     static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kRecordBlock = kBlock / sizeof(TrainRecord);
 
-    BlockWriter(TextSink& text, bool metric, char separator, std::string_view lineEnd)
-        : text_(text), metric_(metric), separator_(separator), lineEnd_(lineEnd),
+    BlockWriter(TextSink& text, const TCalcInput& input, char separator, std::string_view lineEnd)
+        : text_(text), metric_(input.metricThread), separator_(separator), lineEnd_(lineEnd),
           room_(kTrainLineRoom + kNumberTextRoom + 16 + 2 * lineEnd.size()),
-          block_(std::max(kBlock, 4 * room_)) {}
+          block_(std::max(kBlock, 4 * room_)) {
+        if (lineEnd == "\n") {
+            auto lines = std::make_shared<const ListingLines>(input, separator);
+            if (text.KeepsRecords(lines)) {
+                records_ = std::move(lines);
+                kept_ = std::make_unique<TrainRecord[]>(kRecordBlock);
+            }
+        }
+    }
 
     void Listed(const Train& train) override {
+        if (records_) {
+            if (const std::optional<TrainRecord> record = records_->RecordOf(train)) {
+                FlushText();
+                kept_[keptCount_++] = *record;
+                if (keptCount_ == kRecordBlock)
+                    FlushRecords();
+                return;
+            }
+            records_.reset(); // the rest of the listing goes as text
+        }
+        FlushRecords();
         if (block_.size() - used_ < room_)
-            Flush();
+            FlushText();
         char* const start = block_.data() + used_;
         // Nothing counts as written until the whole pair is: the train line may fail.
         char* p = start + WriteTrainLine(train, metric_, separator_, start);
@@ -376,8 +399,9 @@ public:
     }
 
     void Note(std::string_view line) override {
+        FlushRecords();
         if (block_.size() - used_ < line.size() + lineEnd_.size())
-            Flush();
+            FlushText();
         if (block_.size() - used_ < line.size() + lineEnd_.size()) {
             text_.Write(line);
             text_.Write(lineEnd_);
@@ -389,13 +413,23 @@ public:
     }
 
     void Flush() {
-        const std::size_t n = used_;
-        used_ = 0; // a block is handed over once, even when the hand-over fails
-        if (n > 0)
-            text_.Write({block_.data(), n});
+        FlushRecords();
+        FlushText();
     }
 
 private:
+    // A block is handed over once, even when the hand-over fails.
+    void FlushText() {
+        const std::size_t n = std::exchange(used_, 0);
+        if (n > 0)
+            text_.Write({block_.data(), n});
+    }
+    void FlushRecords() {
+        const std::size_t n = std::exchange(keptCount_, 0);
+        if (n > 0)
+            text_.Keep({kept_.get(), n});
+    }
+
     TextSink& text_;
     bool metric_;
     char separator_;
@@ -407,6 +441,10 @@ private:
     double ratio_ = 0;
     char ratioLine_[kNumberTextRoom + 16];
     std::size_t ratioLineLength_ = 0;
+    // While the sink keeps records: what makes their lines, and the block of records.
+    std::shared_ptr<const ListingLines> records_;
+    std::unique_ptr<TrainRecord[]> kept_;
+    std::size_t keptCount_ = 0;
 };
 
 } // namespace
@@ -434,7 +472,7 @@ std::optional<Train> ReadTrainLine(std::string_view line) {
 
 std::int32_t FindGearTrains(const TCalcInput& input, char separator, TextSink& sink,
                             std::string_view lineEnd) {
-    BlockWriter writer(sink, input.metricThread, separator, lineEnd);
+    BlockWriter writer(sink, input, separator, lineEnd);
     std::int32_t matches = 0;
     try {
         matches = FindGearTrains(input, writer);
@@ -444,6 +482,101 @@ std::int32_t FindGearTrains(const TCalcInput& input, char separator, TextSink& s
     }
     writer.Flush();
     return matches;
+}
+
+// ---- records
+
+namespace {
+
+// Five bits a gear slot (0 to 24), six the ratio slot (1 to 40): ratio, i, j, k, l from the
+// top, the simple train's j and k 0.
+constexpr int kSlotBits = 5;
+constexpr TrainRecord kSlotMask = (TrainRecord(1) << kSlotBits) - 1;
+
+TrainRecord Encode(int ratioSlot, const std::array<std::int8_t, 4>& slots) {
+    TrainRecord record = static_cast<TrainRecord>(ratioSlot);
+    for (const std::int8_t slot : slots)
+        record = record << kSlotBits | static_cast<TrainRecord>(slot);
+    return record;
+}
+
+int SlotOf(TrainRecord record, int place) { // place 0 is i, 3 is l
+    return static_cast<int>(record >> (kSlotBits * (3 - place)) & kSlotMask);
+}
+
+int RatioSlotOf(TrainRecord record) {
+    return static_cast<int>(record >> (4 * kSlotBits));
+}
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Whether two trains give the same two lines: the same kind, teeth and slots, the same ratio,
+// thread and error to the bit.
+bool SameLines(const Train& a, const Train& b) {
+    return a.compound == b.compound && a.driven1 == b.driven1 && a.driven2 == b.driven2 &&
+           a.driver1 == b.driver1 && a.driver2 == b.driver2 && a.ratioSlot == b.ratioSlot &&
+           a.gearSlots == b.gearSlots && a.driven3 == 0 && b.driven3 == 0 &&
+           SameBits(a.ratio, b.ratio) && SameBits(a.tpi, b.tpi) && SameBits(a.error, b.error);
+}
+
+} // namespace
+
+ListingLines::ListingLines(const TCalcInput& input, char separator)
+    : lead_(input.leadTpi), required_(input.requiredTpi), metric_(input.metricThread),
+      separator_(separator) {
+    for (int s = 1; s <= kGearSlots; ++s)
+        gear_[s] = input.gears[s] < 2 ? 1 : input.gears[s];
+    for (int r = 1; r <= kRatioSlots; ++r) {
+        ratio_[r] = FlooredRatio(input.ratios.ratio[r]);
+        ratioLineLength_[r] = WriteRatioLine(ratio_[r], separator_, ratioLine_[r].data());
+    }
+}
+
+std::optional<TrainRecord> ListingLines::RecordOf(const Train& train) const {
+    const auto slot = [](int s, bool used) { return used ? s >= 1 && s <= kGearSlots : s == 0; };
+    const auto& s = train.gearSlots;
+    if (train.ratioSlot < 1 || train.ratioSlot > kRatioSlots || !slot(s[0], true) ||
+        !slot(s[1], train.compound) || !slot(s[2], train.compound) || !slot(s[3], true) ||
+        (metric_ && train.tpi == 0))
+        return std::nullopt;
+    const TrainRecord record = Encode(train.ratioSlot, s);
+    if (!SameLines(TrainOf(record), train))
+        return std::nullopt;
+    return record;
+}
+
+Train ListingLines::TrainOf(TrainRecord record) const {
+    Train train;
+    const int i = SlotOf(record, 0);
+    const int j = SlotOf(record, 1);
+    const int k = SlotOf(record, 2);
+    const int l = SlotOf(record, 3);
+    train.compound = j != 0;
+    train.driven1 = gear_[i];
+    if (train.compound) {
+        train.driven2 = gear_[j];
+        train.driver1 = gear_[k];
+        train.driver2 = gear_[l];
+    } else {
+        train.driver1 = gear_[l];
+    }
+    train.ratioSlot = RatioSlotOf(record);
+    train.ratio = ratio_[train.ratioSlot];
+    train.tpi = TrainTpiOf(lead_, train, train.ratio);
+    train.error = PercentErrorOf(required_, train.tpi);
+    train.gearSlots = {static_cast<std::int8_t>(i), static_cast<std::int8_t>(j),
+                       static_cast<std::int8_t>(k), static_cast<std::int8_t>(l)};
+    return train;
+}
+
+std::size_t ListingLines::WriteLine(TrainRecord record, bool ratioLine, char* out) const {
+    if (!ratioLine)
+        return WriteTrainLine(TrainOf(record), metric_, separator_, out);
+    const int r = RatioSlotOf(record);
+    std::memcpy(out, ratioLine_[r].data(), ratioLineLength_[r]);
+    return ratioLineLength_[r];
 }
 
 } // namespace morrick

@@ -55,6 +55,12 @@ void ResultsArea::AppendText(std::string_view wholeLines) {
     view_->LinesAppended();
 }
 
+void ResultsArea::AppendRecords(const std::shared_ptr<const RecordLines>& lines,
+                                std::span<const std::uint32_t> records) {
+    view_->Document().AppendRecords(lines, records);
+    view_->LinesAppended();
+}
+
 void ResultsArea::Replace(const QStringList& lines) {
     Clear();
     Append(lines);

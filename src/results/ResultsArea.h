@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 
 class QWidget;
@@ -16,6 +18,7 @@ class QWidget;
 namespace morrick {
 
 class Announcement;
+class RecordLines;
 class ResultsView;
 
 class ResultsArea {
@@ -33,6 +36,9 @@ public:
     void Append(const QStringList& lines);
     // Appends whole lines given as UTF-8 text, each ended by an LF: the blocks of a listing.
     void AppendText(std::string_view wholeLines);
+    // Appends the lines records stand for: a listing's trains, kept as records.
+    void AppendRecords(const std::shared_ptr<const RecordLines>& lines,
+                       std::span<const std::uint32_t> records);
     // Clears, then appends the lines, and tells screen readers.
     void Replace(const QStringList& lines);
     // Tells screen readers that the area holds new text (after a calculation).

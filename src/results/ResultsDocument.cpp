@@ -1,6 +1,7 @@
 #include "ResultsDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morrick {
 
@@ -43,7 +44,8 @@ QString ResultsDocument::Line(std::int64_t n) const {
     const std::int64_t index = piece.first + (n - starts_[p]);
     if (piece.own)
         return own_[static_cast<std::size_t>(index)];
-    return FromUtf8(store_.Line(index));
+    LineStore::LineRoom room;
+    return FromUtf8(store_.Line(index, room));
 }
 
 TextPosition ResultsDocument::End() const {
@@ -81,6 +83,19 @@ void ResultsDocument::AppendText(std::string_view wholeLines) {
     ForgetSteps();
     const std::int64_t first = store_.LineCount();
     store_.AppendLines(wholeLines);
+    StoredLinesAdded(first);
+}
+
+void ResultsDocument::AppendRecords(const std::shared_ptr<const RecordLines>& lines,
+                                    std::span<const RecordLines::Record> records) {
+    ForgetSteps();
+    const std::int64_t first = store_.LineCount();
+    store_.AppendRecords(lines, records);
+    StoredLinesAdded(first);
+}
+
+// The store's lines from first on follow the text.
+void ResultsDocument::StoredLinesAdded(std::int64_t first) {
     const std::int64_t added = store_.LineCount() - first;
     if (added == 0)
         return;
@@ -236,15 +251,26 @@ std::optional<TextPosition> ResultsDocument::Redo() {
 }
 
 QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
+    QByteArray out;
+    Utf8Into(from, to, out);
+    constexpr qsizetype kSlackKept = 1 << 20;
+    if (out.capacity() - out.size() > kSlackKept)
+        out.squeeze();
+    return out;
+}
+
+void ResultsDocument::Utf8Into(TextPosition from, TextPosition to, QByteArray& out) const {
     from = Clamped(from);
     to = Clamped(to);
     if (to < from)
         std::swap(from, to);
-    if (from.line == to.line)
-        return Line(from.line).mid(from.column, to.column - from.column).toUtf8();
+    if (from.line == to.line) {
+        out = Line(from.line).mid(from.column, to.column - from.column).toUtf8();
+        return;
+    }
 
     // Whole lines between the first and the last, piece by piece; runs of stored lines are
-    // copied as they lie, line ends included.
+    // copied as they lie (or as they are made), line ends included.
     const std::int64_t first = from.line + 1;
     const std::int64_t count = to.line - first;
     const auto eachRun = [&](auto&& takeStored, auto&& takeOwn) {
@@ -259,30 +285,38 @@ QByteArray ResultsDocument::Utf8(TextPosition from, TextPosition to) const {
                 for (std::int64_t i = 0; i < n; ++i)
                     takeOwn(own_[static_cast<std::size_t>(piece.first + offset + i)]);
             } else {
-                store_.ForEachRun(piece.first + offset, n, takeStored);
+                takeStored(piece.first + offset, n);
             }
             line += n;
             left -= n;
         }
     };
 
-    qsizetype size = 0;
-    eachRun([&](std::string_view run) { size += static_cast<qsizetype>(run.size()); },
-            [&](const QString& line) { size += 3 * line.size() + 1; });
+    // The text is made once, straight into the bytes given: room for the most it can take (pages
+    // never written cost nothing), cut to the text's length at the end.
+    std::size_t size = 0;
+    eachRun([&](std::int64_t line, std::int64_t n) { size += store_.BytesAtMost(line, n); },
+            [&](const QString& line) { size += 3 * static_cast<std::size_t>(line.size()) + 1; });
     const QByteArray firstPart = Line(from.line).mid(from.column).toUtf8();
     const QByteArray lastPart = Line(to.line).left(to.column).toUtf8();
-    QByteArray out;
-    out.reserve(firstPart.size() + 1 + size + lastPart.size());
-    out += firstPart;
-    out += '\n';
-    eachRun(
-        [&](std::string_view run) { out.append(run.data(), static_cast<qsizetype>(run.size())); },
-        [&](const QString& line) {
-            out += line.toUtf8();
-            out += '\n';
-        });
-    out += lastPart;
-    return out;
+    out.resize(firstPart.size() + 1 + static_cast<qsizetype>(size) + lastPart.size());
+    char* p = out.data();
+    constexpr std::size_t kLargeFrom = 64 << 20;
+    if (size >= kLargeFrom)
+        PreferLargePages(p, static_cast<std::size_t>(out.size()));
+    const auto put = [&p](const QByteArray& bytes) {
+        std::memcpy(p, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        p += bytes.size();
+    };
+    put(firstPart);
+    *p++ = '\n';
+    eachRun([&](std::int64_t line, std::int64_t n) { p += store_.WriteLines(line, n, p); },
+            [&](const QString& line) {
+                put(line.toUtf8());
+                *p++ = '\n';
+            });
+    put(lastPart);
+    out.truncate(p - out.constData());
 }
 
 QString ResultsDocument::Text(TextPosition from, TextPosition to) const {
@@ -294,16 +328,42 @@ QString ResultsDocument::Text(TextPosition from, TextPosition to) const {
 namespace {
 
 // UTF-16 code units of valid UTF-8: one per lead byte, two for a character beyond the BMP.
-std::int64_t Utf16Units(const QByteArray& utf8) {
-    std::int64_t units = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80)
-            ++units;
-        if (byte >= 0xF0)
-            ++units;
+// Eight bytes at a time: a continuation byte has its top bit set and the next clear, the lead of
+// a four-byte character its top four set.
+std::int64_t Utf16Units(const char* begin, const char* end) {
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    // The top bits set in a word, added up byte by byte by one multiplication.
+    const auto count = [](std::uint64_t tops) {
+        return static_cast<std::int64_t>(((tops >> 7) * kOnes) >> 56);
+    };
+    std::int64_t units = end - begin;
+    const char* p = begin;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        units += count(x & (x << 1) & (x << 2) & (x << 3) & kTops) - count(x & ~(x << 1) & kTops);
+    }
+    for (; p < end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        units += ((byte & 0xC0) == 0x80 ? -1 : 0) + (byte >= 0xF0 ? 1 : 0);
     }
     return units;
+}
+
+std::int64_t Utf16Units(const QByteArray& utf8) {
+    return Utf16Units(utf8.constData(), utf8.constData() + utf8.size());
+}
+
+// Just past the nth LF from p on, or end when there are fewer; lines tells how many were found.
+const char* AfterLines(const char* p, const char* end, std::int64_t n, std::int64_t& lines) {
+    for (lines = 0; lines < n && p < end; ++lines) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        if (lf == nullptr)
+            return end;
+        p = lf + 1;
+    }
+    return p;
 }
 
 } // namespace
@@ -319,12 +379,29 @@ void ResultsDocument::ForgetOffsetsFrom(std::int64_t line) {
         blockOffsets_.resize(keep);
 }
 
+// The blocks not yet reached are counted up to kBlocksAtOnce at a time, as far as the text goes:
+// the text of many lines is made in one go (on several threads, for lines of records), then
+// counted block by block.
 std::int64_t ResultsDocument::BlockOffset(std::int64_t block) const {
+    const std::int64_t lastBlock = (LineCount() - 1) / kOffsetBlock;
+    QByteArray text; // its room kept from one round to the next
     while (static_cast<std::int64_t>(blockOffsets_.size()) <= block) {
         const std::int64_t known = static_cast<std::int64_t>(blockOffsets_.size()) - 1;
-        blockOffsets_.push_back(
-            blockOffsets_.back() +
-            Utf16Length({known * kOffsetBlock, 0}, {(known + 1) * kOffsetBlock, 0}));
+        const std::int64_t blocks = std::clamp<std::int64_t>(lastBlock - known, 1, kBlocksAtOnce);
+        Utf8Into({known * kOffsetBlock, 0}, {(known + blocks) * kOffsetBlock, 0}, text);
+        const std::size_t before = blockOffsets_.size();
+        std::int64_t offset = blockOffsets_.back();
+        const char* const end = text.constData() + text.size();
+        for (const char* p = text.constData(); p < end;) {
+            std::int64_t lines = 0;
+            const char* const next = AfterLines(p, end, kOffsetBlock, lines);
+            offset += Utf16Units(p, next);
+            if (lines == kOffsetBlock)
+                blockOffsets_.push_back(offset);
+            p = next;
+        }
+        if (blockOffsets_.size() == before) // beyond the last line: the end
+            blockOffsets_.push_back(offset);
     }
     return blockOffsets_[static_cast<std::size_t>(block)];
 }

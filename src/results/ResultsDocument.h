@@ -14,7 +14,9 @@
 #include <compare>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,9 @@ public:
     void AppendLines(const QStringList& lines);
     // Lines as UTF-8, each ended by an LF.
     void AppendText(std::string_view wholeLines);
+    // The lines records stand for, made by lines whenever they are read.
+    void AppendRecords(const std::shared_ptr<const RecordLines>& lines,
+                       std::span<const RecordLines::Record> records);
 
     // The user's edit: the text from .. to replaced by text, in which an LF, a CR LF or a lone
     // CR starts a new line. Returns the position just after the new text. Each edit is one undo
@@ -69,7 +74,7 @@ public:
     std::optional<TextPosition> Undo();
     std::optional<TextPosition> Redo();
 
-    // Bytes held by the stored lines, for measurements.
+    // Bytes held by the stored lines and records, for measurements.
     std::size_t StoredBytes() const { return store_.BytesReserved(); }
 
 private:
@@ -89,10 +94,14 @@ private:
     static constexpr qsizetype kOwnLinesAtMost = 16;
 
     static constexpr std::int64_t kOffsetBlock = 1024;
+    static constexpr std::int64_t kBlocksAtOnce = 128;
     std::int64_t BlockOffset(std::int64_t block) const;
     std::int64_t Utf16Length(TextPosition from, TextPosition to) const;
+    // Utf8 into out, whose room it keeps.
+    void Utf8Into(TextPosition from, TextPosition to, QByteArray& out) const;
     void ForgetOffsetsFrom(std::int64_t line);
 
+    void StoredLinesAdded(std::int64_t first);
     std::size_t PieceOf(std::int64_t line) const;
     void SetPieces(std::vector<Piece> pieces);
     void Reindex();

@@ -1,5 +1,6 @@
 #include "CalculationRun.h"
 
+#include "LineStore.h"
 #include "ResultsArea.h"
 #include "ResultsView.h"
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace morrick {
 
@@ -29,8 +31,41 @@ CalculationRun::~CalculationRun() {
     view.ShowRunCount(std::nullopt);
 }
 
+namespace {
+
+// The listing's two lines of each train, as the area asks for the lines of its records.
+class TrainLines final : public RecordLines {
+public:
+    explicit TrainLines(std::shared_ptr<const ListingLines> lines) : lines_(std::move(lines)) {}
+    int LinesPerRecord() const override { return 2; }
+    std::size_t LongestLine() const override { return kResultLineLength; }
+    std::size_t WriteLine(Record record, int which, char* out) const override {
+        static_assert(kLineRoom >= kTrainLineRoom);
+        return lines_->WriteLine(record, which == 1, out);
+    }
+
+private:
+    std::shared_ptr<const ListingLines> lines_;
+};
+
+} // namespace
+
+bool CalculationRun::KeepsRecords(const std::shared_ptr<const ListingLines>& lines) {
+    records_ = std::make_shared<const TrainLines>(lines);
+    return true;
+}
+
+void CalculationRun::Keep(std::span<const TrainRecord> records) {
+    results_.AppendRecords(records_, records);
+    BlockDone();
+}
+
 void CalculationRun::Write(std::string_view text) {
     results_.AppendText(text);
+    BlockDone();
+}
+
+void CalculationRun::BlockDone() {
     if (clock_.elapsed() >= nextBreakMs_)
         KeepWindowsAlive();
     if (stopped_)

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
 
 class QMouseEvent;
@@ -28,6 +30,7 @@ class QWidget;
 
 namespace morrick {
 
+class RecordLines;
 class ResultsArea;
 
 // Thrown out of the search when the run is stopped; deliberately no std::exception, so that
@@ -60,9 +63,12 @@ public:
     CalculationRun(const CalculationRun&) = delete;
     CalculationRun& operator=(const CalculationRun&) = delete;
 
-    // A block of whole result lines, each ended by an LF. Throws RunStopped once Stop() was
-    // called, after the block is in the area.
+    // A block of whole result lines, each ended by an LF, or of listed trains, which the area
+    // keeps as records and makes the lines of when it reads them. Throws RunStopped once Stop()
+    // was called, after the block is in the area.
     void Write(std::string_view text) override;
+    bool KeepsRecords(const std::shared_ptr<const ListingLines>& lines) override;
+    void Keep(std::span<const TrainRecord> records) override;
     // The run ends at its next block.
     void Stop() { stopped_ = true; }
 
@@ -74,12 +80,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BlockDone();
     void KeepWindowsAlive();
     bool ForResults(QObject* watched) const;
     void KeepCommand(QWidget* control, const QMouseEvent& event);
     void ShowLineCount();
 
     ResultsArea& results_;
+    std::shared_ptr<const RecordLines> records_; // the lines of the run's records
     QPointer<QWidget> stopButton_;
     WaitingCommands& waiting_;
     QPointer<QWidget> pressed_; // the button under the last press, which its release clicks
