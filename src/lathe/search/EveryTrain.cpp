@@ -365,7 +365,7 @@ std::array<int, 6> ThreeVisitSlots(const Train& train) {
 
 std::int32_t FindEveryThreeTrain(const TCalcInput& input, TrainSink& sink) {
     const int count = input.ratios.used();
-    if (count < 1 || !(input.maxError > 0))
+    if (count < 1 || !(input.maxError > 0) || NoTrainWithinError(input))
         return 0;
     ThreeTrainSearch search(input, sink);
     for (int r = 1; r <= count; ++r)
@@ -419,7 +419,14 @@ bool FirstOfItsThreeTrain(const TCalcInput& input, const Train& arrangement) {
     return true;
 }
 
+bool NoTrainWithinError(const TCalcInput& input) {
+    return input.leadTpi == 0 && std::isfinite(input.requiredTpi) && input.requiredTpi != 0 &&
+           !(input.maxError > 100);
+}
+
 std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink) {
+    if (NoTrainWithinError(input))
+        return 0;
     DistinctTrains distinct(input, sink);
     FindEveryArrangement(input, distinct);
     return distinct.count;

@@ -19,7 +19,14 @@ namespace morrick {
 // give the train 40 / 40 too (ratio 1), which the listing leaves out. TPI, error and faults are
 // those of the listing's visits (FindEveryArrangement); a fault throws Failure after the trains
 // found before it. Returns how many trains were reported.
+// Where NoTrainWithinError tells it, none is visited.
 std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink);
+
+// Whether no train is within the error however it is geared, known without a visit: on a
+// leadscrew of 0 TPI every visit cuts 0 TPI, 100 % from a thread of finite TPI other than 0,
+// without a fault (a floored gearbox ratio is never 0), and 100 % is not below a max error of
+// 100 or less.
+bool NoTrainWithinError(const TCalcInput& input);
 
 // Whether an arrangement within the error is the one FindEveryTrain reports for its train: no
 // other arrangement of the same train with the same ratio slot comes before it in visit order
@@ -36,7 +43,7 @@ bool FirstOfItsTrain(const TCalcInput& input, const Train& arrangement);
 // pair does nothing, and the shorter train without it is found as a compound or simple one. The
 // figures are ThreeTpiOf and PercentErrorOf, with the error test of the listing (below the max
 // error); a ratio with which such a train could fault (ThreeVisitsCannotFault false) gives none.
-// Returns how many trains were reported.
+// Returns how many trains were reported; where NoTrainWithinError tells it, none is visited.
 std::int32_t FindEveryThreeTrain(const TCalcInput& input, TrainSink& sink);
 
 // Whether an arrangement of three reductions within the error is the one FindEveryThreeTrain
