@@ -131,8 +131,8 @@ public:
         slot_ = r;
         ratio_ = FlooredRatio(input_.ratios.ratio[r]);
         scale_ = ratio_ / std::fabs(Extended(input_.leadTpi));
-        const auto& pairs = finder_.pairs_;
-        const auto& start = finder_.products_;
+        const auto& pairs = finder_.ascending_;
+        const auto& start = finder_.ascendingStart_;
         for (const GearRatio& third : finder_.thirds_) {
             const int e = third.driven, f = third.drivers;
             Walk(
@@ -531,6 +531,16 @@ void BestTrainFinder::IndexCompound() {
     }
 }
 
+void BestTrainFinder::IndexAscending() {
+    for (std::size_t g = 0; g + 1 < products_.size(); ++g) {
+        ascendingStart_.push_back(static_cast<std::uint32_t>(ascending_.size()));
+        for (std::uint32_t p = products_[g]; p < products_[g + 1]; ++p)
+            if (pairs_[p].first < pairs_[p].second)
+                ascending_.push_back(pairs_[p]);
+    }
+    ascendingStart_.push_back(static_cast<std::uint32_t>(ascending_.size()));
+}
+
 void BestTrainFinder::SortRatios() {
     sorted_ = true;
     const auto& gear = lathe_.gears;
@@ -550,6 +560,7 @@ void BestTrainFinder::SortRatios() {
             value.push_back(static_cast<double>(product(pairs_[p])));
         }
     products_.push_back(static_cast<std::uint32_t>(pairs_.size()));
+    IndexAscending();
 
     const auto byValue = [](const GearRatio& a, const GearRatio& b) { return a.value < b.value; };
     compound_.reserve(value.size() * value.size());
