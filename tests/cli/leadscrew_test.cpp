@@ -131,5 +131,54 @@ TEST_F(LeadscrewTest, NoneStatedIsEightTpiAsBefore) {
                   "", "threadcalc: banjo.txt:7: leadscrew: '2' has no unit (mm or tpi)\n", 1);
 }
 
+// On a leadscrew of 0 TPI every train cuts 0 TPI, 100 % from any thread: within a max error of
+// 100 % or less none; the nearest of an inch thread is a train cutting 0 TPI, a metric thread has
+// none (its pitch would divide by 0), and above 100 % the metric row shows that fault.
+TEST(ZeroTpiLeadscrew, ChartSuggestAndListingCutNothing) {
+    test::TempWorkDir folder;
+    WriteBytes("banjo.txt", std::string(kGeometry) + "studs = 2\n");
+    const std::vector<std::string> lathe = {"--lead",          "0",        "--gears",
+                                            "40,50,20,60,127", "--ratios", "1"};
+    const std::vector<std::string> chart = With({"chart", "--threads", "1mm,8tpi"}, lathe);
+    const std::string nearest = "8 TPI   none within 1 %; nearest: 40 / 50, gearbox 1, cuts 0 TPI, "
+                                "error 100 %";
+    const std::string heading = "Thread  Driven  Driver  Gearbox  Ratio  Cuts  Error %  Drift per "
+                                "100 mm / 1 in";
+    ExpectOutcome(Threadcalc(chart),
+                  Lines({heading + "  Mount", "1 mm    none within 1 %",
+                         nearest + ", mounted 50, idler 60, 40"}),
+                  "", 0);
+    ExpectOutcome(Threadcalc(With(chart, {"--no-fit"})),
+                  Lines({heading, "1 mm    none within 1 %", nearest}), "", 0);
+    ExpectOutcome(Threadcalc(With(chart, {"--no-fit", "--fewest-changes"})),
+                  Lines({"0 gear changes", heading, "1 mm    none within 1 %", nearest}), "", 0);
+    ExpectOutcome(Threadcalc(With(chart, {"--no-fit", "--max-error", "100"})),
+                  Lines({heading, "1 mm    none within 100 %",
+                         "8 TPI   none within 100 %; nearest: 40 / 50, gearbox 1, cuts 0 TPI, "
+                         "error 100 %"}),
+                  "", 0);
+    ExpectOutcome(Threadcalc(With(chart, {"--no-fit", "--max-error", "150"})),
+                  Lines({"Thread  Driven  Driver  Gearbox  Ratio  Cuts   Error %  Drift per 100 "
+                         "mm / 1 in",
+                         "1 mm    Floating point division by zero.",
+                         "8 TPI   40      50      1        1      0 TPI  100"}),
+                  "threadcalc: Floating point division by zero.\n", 1);
+
+    const std::vector<std::string> suggest =
+        With({"suggest", "--threads", "1mm,8tpi", "--teeth", "60..90"}, lathe);
+    const std::string asItIs =
+        "The gear set as it is cuts 0 of 2 threads within 1 %, 0 of them exactly.";
+    const std::string tried = "Each gear from 60 to 90 teeth tried in gear slot 6.";
+    const std::string none = "No gear from 60 to 90 teeth adds a thread or cuts one exactly.";
+    ExpectOutcome(
+        Threadcalc(suggest),
+        Lines({asItIs, "Only trains that can be mounted on the banjo count.", tried, "", none}), "",
+        0);
+    ExpectOutcome(Threadcalc(With(suggest, {"--no-fit"})), Lines({asItIs, tried, "", none}), "", 0);
+
+    ExpectOutcome(Threadcalc(lathe),
+                  Lines({"No matches found, run again with a bigger allowable error"}), "", 0);
+}
+
 } // namespace
 } // namespace morrick

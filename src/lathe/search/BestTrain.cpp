@@ -94,7 +94,7 @@ public:
            std::int32_t starts, bool counting, EveryTrainSink* every = nullptr,
            Ends ends = Ends::Never)
         : finder_(finder), input_(input), banjo_(banjo), starts_(starts),
-          counting_(counting && banjo != nullptr), every_(every), ends_(ends),
+          counting_(counting && banjo != nullptr), every_(every), ends_(ends), sides_(input),
           required_(std::fabs(Extended(input.requiredTpi))),
           wanted_(input.leadTpi > 0 ? Extended(input.requiredTpi) : -Extended(input.requiredTpi)) {}
 
@@ -121,8 +121,9 @@ public:
     }
 
     // The trains of three reductions with this ratio: each single pair E / F times the compound
-    // gear ratios about the thread's over it, walked outwards as the others are. An arrangement
-    // using a slot twice, or a tooth count on both sides, is passed over.
+    // gear ratios about the thread's over it, walked outwards as the others are. Each train is
+    // visited once, at its first arrangement (ThreeSideOrder): E and F the last slots of their
+    // sides. An arrangement using a slot twice, or a tooth count on both sides, is passed over.
     void SearchThree(int r) {
         // A train of fewer reductions with an error of 0 cannot be beaten.
         if (best && best->error == 0 && best->reductions() < 3)
@@ -130,8 +131,8 @@ public:
         slot_ = r;
         ratio_ = FlooredRatio(input_.ratios.ratio[r]);
         scale_ = ratio_ / std::fabs(Extended(input_.leadTpi));
-        const auto& pairs = finder_.pairs_;
-        const auto& start = finder_.products_;
+        const auto& pairs = finder_.ascending_;
+        const auto& start = finder_.ascendingStart_;
         for (const GearRatio& third : finder_.thirds_) {
             const int e = third.driven, f = third.drivers;
             Walk(
@@ -139,15 +140,15 @@ public:
                 [&](const GearRatio& g) {
                     for (std::uint32_t p = start[g.driven]; p < start[g.driven + 1u]; ++p) {
                         const SlotPair driven = pairs[p];
-                        if (driven.first == e || driven.first == f || driven.second == e ||
-                            driven.second == f)
+                        if (driven.first == f || driven.second == f ||
+                            !sides_.First(driven.first, driven.second, e))
                             continue;
                         for (std::uint32_t q = start[g.drivers]; q < start[g.drivers + 1u]; ++q) {
                             const SlotPair drivers = pairs[q];
-                            if (drivers.first == e || drivers.first == f || drivers.second == e ||
-                                drivers.second == f || drivers.first == driven.first ||
-                                drivers.first == driven.second || drivers.second == driven.first ||
-                                drivers.second == driven.second)
+                            if (drivers.first == e || drivers.second == e ||
+                                drivers.first == driven.first || drivers.first == driven.second ||
+                                drivers.second == driven.first || drivers.second == driven.second ||
+                                !sides_.First(drivers.first, drivers.second, f))
                                 continue;
                             ConsiderThree(
                                 {driven.first, driven.second, e, drivers.first, drivers.second, f});
@@ -248,34 +249,29 @@ private:
         group_.clear();
     }
 
-    // at: the slots of A, B, E, C, D, F.
-    void ConsiderThree(std::array<int, 6> at) {
+    // first: the slots of A, B, E, C, D, F in the train's first arrangement. The train goes on
+    // as FindEveryThreeTrain reports it (ThreeTrainFrom).
+    void ConsiderThree(const std::array<int, 6>& first) {
         const auto& gear = input_.gears;
-        const std::int32_t a = gear[at[0]], b = gear[at[1]], e = gear[at[2]], c = gear[at[3]],
-                           d = gear[at[4]], f = gear[at[5]];
+        const std::int32_t a = gear[first[0]], b = gear[first[1]], e = gear[first[2]],
+                           c = gear[first[3]], d = gear[first[4]], f = gear[first[5]];
         if (c == a || c == b || c == e || d == a || d == b || d == e || f == a || f == b || f == e)
             return;
-        const double tpi = ThreeTpiOf(input_.leadTpi, a, b, e, c, d, f, ratio_);
-        const double error = PercentErrorOf(input_.requiredTpi, tpi);
-        if (!(error < input_.maxError) || (best && error > best->error) ||
-            (ends_ == Ends::AtFirstExact && error != 0))
+        const std::optional<Train> train = ThreeTrainFrom(input_, slot_, ratio_, first);
+        if (!train || (best && train->error > best->error) ||
+            (ends_ == Ends::AtFirstExact && train->error != 0))
             return;
-        const auto slot = [&](int n) { return static_cast<std::int8_t>(at[std::size_t(n)]); };
-        Train train{true,  a,      b,   c,     d,
-                    slot_, ratio_, tpi, error, {slot(0), slot(1), slot(3), slot(4)}};
-        train.driven3 = e;
-        train.driver3 = f;
-        train.thirdSlots = {slot(2), slot(5)};
         if (every_ != nullptr) {
-            if (every_->Wants(train) && FirstOfItsThreeTrain(input_, train))
-                every_->Listed(train);
+            if (every_->Wants(*train))
+                every_->Listed(*train);
             return;
         }
-        Keep(train);
+        Keep(*train);
     }
 
     // Takes a train within the error as the best so far when it precedes the best, fits and is
-    // its train's first arrangement; while counting and none fits, counts it if it does not fit.
+    // its train's first arrangement (a train of three reductions comes as that one); while
+    // counting and none fits, counts it if it does not fit.
     // Whether it fits is known from its teeth, sooner than whether it is its train's first.
     void Keep(const Train& found) {
         // A train no better than the best might still mount with fewer gears; one that cannot
@@ -293,7 +289,7 @@ private:
             return;
         if (best && !Precedes(train, *best, starts_))
             return;
-        if (!(three ? FirstOfItsThreeTrain(input_, train) : FirstOfItsTrain(input_, train)))
+        if (!three && !FirstOfItsTrain(input_, train))
             return;
         if (!fits) {
             ++unfitting;
@@ -342,6 +338,7 @@ private:
     bool counting_;
     EveryTrainSink* every_;
     Ends ends_;
+    ThreeSideOrder sides_;
     std::vector<Train> group_; // with every_: a group's compound trains within the error
     Extended required_;
     Extended wanted_;
@@ -534,6 +531,16 @@ void BestTrainFinder::IndexCompound() {
     }
 }
 
+void BestTrainFinder::IndexAscending() {
+    for (std::size_t g = 0; g + 1 < products_.size(); ++g) {
+        ascendingStart_.push_back(static_cast<std::uint32_t>(ascending_.size()));
+        for (std::uint32_t p = products_[g]; p < products_[g + 1]; ++p)
+            if (pairs_[p].first < pairs_[p].second)
+                ascending_.push_back(pairs_[p]);
+    }
+    ascendingStart_.push_back(static_cast<std::uint32_t>(ascending_.size()));
+}
+
 void BestTrainFinder::SortRatios() {
     sorted_ = true;
     const auto& gear = lathe_.gears;
@@ -553,6 +560,7 @@ void BestTrainFinder::SortRatios() {
             value.push_back(static_cast<double>(product(pairs_[p])));
         }
     products_.push_back(static_cast<std::uint32_t>(pairs_.size()));
+    IndexAscending();
 
     const auto byValue = [](const GearRatio& a, const GearRatio& b) { return a.value < b.value; };
     compound_.reserve(value.size() * value.size());

@@ -171,6 +171,9 @@ private:
     // starts) rather than a binary search of them all.
     std::size_t FirstCompoundFrom(Extended centre) const;
     void IndexCompound();
+    // The pairs a train of three reductions takes in its first arrangement (ThreeSideOrder):
+    // the lower slot first.
+    void IndexAscending();
     // Starts the fit cache afresh for another banjo.
     void UseBanjo(const BanjoGeometry* banjo);
     // With two studs, looks up the trains of three reductions with every ratio whose visits
@@ -192,11 +195,13 @@ private:
     TCalcInput lathe_;
     int studs_;
     bool sorted_ = false;
-    std::vector<SlotPair> pairs_;         // ordered pairs of used slots, by tooth product
-    std::vector<std::uint32_t> products_; // where each product's pairs start in pairs_
-    std::vector<GearRatio> compound_;     // by value
-    std::vector<GearRatio> simple_;       // by value
-    std::vector<GearRatio> thirds_;       // simple_ but a gear over one of its count
+    std::vector<SlotPair> pairs_;               // ordered pairs of used slots, by tooth product
+    std::vector<std::uint32_t> products_;       // where each product's pairs start in pairs_
+    std::vector<SlotPair> ascending_;           // pairs_ with the lower slot first, in their order
+    std::vector<std::uint32_t> ascendingStart_; // where each product's pairs start in ascending_
+    std::vector<GearRatio> compound_;           // by value
+    std::vector<GearRatio> simple_;             // by value
+    std::vector<GearRatio> thirds_;             // simple_ but a gear over one of its count
     std::vector<std::uint32_t> compoundStart_;
     std::uint64_t compoundFirstKey_ = 0;
     int compoundShift_ = 40;

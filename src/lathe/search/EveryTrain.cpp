@@ -187,6 +187,71 @@ Train ThreeTrain(const TCalcInput& input, int r, double ratio, std::array<int, 6
     return train;
 }
 
+// Calls each with the ordered triples of different slots holding these teeth (sorted), in visit
+// order, until it returns true; returns whether it did.
+template <class Each>
+bool EachOrder(const TCalcInput& input, const std::array<std::int32_t, 3>& teeth, Each each) {
+    std::array<int, kGearSlots> slots{};
+    int count = 0;
+    for (int s = 1; s <= kGearSlots; ++s)
+        if (std::count(teeth.begin(), teeth.end(), UsedTeeth(input, s)) != 0)
+            slots[static_cast<std::size_t>(count++)] = s;
+    for (int x = 0; x < count; ++x)
+        for (int y = 0; y < count; ++y)
+            for (int z = 0; z < count; ++z) {
+                const int i = slots[static_cast<std::size_t>(x)],
+                          j = slots[static_cast<std::size_t>(y)],
+                          m = slots[static_cast<std::size_t>(z)];
+                if (i != j && i != m && j != m &&
+                    Sorted(UsedTeeth(input, i), UsedTeeth(input, j), UsedTeeth(input, m)) ==
+                        teeth &&
+                    each(std::array<int, 3>{i, j, m}))
+                    return true;
+            }
+    return false;
+}
+
+} // namespace
+
+ThreeSideOrder::ThreeSideOrder(const TCalcInput& input) {
+    for (int s = 1; s <= kGearSlots; ++s) {
+        teeth_[static_cast<std::size_t>(s)] = UsedTeeth(input, s);
+        for (int lower = 1; lower < s; ++lower)
+            below_[static_cast<std::size_t>(s)] += Same(lower, s);
+    }
+}
+
+std::optional<Train> ThreeTrainFrom(const TCalcInput& input, int ratioSlot, double ratio,
+                                    const std::array<int, 6>& first) {
+    std::optional<Train> found;
+    // The sides' tooth counts differ, so no slot is on both sides.
+    const auto within = [&](const std::array<int, 6>& at) {
+        const auto teeth = [&](int n) { return UsedTeeth(input, at[static_cast<std::size_t>(n)]); };
+        const double tpi = ThreeTpiOf(input.leadTpi, teeth(0), teeth(1), teeth(2), teeth(3),
+                                      teeth(4), teeth(5), ratio);
+        const double error = PercentErrorOf(input.requiredTpi, tpi);
+        if (error < input.maxError)
+            found = ThreeTrain(input, ratioSlot, ratio, at, tpi, error);
+        return found.has_value();
+    };
+    if (within(first))
+        return found;
+    const auto teethOf = [&](int n) {
+        return UsedTeeth(input, first[static_cast<std::size_t>(n)]);
+    };
+    const auto driven = Sorted(teethOf(0), teethOf(1), teethOf(2));
+    const auto drivers = Sorted(teethOf(3), teethOf(4), teethOf(5));
+    EachOrder(input, driven, [&](const std::array<int, 3>& x) {
+        return EachOrder(input, drivers, [&](const std::array<int, 3>& y) {
+            const std::array<int, 6> at{x[0], x[1], x[2], y[0], y[1], y[2]};
+            return at != first && within(at);
+        });
+    });
+    return found;
+}
+
+namespace {
+
 // The trains of three reductions of one input, ratio slot by ratio slot, as FindEveryThreeTrain
 // reports them.
 class ThreeTrainSearch {
@@ -300,7 +365,7 @@ std::array<int, 6> ThreeVisitSlots(const Train& train) {
 
 std::int32_t FindEveryThreeTrain(const TCalcInput& input, TrainSink& sink) {
     const int count = input.ratios.used();
-    if (count < 1 || !(input.maxError > 0))
+    if (count < 1 || !(input.maxError > 0) || NoTrainWithinError(input))
         return 0;
     ThreeTrainSearch search(input, sink);
     for (int r = 1; r <= count; ++r)
@@ -354,7 +419,14 @@ bool FirstOfItsThreeTrain(const TCalcInput& input, const Train& arrangement) {
     return true;
 }
 
+bool NoTrainWithinError(const TCalcInput& input) {
+    return input.leadTpi == 0 && std::isfinite(input.requiredTpi) && input.requiredTpi != 0 &&
+           !(input.maxError > 100);
+}
+
 std::int32_t FindEveryTrain(const TCalcInput& input, TrainSink& sink) {
+    if (NoTrainWithinError(input))
+        return 0;
     DistinctTrains distinct(input, sink);
     FindEveryArrangement(input, distinct);
     return distinct.count;

@@ -2,6 +2,7 @@
 // train the whole search reports: on random lathes, faults included, and on a large gearbox.
 #include "Failure.h"
 #include "RandomLathe.h"
+#include "ReferenceSearch.h"
 #include "TestSupport.h"
 #include "chart/Chart.h"
 #include "search/EveryTrain.h"
@@ -196,6 +197,156 @@ TEST(BestTrainFinder, EveryTrainAsTheWholeSearchReportsThem) {
         return in;
     });
     check(84000, 10, [](test::CaseMaker& m) { return m.MakeOverflowing(); });
+}
+
+// With two studs: the trains of three reductions looked up, each with its slots, sorted; a train
+// reported twice, or not as the first of its arrangements within the error, is marked.
+std::string ThreeTrainText(BestTrainFinder& finder, const TCalcInput& input,
+                           const ChartThread& thread) {
+    struct Kept final : EveryTrainSink {
+        explicit Kept(const TCalcInput& in) : input(in) {}
+        void Listed(const Train& train) override {
+            if (train.reductions() != 3)
+                return;
+            std::string text = std::to_string(train.ratioSlot);
+            for (int slot : ThreeVisitSlots(train))
+                text += " " + std::to_string(slot);
+            trains.push_back(text + ": " + Show(train) +
+                             (FirstOfItsThreeTrain(input, train) ? "" : " NOT FIRST"));
+        }
+        const TCalcInput& input;
+        std::vector<std::string> trains;
+    } sink(input);
+    try {
+        finder.Every(thread, sink);
+    } catch (const Failure& failure) {
+        return std::string("fault ") + failure.what();
+    }
+    std::sort(sink.trains.begin(), sink.trains.end());
+    std::string text;
+    for (std::size_t t = 0; t < sink.trains.size(); ++t)
+        text +=
+            sink.trains[t] + (t > 0 && sink.trains[t] == sink.trains[t - 1] ? " TWICE\n" : "\n");
+    return text;
+}
+
+// The trains of three reductions of the plain six loops, as ThreeTrainText shows them.
+std::string PlainThreeTrainText(const TCalcInput& input) {
+    const test::SearchOutcome plain = test::RecordSearch(input, test::ReferenceFindEveryThreeTrain);
+    std::vector<std::string> trains;
+    for (const Train& train : plain.trains) {
+        std::string text = std::to_string(train.ratioSlot);
+        for (int slot : ThreeVisitSlots(train))
+            text += " " + std::to_string(slot);
+        trains.push_back(text + ": " + Show(train));
+    }
+    std::sort(trains.begin(), trains.end());
+    std::string text;
+    for (const std::string& train : trains)
+        text += train + "\n";
+    return text;
+}
+
+// Whether another order of a train of three reductions (reported at its first arrangement, every
+// order within the error) misses its thread by less, its figures rounded otherwise.
+bool AnotherOrderNearer(const TCalcInput& in, const Train& train) {
+    const std::array<int, 6> at = ThreeVisitSlots(train);
+    std::array<int, 3> driven{at[0], at[1], at[2]}, drivers{at[3], at[4], at[5]};
+    const auto teeth = [&](int slot) { return in.gears[static_cast<std::size_t>(slot)]; };
+    do {
+        do {
+            const double tpi =
+                ThreeTpiOf(in.leadTpi, teeth(driven[0]), teeth(driven[1]), teeth(driven[2]),
+                           teeth(drivers[0]), teeth(drivers[1]), teeth(drivers[2]), train.ratio);
+            if (PercentErrorOf(in.requiredTpi, tpi) < train.error)
+                return true;
+        } while (std::next_permutation(drivers.begin(), drivers.end()));
+    } while (std::next_permutation(driven.begin(), driven.end()));
+    return false;
+}
+
+// A lathe of a few gears on a leadscrew of a metric lead, its max error that of the first
+// arrangement of one of its trains of three reductions (or the next real up), one that another
+// order of the same gears beats where there is one: that arrangement misses by a hair, or just
+// makes it, where the other order, rounded otherwise, does not. Returns whether the train aimed
+// at has such an order.
+bool AimAtAThreeTrain(TCalcInput& in, test::CaseMaker& m) {
+    in.leadTpi = 25.4 / m.Pick<double>({1, 1.25, 1.5, 1.75, 2.5, 3});
+    in.requiredTpi = m.Real(2, 40);
+    in.gears = m.GearSet(m.Int(6, 8));
+    in.ratios = test::Ratios({1});
+    in.maxError = 1e300;
+    const test::SearchOutcome all = test::RecordSearch(in, test::ReferenceFindEveryThreeTrain);
+    if (all.trains.empty())
+        return false;
+    const auto nearer = std::find_if(all.trains.begin(), all.trains.end(),
+                                     [&](const Train& t) { return AnotherOrderNearer(in, t); });
+    const Train& aimed =
+        nearer != all.trains.end()
+            ? *nearer
+            : all.trains[static_cast<std::size_t>(m.Int(0, int(all.trains.size()) - 1))];
+    in.maxError = m.Chance(0.8) ? aimed.error : std::nextafter(aimed.error, 1e300);
+    return nearer != all.trains.end();
+}
+
+// Each train of three reductions once, as the first of its arrangements within the error: the
+// trains the plain six loops report, slots and figures alike. Gears of one tooth count in several
+// slots give a train many arrangements.
+TEST(BestTrainFinder, EveryTrainOfThreeReductionsOnceAsThePlainLoopsReportIt) {
+    const std::vector<ChartThread> series = AllThreads();
+    const auto check = [&](std::uint64_t firstSeed, int cases,
+                           const std::function<TCalcInput(test::CaseMaker&)>& make) {
+        test::ForRandomCases(firstSeed, cases, [&](test::CaseMaker& maker, std::uint64_t seed) {
+            const TCalcInput lathe = make(maker);
+            BestTrainFinder finder(lathe, 2);
+            const std::vector<ChartThread> threads = {{lathe.requiredTpi, false},
+                                                      maker.Pick(series)};
+            for (const ChartThread& thread : threads) {
+                const TCalcInput input = ThreadInput(lathe, thread);
+                ASSERT_EQ(ThreeTrainText(finder, input, thread), PlainThreeTrainText(input))
+                    << "seed " << seed << ", thread " << thread.size
+                    << "\n  lathe: " << Show(lathe);
+            }
+        });
+    };
+    check(85000, kRandomCases / 3, [](test::CaseMaker& m) {
+        TCalcInput in = m.MakeTyped();
+        in.gears = m.GearSet(m.Int(6, 9));
+        return in;
+    });
+    check(86000, kRandomCases / 3, [](test::CaseMaker& m) {
+        TCalcInput in = m.MakeNearThreshold();
+        in.gears = {};
+        for (int s = 1; s <= m.Int(6, 10); ++s)
+            in.gears[static_cast<std::size_t>(s)] =
+                m.Pick<std::int32_t>({20, 20, 30, 40, 40, 45, 60, 127});
+        in.maxError = m.Pick<double>({1, 10, 0.01, 100});
+        return in;
+    });
+}
+
+// On lathes aimed at a train's first arrangement, the best train with two studs is the whole
+// search's, and every train of three reductions the plain loops'; among them are trains whose
+// first arrangement misses where a later one does not.
+TEST(BestTrainFinder, SameAsTheWholeSearchWithTwoStudsAtAFirstArrangementsError) {
+    int laterOrders = 0;
+    test::ForRandomCases(88000, kRandomCases, [&](test::CaseMaker& maker, std::uint64_t seed) {
+        TCalcInput lathe = maker.MakeTyped();
+        AimAtAThreeTrain(lathe, maker);
+        EXPECT_EQ(Difference(lathe, {{lathe.requiredTpi, false}}, 2), "")
+            << "seed " << seed << "\n  lathe: " << Show(lathe);
+        BestTrainFinder finder(lathe, 2);
+        EXPECT_EQ(ThreeTrainText(finder, lathe, {lathe.requiredTpi, false}),
+                  PlainThreeTrainText(lathe))
+            << "seed " << seed << "\n  lathe: " << Show(lathe);
+        const ThreeSideOrder sides(lathe);
+        for (const Train& train :
+             test::RecordSearch(lathe, test::ReferenceFindEveryThreeTrain).trains) {
+            const std::array<int, 6> at = ThreeVisitSlots(train);
+            laterOrders += !(sides.First(at[0], at[1], at[2]) && sides.First(at[3], at[4], at[5]));
+        }
+    });
+    EXPECT_GT(laterOrders, 0);
 }
 
 TEST(BestTrainFinder, SameAsTheWholeSearchWhenASearchFaults) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -96,6 +97,45 @@ TCalcInput Lathe(double required, std::initializer_list<std::int32_t> gears,
     in.ratios = test::Ratios(ratios);
     in.maxError = maxError;
     return in;
+}
+
+// On a leadscrew of 0 TPI every train cuts 0 TPI, 100 % from the thread: none is within a max
+// error of 100 or less, which is known without a visit; above it, every train is, and the search
+// runs as before. The plain loops give the same, faults included (a thread of 0 TPI).
+TEST(FindEveryTrain, OnALeadscrewOfZeroTpiNoneWithinAMaxErrorOf100OrLess) {
+    struct Case {
+        double lead;
+        double required;
+        double maxError;
+        bool none;
+    };
+    const double inf = HUGE_VAL;
+    const Case cases[] = {
+        {0, 12, 1, true},
+        {0, 12, 100, true},
+        {-0.0, 0.5, 100, true},
+        {0, -12, 0, true},
+        {0, 12, std::nan(""), true},
+        {0, 12, std::nextafter(100.0, 200.0), false},
+        {0, 12, 1e300, false},
+        {0, 0, 1, false},
+        {0, inf, 1, false},
+        {0, std::nan(""), 1, false},
+        {8, 12, 1, false},
+        {1e-300, 12, 1, false},
+    };
+    for (const Case& c : cases) {
+        TCalcInput input = Lathe(c.required, {20, 40, 40, 50, 127}, {1}, c.maxError);
+        input.leadTpi = c.lead;
+        const std::string name = "lead " + test::Hex(c.lead) + " thread " + test::Hex(c.required) +
+                                 " max error " + test::Hex(c.maxError);
+        EXPECT_EQ(NoTrainWithinError(input), c.none) << name;
+        const Outcome fast = Fast(input);
+        EXPECT_EQ(Difference(fast, Plain(input)), "") << name;
+        if (c.none) {
+            EXPECT_EQ(fast.count, 0) << name;
+        }
+    }
 }
 
 TEST(FindEveryTrain, EachDistinctTrainOncePerRatioInVisitOrder) {
