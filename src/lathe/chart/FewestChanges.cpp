@@ -515,21 +515,29 @@ public:
             key = key << 8 | static_cast<std::uint8_t>(slot);
         for (const std::int8_t slot : train.thirdSlots)
             key = key << 8 | static_cast<std::uint8_t>(slot);
-        if (Full() && !known_.contains(key)) {
+        if (const auto found = known_.find(key); found != known_.end())
+            return FitsOf(found->second);
+        if (Full()) {
+            // Those kept become the older ones, the older ones are forgotten.
+            known_.swap(older_);
             known_.clear();
+            places_.swap(olderPlaces_);
             places_.clear();
         }
-        const auto [at, added] = known_.try_emplace(key);
-        Known& known = at->second;
-        if (added) {
-            known.first = static_cast<std::uint32_t>(places_.size());
+        Known& known = known_[key];
+        known.first = static_cast<std::uint32_t>(places_.size());
+        if (const auto old = older_.find(key); old != older_.end()) {
+            const auto first = olderPlaces_.begin() + old->second.first;
+            places_.insert(places_.end(), first, first + old->second.count);
+            known.gears = old->second.gears;
+        } else {
             ForEachFittingMounting(train, gears_, *banjo_, [&](const Mounting& m) {
                 places_.push_back(Pack(PlacesOf(train, &m)));
                 known.gears = static_cast<std::int8_t>(m.gears());
             });
-            known.count = static_cast<std::uint16_t>(places_.size() - known.first);
         }
-        return {places_.data() + known.first, known.count, known.gears};
+        known.count = static_cast<std::uint16_t>(places_.size() - known.first);
+        return FitsOf(known);
     }
 
     // The gears by place of the mounting of the number given.
@@ -542,9 +550,10 @@ public:
     }
 
 private:
-    // The trains and mountings kept at most: once there are as many, all are forgotten before the
-    // next train's are worked out (worked out again, they are the same), so that the fits of a
-    // long chart take a few megabytes (a train kept some 40 bytes, a mounting 7).
+    // The trains and mountings kept at most: once there are as many, they become the older ones
+    // and the older ones are forgotten (a train's worked out again are the same); a train found
+    // among the older ones is kept again. So the fits of a long chart take a few megabytes (a
+    // train kept some 40 bytes, a mounting 7), the trains of the rows at hand mostly at hand.
     static constexpr std::size_t kMostTrains = std::size_t(1) << 17;
     static constexpr std::size_t kMostMountings = std::size_t(1) << 19;
 
@@ -555,6 +564,10 @@ private:
         std::uint16_t count = 0;
         std::int8_t gears = 0;
     };
+
+    Fits FitsOf(const Known& known) const {
+        return {places_.data() + known.first, known.count, known.gears};
+    }
 
     // Every gear of a mounting is one of the set's (or 0).
     Packed Pack(const GearPlaces& places) const {
@@ -573,6 +586,8 @@ private:
     std::vector<std::int32_t> teeth_{0}; // 0, then the gear set's tooth counts, each once
     std::unordered_map<std::uint64_t, Known> known_;
     std::vector<Packed> places_;
+    std::unordered_map<std::uint64_t, Known> older_;
+    std::vector<Packed> olderPlaces_;
     Packed unmounted_;
 };
 
