@@ -552,10 +552,11 @@ public:
 private:
     // The trains and mountings kept at most: once there are as many, they become the older ones
     // and the older ones are forgotten (a train's worked out again are the same); a train found
-    // among the older ones is kept again. So the fits of a long chart take a few megabytes (a
-    // train kept some 40 bytes, a mounting 7), the trains of the rows at hand mostly at hand.
-    static constexpr std::size_t kMostTrains = std::size_t(1) << 17;
-    static constexpr std::size_t kMostMountings = std::size_t(1) << 19;
+    // among the older ones is kept again. So the fits of a chart of any length take some 70 MB
+    // at most (a train kept some 40 bytes, a mounting 7), while the default series on the sample
+    // gear set with two studs (530,000 trains, 1.3 million mountings) finds nearly all it asks.
+    static constexpr std::size_t kMostTrains = std::size_t(1) << 19;
+    static constexpr std::size_t kMostMountings = std::size_t(1) << 21;
 
     bool Full() const { return known_.size() >= kMostTrains || places_.size() >= kMostMountings; }
 
