@@ -181,26 +181,37 @@ private:
 
 namespace {
 
-// The gears of every row's choices numbered as first met (0 for an empty place), and the most
-// places a choice has.
+// The gears of the choices numbered as first met (0 for an empty place), and the most places a
+// choice has.
 struct GearNumbers {
     std::size_t places = 0;
     std::unordered_map<std::int32_t, std::uint32_t> number{{0, 0}};
+
+    // Numbers the gears not numbered yet.
+    void Number(std::span<const std::int32_t> gears) {
+        for (const std::int32_t teeth : gears)
+            number.try_emplace(teeth, static_cast<std::uint32_t>(number.size()));
+    }
+
+    // Numbers a choice's gears and counts its places.
+    void Add(std::span<const std::int32_t> gears) {
+        places = std::max(places, gears.size());
+        Number(gears);
+    }
+
+    // A key holds the gears of every place in 64 bits.
+    void Check() const {
+        if (places > 16 || std::pow(double(number.size()), double(places)) >= 0x1p63)
+            throw std::length_error("too many places and gears to choose among");
+    }
 };
 
 GearNumbers NumberGears(std::span<const std::vector<ChangeChoice>> rows) {
     GearNumbers numbers;
     for (const std::vector<ChangeChoice>& row : rows)
-        for (const ChangeChoice& choice : row) {
-            numbers.places = std::max(numbers.places, choice.gears.size());
-            for (const std::int32_t teeth : choice.gears)
-                numbers.number.try_emplace(teeth,
-                                           static_cast<std::uint32_t>(numbers.number.size()));
-        }
-    // A key holds the gears of every place in 64 bits.
-    if (numbers.places > 16 ||
-        std::pow(double(numbers.number.size()), double(numbers.places)) >= 0x1p63)
-        throw std::length_error("too many places and gears to choose among");
+        for (const ChangeChoice& choice : row)
+            numbers.Add(choice.gears);
+    numbers.Check();
     return numbers;
 }
 
@@ -236,13 +247,15 @@ struct RowKeys {
     std::vector<std::uint32_t> order;
     std::size_t places = 0;
 
-    void Fill(const std::vector<ChangeChoice>& row, const GearNumbers& numbers) {
+    void Fill(std::span<const ChangeChoice> row, const GearNumbers& numbers) {
         const std::size_t count = row.size();
         places = numbers.places;
         gears.assign(count * places, 0);
         whole.resize(count);
         for (std::size_t c = 0; c < count; ++c) {
             const ChangeChoice& choice = row[c];
+            if (choice.gears.size() > places)
+                throw std::logic_error("a choice of more places than were counted");
             for (std::size_t p = 0; p < choice.gears.size(); ++p)
                 gears[c * places + p] = numbers.number.at(choice.gears[p]);
             whole[c] = 0;
@@ -283,25 +296,97 @@ PathOn BestPathOn(std::span<const std::uint64_t> keys, const BestBySet& best, co
     return least;
 }
 
-// The path from the paths on of every row: the first row with choices takes its best (of equal
-// ones the first), each row after it the train its row before goes on to.
-ChangePath FollowPath(std::span<const std::vector<ChangeChoice>> rows,
-                      const std::vector<std::vector<PathOn>>& on) {
+// The first of the best of a row's paths on.
+std::size_t BestOf(std::span<const PathOn> on) {
+    std::size_t best = 0;
+    for (std::size_t other = 1; other < on.size(); ++other)
+        if (on[other] < on[best])
+            best = other;
+    return best;
+}
+
+// Each choice's best path on over the rows below, the rows taken from the last one up: only the
+// row below's paths on and their tables are kept, so that a chart of any length takes the same
+// memory (beyond what the caller keeps of the paths).
+class UpwardPaths {
+public:
+    explicit UpwardPaths(const GearNumbers& numbers)
+        : numbers_(numbers), sets_(SetsOf(numbers.places)),
+          best_(numbers.places, numbers.number.size()), keys_(sets_.missing.size()) {}
+
+    // Takes the row above those taken (a row with choices, their gears among the numbers'):
+    // each choice's best path on, its next the index in the row taken before; valid until the
+    // next row is taken.
+    std::span<const PathOn> TakeRowAbove(std::span<const ChangeChoice> row) {
+        row_.Fill(row, numbers_);
+        on_.resize(row.size());
+        for (std::size_t at = 0; at < row.size(); ++at) {
+            const std::uint32_t c = row_.order[at];
+            PathOn mine{0, 0, -1};
+            if (taken_) {
+                row_.Keys(at, best_, keys_);
+                mine = BestPathOn(keys_, best_, sets_, below_, fewestBelow_);
+            }
+            mine.error = row[c].error + mine.error;
+            on_[c] = mine;
+        }
+        KeepRow();
+        return below_;
+    }
+
+private:
+    // The row just worked out becomes the row below: its fewest changes, and its tables.
+    void KeepRow() {
+        best_.NextRow();
+        fewestBelow_ = std::numeric_limits<std::int32_t>::max();
+        for (const PathOn& path : on_)
+            fewestBelow_ = std::min(fewestBelow_, path.changes);
+        for (std::size_t at = 0; at < on_.size(); ++at) {
+            row_.Keys(at, best_, keys_);
+            for (std::size_t set = 0; set < keys_.size(); ++set)
+                best_.Keep(set, keys_[set], static_cast<std::int32_t>(row_.order[at]), on_);
+        }
+        below_.swap(on_);
+        taken_ = true;
+    }
+
+    GearNumbers numbers_;
+    PlaceSets sets_;
+    BestBySet best_;
+    RowKeys row_;
+    std::vector<std::uint64_t> keys_;
+    std::vector<PathOn> on_;
+    std::vector<PathOn> below_;    // the paths on of the row taken last
+    std::int32_t fewestBelow_ = 0; // the fewest changes of those paths
+    bool taken_ = false;
+};
+
+} // namespace
+
+ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
+    UpwardPaths up(NumberGears(rows));
+    // Each row's choices' next; top, the paths on of the first row with choices.
+    std::vector<std::vector<std::int32_t>> next(rows.size());
+    std::span<const PathOn> top;
+    std::size_t first = rows.size();
+    for (std::size_t r = rows.size(); r-- > 0;) {
+        StopPoint();
+        if (rows[r].empty())
+            continue;
+        top = up.TakeRowAbove(rows[r]);
+        for (const PathOn& path : top)
+            next[r].push_back(path.next);
+        first = r;
+    }
     ChangePath path;
     path.chosen.assign(rows.size(), -1);
-    std::size_t r = 0;
-    while (r < rows.size() && rows[r].empty())
-        ++r;
-    if (r == rows.size())
+    if (first == rows.size())
         return path;
-    std::int32_t c = 0;
-    for (std::size_t other = 1; other < on[r].size(); ++other)
-        if (on[r][other] < on[r][static_cast<std::size_t>(c)])
-            c = static_cast<std::int32_t>(other);
-    path.changes = on[r][static_cast<std::size_t>(c)].changes;
-    for (;;) {
+    std::int32_t c = static_cast<std::int32_t>(BestOf(top));
+    path.changes = top[static_cast<std::size_t>(c)].changes;
+    for (std::size_t r = first;;) {
         path.chosen[r] = c;
-        c = on[r][static_cast<std::size_t>(c)].next;
+        c = next[r][static_cast<std::size_t>(c)];
         if (c < 0)
             break;
         do
@@ -309,50 +394,6 @@ ChangePath FollowPath(std::span<const std::vector<ChangeChoice>> rows,
         while (rows[r].empty());
     }
     return path;
-}
-
-} // namespace
-
-ChangePath FewestChangesPath(std::span<const std::vector<ChangeChoice>> rows) {
-    const GearNumbers numbers = NumberGears(rows);
-    const PlaceSets sets = SetsOf(numbers.places);
-    const std::size_t setCount = sets.missing.size();
-    // From the last row up: each choice's best path on over the rows below.
-    BestBySet best(numbers.places, numbers.number.size());
-    std::vector<std::vector<PathOn>> on(rows.size());
-    RowKeys row;
-    std::vector<std::uint64_t> keys(setCount);
-    const std::vector<PathOn>* below = nullptr; // the paths on of the next row with choices
-    std::int32_t fewestBelow = 0;               // the fewest changes of those paths
-    for (std::size_t r = rows.size(); r-- > 0;) {
-        StopPoint();
-        if (rows[r].empty())
-            continue;
-        const std::size_t count = rows[r].size();
-        row.Fill(rows[r], numbers);
-        on[r].resize(count);
-        for (std::size_t at = 0; at < count; ++at) {
-            const std::uint32_t c = row.order[at];
-            PathOn mine{0, 0, -1};
-            if (below != nullptr) {
-                row.Keys(at, best, keys);
-                mine = BestPathOn(keys, best, sets, *below, fewestBelow);
-            }
-            mine.error = rows[r][c].error + mine.error;
-            on[r][c] = mine;
-        }
-        best.NextRow();
-        fewestBelow = std::numeric_limits<std::int32_t>::max();
-        for (const PathOn& path : on[r])
-            fewestBelow = std::min(fewestBelow, path.changes);
-        for (std::size_t at = 0; at < count; ++at) {
-            row.Keys(at, best, keys);
-            for (std::size_t set = 0; set < setCount; ++set)
-                best.Keep(set, keys[set], static_cast<std::int32_t>(row.order[at]), on[r]);
-        }
-        below = &on[r];
-    }
-    return FollowPath(rows, on);
 }
 
 std::int32_t GearChanges(std::span<const ChartRow> rows) {
@@ -441,8 +482,8 @@ private:
 
 // What the path needs of a train's mountings, whatever the gearbox ratio: the gears by place of
 // each one that fits, in FitTrain's order (none when it does not fit), and how many gears they
-// take. Kept by gear slots for the whole chart, compact, since a chart of two studs weighs
-// hundreds of thousands of trains: each place holds the number of its gear's teeth among the
+// take. Kept by gear slots from row to row, up to a bound, compact, since a chart of two studs
+// weighs hundreds of thousands of trains: each place holds the number of its gear's teeth among the
 // gear set's (0 an empty place), a byte.
 class FitsByGearSlots {
 public:
@@ -474,17 +515,29 @@ public:
             key = key << 8 | static_cast<std::uint8_t>(slot);
         for (const std::int8_t slot : train.thirdSlots)
             key = key << 8 | static_cast<std::uint8_t>(slot);
-        const auto [at, added] = known_.try_emplace(key);
-        Known& known = at->second;
-        if (added) {
-            known.first = static_cast<std::uint32_t>(places_.size());
+        if (const auto found = known_.find(key); found != known_.end())
+            return FitsOf(found->second);
+        if (Full()) {
+            // Those kept become the older ones, the older ones are forgotten.
+            known_.swap(older_);
+            known_.clear();
+            places_.swap(olderPlaces_);
+            places_.clear();
+        }
+        Known& known = known_[key];
+        known.first = static_cast<std::uint32_t>(places_.size());
+        if (const auto old = older_.find(key); old != older_.end()) {
+            const auto first = olderPlaces_.begin() + old->second.first;
+            places_.insert(places_.end(), first, first + old->second.count);
+            known.gears = old->second.gears;
+        } else {
             ForEachFittingMounting(train, gears_, *banjo_, [&](const Mounting& m) {
                 places_.push_back(Pack(PlacesOf(train, &m)));
                 known.gears = static_cast<std::int8_t>(m.gears());
             });
-            known.count = static_cast<std::uint16_t>(places_.size() - known.first);
         }
-        return {places_.data() + known.first, known.count, known.gears};
+        known.count = static_cast<std::uint16_t>(places_.size() - known.first);
+        return FitsOf(known);
     }
 
     // The gears by place of the mounting of the number given.
@@ -497,11 +550,25 @@ public:
     }
 
 private:
+    // The trains and mountings kept at most: once there are as many, they become the older ones
+    // and the older ones are forgotten (a train's worked out again are the same); a train found
+    // among the older ones is kept again. So the fits of a chart of any length take some 70 MB
+    // at most (a train kept some 40 bytes, a mounting 7), while the default series on the sample
+    // gear set with two studs (530,000 trains, 1.3 million mountings) finds nearly all it asks.
+    static constexpr std::size_t kMostTrains = std::size_t(1) << 19;
+    static constexpr std::size_t kMostMountings = std::size_t(1) << 21;
+
+    bool Full() const { return known_.size() >= kMostTrains || places_.size() >= kMostMountings; }
+
     struct Known {
         std::uint32_t first = 0;
         std::uint16_t count = 0;
         std::int8_t gears = 0;
     };
+
+    Fits FitsOf(const Known& known) const {
+        return {places_.data() + known.first, known.count, known.gears};
+    }
 
     // Every gear of a mounting is one of the set's (or 0).
     Packed Pack(const GearPlaces& places) const {
@@ -520,6 +587,8 @@ private:
     std::vector<std::int32_t> teeth_{0}; // 0, then the gear set's tooth counts, each once
     std::unordered_map<std::uint64_t, Known> known_;
     std::vector<Packed> places_;
+    std::unordered_map<std::uint64_t, Known> older_;
+    std::vector<Packed> olderPlaces_;
     Packed unmounted_;
 };
 
@@ -646,6 +715,126 @@ void GatherRow(const ChartRow& row, BestTrainFinder& finder, FitsByGearSlots& fi
     TakeInOrder(sink, fits, choices, forPath);
 }
 
+// A row's choice on the path: the train, and its mounting's number in FitTrain's order.
+struct Chosen {
+    std::size_t row = 0;
+    Train train;
+    std::uint16_t mounting = 0;
+};
+
+// The paths on from the rows taken so far, the rows taken from the last one up: the row taken
+// last in full, and below it only the choices that a path from it goes through, each linked to
+// the one it goes on to. A choice of the row below that no choice of the row above goes on to is
+// let go as soon as the row above is taken, and with it every choice below that only it went on
+// to, so that the links kept are few whatever the rows' choices.
+class PathsOn {
+public:
+    // Takes the row above those taken: its index, its choices, their paths on (UpwardPaths').
+    void TakeRowAbove(std::size_t r, RowChoices&& row, std::span<const PathOn> on) {
+        std::vector<std::int32_t> next(on.size(), -1);
+        if (taken_) {
+            linkOf_.assign(held_.choices.size(), -1);
+            for (std::size_t c = 0; c < on.size(); ++c) {
+                const auto below = static_cast<std::size_t>(on[c].next);
+                if (linkOf_[below] < 0)
+                    linkOf_[below] = Link(below);
+                ++links_[static_cast<std::size_t>(linkOf_[below])].refs;
+                next[c] = linkOf_[below];
+            }
+            for (std::size_t c = 0; c < linkOf_.size(); ++c)
+                if (linkOf_[c] < 0)
+                    LetGo(heldNext_[c]);
+        }
+        held_ = std::move(row);
+        heldRow_ = r;
+        heldNext_ = std::move(next);
+        taken_ = true;
+    }
+
+    // The path from the row taken last (its paths on given again): its best choice (of equal
+    // ones the first), then the choice each goes on to.
+    std::vector<Chosen> Path(std::span<const PathOn> on) const {
+        const std::size_t c = BestOf(on);
+        const Choice& choice = held_.choices[c];
+        std::vector<Chosen> path = {{heldRow_, held_.trains[choice.train], choice.mounting}};
+        for (std::int32_t at = heldNext_[c]; at >= 0;) {
+            const Linked& link = links_[static_cast<std::size_t>(at)];
+            path.push_back({link.row, link.train, link.mounting});
+            at = link.next;
+        }
+        return path;
+    }
+
+private:
+    struct Linked {
+        Train train;
+        std::size_t row = 0;
+        std::uint16_t mounting = 0;
+        std::int32_t next = -1; // the link it goes on to, -1 at the last row
+        std::int32_t refs = 0;  // the choices and links that go on to it
+    };
+
+    // A link for a choice of the row held, which takes over its going on.
+    std::int32_t Link(std::size_t c) {
+        const Choice& choice = held_.choices[c];
+        const Linked link{held_.trains[choice.train], heldRow_, choice.mounting, heldNext_[c], 0};
+        if (free_.empty()) {
+            links_.push_back(link);
+            return static_cast<std::int32_t>(links_.size() - 1);
+        }
+        const std::int32_t at = free_.back();
+        free_.pop_back();
+        links_[static_cast<std::size_t>(at)] = link;
+        return at;
+    }
+
+    // One fewer goes on to the link; with none, it is let go and so is the one it goes on to.
+    void LetGo(std::int32_t at) {
+        while (at >= 0) {
+            Linked& link = links_[static_cast<std::size_t>(at)];
+            if (--link.refs > 0)
+                return;
+            free_.push_back(at);
+            at = link.next;
+        }
+    }
+
+    std::vector<Linked> links_;
+    std::vector<std::int32_t> free_; // links let go, to be used again
+    RowChoices held_;                // the row taken last
+    std::size_t heldRow_ = 0;
+    std::vector<std::int32_t> heldNext_; // the link each of its choices goes on to, -1 none
+    std::vector<std::int32_t> linkOf_;   // the link made for each choice of the row held, -1 none
+    bool taken_ = false;
+};
+
+// The gears a chart's choices can have: the lathe's, and the rows' own trains' as the chart
+// mounts them (a row whose search finds nothing keeps its own); six places on two studs (and
+// for trains of three reductions), else the most the rows' own trains have.
+GearNumbers ChartGearNumbers(std::span<const ChartRow> rows, std::span<const std::int32_t> gears,
+                             int studs) {
+    GearNumbers numbers;
+    numbers.places = studs == 2 ? GearPlaces::kMost : 4;
+    numbers.Number(gears);
+    for (const ChartRow& row : rows)
+        if (row.best)
+            numbers.Add(PlacesOf(*row.best, row.mounting ? &*row.mounting : nullptr));
+    numbers.Check();
+    return numbers;
+}
+
+// Shows the choice on its row, with the gearbox setting of its ratio slot.
+void TakeChosen(ChartRow& row, const Chosen& chosen, const Lathe& lathe,
+                std::span<const std::int32_t> gears, const BanjoGeometry* banjo) {
+    const Train& train = chosen.train;
+    // The mounting shown is worked out again for the train chosen, as the chart's own.
+    if (banjo != nullptr && (!row.best || !SameGearSlots(*row.best, train) || chosen.mounting != 0))
+        row.mounting = FitTrainTo(train, gears, *banjo, chosen.mounting).last();
+    row.fitting = chosen.mounting;
+    row.best = train;
+    row.gearboxSetting = lathe.gearboxSettings[static_cast<std::size_t>(train.ratioSlot)];
+}
+
 } // namespace
 
 void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
@@ -656,30 +845,29 @@ void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
     const BanjoGeometry* banjo = LimitingBanjo(lathe.banjo ? &*lathe.banjo : nullptr);
     FitsByGearSlots fits(banjo, input.gears);
     PlacesIndex byPlaces;
-    std::vector<RowChoices> choices(rows.size());
-    std::vector<std::vector<ChangeChoice>> forPath(rows.size());
     BestTrainFinder finder(input, studs);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    // From the last row up, each row's choices gathered and let go once the row above is taken.
+    UpwardPaths up(ChartGearNumbers(rows, input.gears, studs));
+    PathsOn paths;
+    RowChoices choices;
+    std::vector<ChangeChoice> forPath;
+    std::span<const PathOn> top;
+    for (std::size_t done = 0; done < rows.size(); ++done) {
         if (progress)
-            progress(static_cast<int>(r), static_cast<int>(rows.size()));
-        if (rows[r].best)
-            GatherRow(rows[r], finder, fits, byPlaces, choices[r], forPath[r]);
-    }
-    const ChangePath path = FewestChangesPath(forPath);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (path.chosen[r] < 0)
+            progress(static_cast<int>(done), static_cast<int>(rows.size()));
+        StopPoint();
+        const std::size_t r = rows.size() - 1 - done;
+        if (!rows[r].best)
             continue;
-        const Choice& choice = choices[r].choices[static_cast<std::size_t>(path.chosen[r])];
-        const Train& train = choices[r].trains[choice.train];
-        ChartRow& row = rows[r];
-        // The mounting shown is worked out again for the train chosen, as the chart's own.
-        if (banjo != nullptr &&
-            (!row.best || !SameGearSlots(*row.best, train) || choice.mounting != 0))
-            row.mounting = FitTrainTo(train, input.gears, *banjo, choice.mounting).last();
-        row.fitting = choice.mounting;
-        row.best = train;
-        row.gearboxSetting = lathe.gearboxSettings[static_cast<std::size_t>(train.ratioSlot)];
+        forPath.clear();
+        GatherRow(rows[r], finder, fits, byPlaces, choices, forPath);
+        top = up.TakeRowAbove(forPath);
+        paths.TakeRowAbove(r, std::move(choices), top);
     }
+    if (top.empty())
+        return;
+    for (const Chosen& chosen : paths.Path(top))
+        TakeChosen(rows[chosen.row], chosen, lathe, input.gears, banjo);
 }
 
 std::vector<ChartRow> WorkOutChart(const Lathe& lathe, const ChartWanted& wanted,

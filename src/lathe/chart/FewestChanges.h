@@ -92,7 +92,10 @@ std::string GearChangesText(std::int32_t changes);
 // places it. FewestChangesPath chooses among them, each row's choices in the chart's order of
 // preference: the trains by Precedes, a train's mountings in FitTrain's order; of the choices
 // with the same gears on every place, only the first in that order. Rows without a train within
-// the error keep their nearest train. Progress is told before each row's trains are gathered.
+// the error keep their nearest train. The rows are gathered from the last one up, each one's
+// choices let go once the row above has been taken but for those a path from it goes through,
+// so that a long chart takes little more memory than a short one; progress is told before each
+// row's trains are gathered, as rows done of the chart's.
 void ChooseFewestChanges(std::vector<ChartRow>& rows, const Lathe& lathe,
                          const ChartProgress& progress = {});
 

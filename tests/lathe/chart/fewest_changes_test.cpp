@@ -150,6 +150,102 @@ TEST(FewestChanges, TiesGoToTheSmallerErrorThenTheFirstChoice) {
         EXPECT_EQ(Show(FewestChangesPath(c.rows)), c.path) << c.name;
 }
 
+// The path by a plain walk from the last row up, each choice compared with each of the next
+// row's: a choice goes on to the one whose best path on plus the changes between is least, of as
+// few the one of smaller error, then the first in its row, and its error is its own plus that
+// path's; the first row with choices takes its best, of equal ones the first. For charts too long
+// to try every path, and errors whose sums depend on the order they are added in.
+ChangePath PlainWalk(const Rows& rows) {
+    struct On {
+        std::int32_t changes = 0;
+        double error = 0;
+        int next = -1;
+    };
+    std::vector<std::vector<On>> on(rows.size());
+    std::size_t below = rows.size();
+    for (std::size_t r = rows.size(); r-- > 0;) {
+        if (rows[r].empty())
+            continue;
+        for (const ChangeChoice& choice : rows[r]) {
+            On mine;
+            for (std::size_t d = 0; below < rows.size() && d < on[below].size(); ++d) {
+                const On& after = on[below][d];
+                const std::int32_t changes =
+                    after.changes + GearsChanged(choice.gears, rows[below][d].gears);
+                if (mine.next < 0 ||
+                    std::tie(changes, after.error) < std::tie(mine.changes, mine.error))
+                    mine = {changes, after.error, static_cast<int>(d)};
+            }
+            mine.error = choice.error + mine.error;
+            on[r].push_back(mine);
+        }
+        below = r;
+    }
+    ChangePath path;
+    path.chosen.assign(rows.size(), -1);
+    if (below == rows.size())
+        return path;
+    int c = 0;
+    for (std::size_t other = 1; other < on[below].size(); ++other) {
+        const On& a = on[below][other];
+        const On& b = on[below][static_cast<std::size_t>(c)];
+        if (std::tie(a.changes, a.error) < std::tie(b.changes, b.error))
+            c = static_cast<int>(other);
+    }
+    path.changes = on[below][static_cast<std::size_t>(c)].changes;
+    for (std::size_t r = below; c >= 0;) {
+        path.chosen[r] = c;
+        c = on[r][static_cast<std::size_t>(c)].next;
+        while (c >= 0 && rows[++r].empty()) {
+        }
+    }
+    return path;
+}
+
+// Long charts, many choices sharing gears: the path taken row by row from the last up is the
+// plain walk's, choice for choice. Errors in quarters tie often and add exactly; tenths tie as
+// often but their sums round, so that only adding them from the last row up, as the path does,
+// gives the same sums and the same choices; and now and then errors of any value.
+TEST(FewestChanges, PathIsThePlainWalkOverLongCharts) {
+    test::ForRandomCases(9300, 1500, [](test::CaseMaker& maker, std::uint64_t seed) {
+        Rows rows(static_cast<std::size_t>(maker.Int(1, 90)));
+        const std::vector<std::int32_t> teeth = {0, 20, 25, 40, 45};
+        const int errors = maker.Int(0, 2);
+        const bool sixPlaces = maker.Chance(0.3);
+        for (auto& row : rows) {
+            const int choices = maker.Chance(0.15) ? 0 : maker.Int(1, 12);
+            for (int c = 0; c < choices; ++c) {
+                ChangeChoice choice;
+                const int places = sixPlaces && maker.Chance(0.5) ? 6 : 4;
+                for (int p = 0; p < places; ++p)
+                    choice.gears.push_back(maker.Pick(teeth));
+                choice.error = errors == 0   ? maker.Int(0, 3) / 4.0
+                               : errors == 1 ? maker.Pick<double>({0.1, 0.2, 0.3, 0.7})
+                                             : maker.Real(0, 1);
+                row.push_back(choice);
+            }
+        }
+        EXPECT_EQ(Show(FewestChangesPath(rows)), Show(PlainWalk(rows)))
+            << "seed " << seed << Show(rows);
+    });
+}
+
+// The plain walk is held to trying every choice where both can be done.
+TEST(FewestChanges, PlainWalkIsTheBestOfEveryChoice) {
+    test::ForRandomCases(9200, 1000, [](test::CaseMaker& maker, std::uint64_t seed) {
+        Rows rows(static_cast<std::size_t>(maker.Int(1, 5)));
+        const std::vector<std::int32_t> teeth = {0, 20, 25, 40};
+        for (auto& row : rows)
+            for (int c = maker.Chance(0.2) ? 0 : maker.Int(1, 4); c > 0; --c)
+                row.push_back(
+                    {{maker.Pick(teeth), maker.Pick(teeth), maker.Pick(teeth), maker.Pick(teeth)},
+                     maker.Int(0, 3) / 4.0});
+        if (std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row.empty(); }))
+            return;
+        EXPECT_EQ(Show(PlainWalk(rows)), Show(BruteForce(rows))) << "seed " << seed << Show(rows);
+    });
+}
+
 TEST(FewestChanges, GearPlacesOfATrain) {
     Mounting compound;
     compound.compound = true;
@@ -327,6 +423,57 @@ TEST(FewestChanges, ChartTakesTheFewestOfEveryTrainWithinTheError) {
                                   "\n  lathe: " + test::Show(lathe) +
                                   (banjo ? "\n  with a banjo" : "");
         ExpectFewestOfEveryChoice({lathe, {}, banjo}, threads, where, true);
+    });
+}
+
+// Long charts on small random lathes, with a banjo of one stud or two or without: the rows
+// gathered from the last one up and only the choices a path goes through kept below the row at
+// hand still walk down with as few changes as the best of every choice, and of as few with the
+// least error summed from the last row up, the plain walk's over every train in every mounting.
+TEST(FewestChanges, LongChartsTakeTheFewestChangesAndTheLeastError) {
+    test::ForRandomCases(9700, 60, [](test::CaseMaker& maker, std::uint64_t seed) {
+        TCalcInput lathe;
+        lathe.gears = {};
+        const std::vector<std::int32_t> teeth = {20, 25, 30, 40, 45, 50, 60, 127};
+        for (int s = 1; s <= maker.Int(4, 6); ++s)
+            lathe.gears[static_cast<std::size_t>(s)] = maker.Pick(teeth);
+        lathe.leadTpi = maker.Pick<double>({8, 10, 4});
+        lathe.ratios.count = maker.Int(1, 2);
+        lathe.ratios.ratio[1] = 1;
+        lathe.ratios.ratio[2] = 0.5;
+        lathe.maxError = maker.Pick<double>({2, 5, 20});
+        std::vector<ChartThread> threads;
+        for (int t = maker.Int(10, 30); t > 0; --t)
+            threads.push_back(maker.Chance(0.5) ? ChartThread{maker.Real(4, 40), false}
+                                                : ChartThread{maker.Real(0.5, 4), true});
+        std::optional<BanjoGeometry> banjo;
+        if (seed % 3 != 0) {
+            banjo = BanjoGeometry{1, maker.Real(70, 130), maker.Real(20, 50), 0, 20, 16, 1};
+            banjo->studMax = banjo->studMin + maker.Real(30, 80);
+            banjo->studs = seed % 3 == 2 ? 2 : 1;
+        }
+        const Lathe chart{lathe, {}, banjo};
+        const std::string where = "seed " + std::to_string(seed) +
+                                  "\n  lathe: " + test::Show(lathe) +
+                                  (banjo ? "\n  with a banjo" : "");
+        ExpectFewestOfEveryChoice(chart, threads, where, false);
+        std::vector<ChartRow> rows = MakeChart(chart, threads);
+        const EveryChoice every = EveryTrainAndMounting(chart, threads, rows);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].best && every.rows[r].empty())
+                return; // a row that keeps its own train: not among every choice
+        ChooseFewestChanges(rows, chart);
+        const ChangePath plain = PlainWalk(every.rows);
+        double error = 0;
+        double plainError = 0;
+        for (std::size_t r = rows.size(); r-- > 0;)
+            if (rows[r].best) {
+                error = rows[r].best->error + error;
+                plainError =
+                    every.rows[r][static_cast<std::size_t>(plain.chosen[r])].error + plainError;
+            }
+        EXPECT_EQ(GearChanges(rows), plain.changes) << where;
+        EXPECT_EQ(test::Hex(error), test::Hex(plainError)) << where;
     });
 }
 
