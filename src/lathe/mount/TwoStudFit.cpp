@@ -37,7 +37,10 @@ int Chains(const Train& t, std::array<Chain, 36>& out) {
         for (const auto& p : perms) {
             const Order o{gears[std::size_t(p[0])], gears[std::size_t(p[1])],
                           gears[std::size_t(p[2])]};
-            if (std::find(orders.begin(), orders.begin() + count, o) == orders.begin() + count)
+            const auto same = [&](const Order& e) {
+                return e[0] == o[0] && e[1] == o[1] && e[2] == o[2];
+            };
+            if (std::none_of(orders.begin(), orders.begin() + count, same))
                 orders[std::size_t(count++)] = o;
         }
         return count;
@@ -387,15 +390,19 @@ StudsPlaced CheckStud2(const ChainMeasures& m, const Stud1Reach& reach, Clashes&
 // (else on the line of centres as near as they come).
 void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsPlaced& placed,
                 bool stopAtFirst) {
+    // (Where only the verdict is asked, a driver gear the shaft does not take ends it first: the
+    // swing of the studs need not be searched, nor the studs placed.)
+    if (stopAtFirst && !DriverGearAllowed(g, k.driverShaft)) {
+        CheckDriverGear(k.driverShaft, g, clashes);
+        return;
+    }
     const Extended c = g.centres;
     const Extended d2 = MeshDistance(k.stud2Driver, k.leadscrew, g);
     placed = {};
     placed.stud1.along = c - MeshDistance(k.driverShaft, k.studDriven, g);
     placed.stud2.along = d2;
     placed.toDriver = std::fabs(c - d2);
-    // (Where only the verdict is asked, a driver gear the shaft does not take ends it first: the
-    // swing of the studs need not be searched.)
-    if (!g.checked || (stopAtFirst && !DriverGearAllowed(g, k.driverShaft))) {
+    if (!g.checked) {
         CheckDriverGear(k.driverShaft, g, clashes);
         return;
     }
@@ -450,11 +457,34 @@ int ChainGearCount(const Chain& k) {
     return 6 - int(k.idler1) - int(k.idler2);
 }
 
+// Whether the driver shaft takes a chain's driver gear, asked once for a run of chains with the
+// same one (the chains come grouped by it): a chain it does not take is refused as CheckChain
+// would, before anything is worked out.
+class DriverTakes {
+public:
+    explicit DriverTakes(const BanjoGeometry& g) : g_(g) {}
+    bool operator()(std::int32_t teeth) {
+        if (teeth != last_) {
+            last_ = teeth;
+            takes_ = DriverGearAllowed(g_, teeth);
+        }
+        return takes_;
+    }
+
+private:
+    const BanjoGeometry& g_;
+    std::int32_t last_ = 0;
+    bool takes_ = DriverGearAllowed(g_, 0);
+};
+
 // The gears of the first of the chains that fits, or 0.
 template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoGeometry& g) {
     StudsPlaced placed;
+    DriverTakes takes(g);
     for (const Chain& k : chains) {
         StopPoint();
+        if (!takes(k.driverShaft))
+            continue;
         Clashes clashes(nullptr);
         CheckChain(k, g, clashes, placed, true);
         if (clashes.clear())
@@ -467,7 +497,10 @@ template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoG
 template <class Chains>
 void EachChainFitting(const Chains& chains, const BanjoGeometry& g, const MountingTaker& take) {
     StudsPlaced placed;
+    DriverTakes takes(g);
     for (const Chain& k : chains) {
+        if (!takes(k.driverShaft))
+            continue;
         Clashes clashes(nullptr);
         CheckChain(k, g, clashes, placed, true);
         if (clashes.clear())

@@ -68,7 +68,8 @@ std::string ShowBanjo(const BanjoGeometry& g) {
     out << std::hexfloat << "module " << g.module << " centres " << g.centres << " stud "
         << g.studMin << ".." << g.studMax << " spindle " << g.spindleShaft << " leadscrew "
         << g.leadscrewShaft << " clearance " << g.clearance << " stud-shaft " << g.studShaft
-        << " stud-driver-min " << g.studDriverMin << " slack " << g.slack;
+        << " stud-driver-min " << g.studDriverMin << " slack " << g.slack << " driver-gears "
+        << DriverGearsText(g.driverGears);
     return out.str();
 }
 
@@ -92,6 +93,11 @@ public:
             g.studShaft = Length(0, 20);
         g.studDriverMin = Pick(2) == 0 ? 0 : Length(0, 90);
         g.slack = Pick(2) == 0 ? 0 : Length(0, 3);
+        // Now and then a driver shaft that takes only some gears: one count, or a run of them.
+        if (Pick(4) == 0) {
+            const std::int32_t first = Teeth();
+            g.driverGears.push_back({first, Pick(2) == 0 ? first : first + std::int32_t(Pick(40))});
+        }
         g.studs = 2;
         return g;
     }
