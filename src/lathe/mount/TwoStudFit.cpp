@@ -24,9 +24,30 @@ struct Chain {
     friend bool operator==(const Chain&, const Chain&) = default;
 };
 
+// Whether the driver shaft takes a chain's driver gear, asked once for a run of chains with the
+// same one (the chains come grouped by it): a chain it does not take is refused as CheckChain
+// would, before anything is worked out.
+class DriverTakes {
+public:
+    explicit DriverTakes(const BanjoGeometry& g) : g_(g) {}
+    bool operator()(std::int32_t teeth) {
+        if (teeth != last_) {
+            last_ = teeth;
+            takes_ = DriverGearAllowed(g_, teeth);
+        }
+        return takes_;
+    }
+
+private:
+    const BanjoGeometry& g_;
+    std::int32_t last_ = 0;
+    bool takes_ = DriverGearAllowed(g_, 0);
+};
+
 // The chain's arrangements of a train of three reductions in the order FitTrain documents, each
-// once; returns how many.
-int Chains(const Train& t, std::array<Chain, 36>& out) {
+// once, leaving out those whose driver gear the shaft does not take where `takes` is given;
+// returns how many.
+int Chains(const Train& t, std::array<Chain, 36>& out, DriverTakes* takes = nullptr) {
     // A chain repeats an earlier one only where both its drivers' order and its driven gears'
     // order repeat earlier ones, so each side's orders are made distinct once, in their order.
     using Order = std::array<std::int32_t, 3>;
@@ -49,12 +70,15 @@ int Chains(const Train& t, std::array<Chain, 36>& out) {
     const int nDrivers = distinct({t.driver1, t.driver2, t.driver3}, drivers);
     const int nDriven = distinct({t.driven1, t.driven2, t.driven3}, driven);
     int n = 0;
-    for (int r = 0; r < nDrivers; ++r)
+    for (int r = 0; r < nDrivers; ++r) {
+        const Order& x = drivers[std::size_t(r)];
+        if (takes != nullptr && !(*takes)(x[0]))
+            continue;
         for (int d = 0; d < nDriven; ++d) {
-            const Order& x = drivers[std::size_t(r)];
             const Order& y = driven[std::size_t(d)];
             out[std::size_t(n++)] = {x[0], y[0], x[1], y[1], x[2], y[2]};
         }
+    }
     return n;
 }
 
@@ -457,26 +481,6 @@ int ChainGearCount(const Chain& k) {
     return 6 - int(k.idler1) - int(k.idler2);
 }
 
-// Whether the driver shaft takes a chain's driver gear, asked once for a run of chains with the
-// same one (the chains come grouped by it): a chain it does not take is refused as CheckChain
-// would, before anything is worked out.
-class DriverTakes {
-public:
-    explicit DriverTakes(const BanjoGeometry& g) : g_(g) {}
-    bool operator()(std::int32_t teeth) {
-        if (teeth != last_) {
-            last_ = teeth;
-            takes_ = DriverGearAllowed(g_, teeth);
-        }
-        return takes_;
-    }
-
-private:
-    const BanjoGeometry& g_;
-    std::int32_t last_ = 0;
-    bool takes_ = DriverGearAllowed(g_, 0);
-};
-
 // The gears of the first of the chains that fits, or 0.
 template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoGeometry& g) {
     StudsPlaced placed;
@@ -546,7 +550,8 @@ void ForEachFittingThreeChain(const Train& t, const BanjoGeometry& g, const Moun
     if (g.studs < 2)
         return;
     std::array<Chain, 36> chains;
-    const int n = Chains(t, chains);
+    DriverTakes takes(g);
+    const int n = Chains(t, chains, &takes);
     EachChainFitting(std::span(chains.data(), static_cast<std::size_t>(n)), g, take);
 }
 
@@ -561,7 +566,8 @@ int MountedThreeReductionGears(const Train& t, const BanjoGeometry& g) {
     if (g.studs < 2)
         return 0;
     std::array<Chain, 36> chains;
-    const int n = Chains(t, chains);
+    DriverTakes takes(g);
+    const int n = Chains(t, chains, &takes);
     return FirstChainFitting(std::span(chains.data(), static_cast<std::size_t>(n)), g);
 }
 
