@@ -53,6 +53,37 @@ void BM_TrainFits_ThreeReductions(benchmark::State& state) {
 }
 BENCHMARK(BM_TrainFits_ThreeReductions)->Unit(benchmark::kMillisecond);
 
+// The same trains on a banjo whose slot holds stud 1 only 1 to 2 mm from the leadscrew, where
+// hardly a chain fits, and on the mini-lathe's banjo with a driver shaft that takes only a 40.
+void BM_TrainFits_ThreeReductionsNarrowSlot(benchmark::State& state) {
+    BanjoGeometry g = TwoStudBanjo();
+    g.studMin = 1;
+    g.studMax = 2;
+    const std::vector<Train> trains = RandomTrains(10000);
+    for (auto _ : state) {
+        int fitting = 0;
+        for (const Train& t : trains)
+            fitting += TrainFits(t, {}, g) ? 1 : 0;
+        benchmark::DoNotOptimize(fitting);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(trains.size()));
+}
+BENCHMARK(BM_TrainFits_ThreeReductionsNarrowSlot)->Unit(benchmark::kMillisecond);
+
+void BM_TrainFits_ThreeReductionsFixedDriver(benchmark::State& state) {
+    BanjoGeometry g = TwoStudBanjo();
+    g.driverGears = {{40, 40}};
+    const std::vector<Train> trains = RandomTrains(10000);
+    for (auto _ : state) {
+        int fitting = 0;
+        for (const Train& t : trains)
+            fitting += TrainFits(t, {}, g) ? 1 : 0;
+        benchmark::DoNotOptimize(fitting);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(trains.size()));
+}
+BENCHMARK(BM_TrainFits_ThreeReductionsFixedDriver)->Unit(benchmark::kMillisecond);
+
 void BM_FitTrain_ThreeReductions(benchmark::State& state) {
     const BanjoGeometry g = TwoStudBanjo();
     const std::vector<Train> trains = RandomTrains(1000);

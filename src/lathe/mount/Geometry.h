@@ -37,4 +37,15 @@ struct StudPlace {
 // and centres 100 it sits 64 along and 48 across.
 StudPlace StudBetween(Extended d1, Extended d2, Extended centres);
 
+// The two-stud chain's swing, worked out in double as a pre-test: the driver shaft at 0, c, the
+// leadscrew at 0, 0, stud 1 d1 from the driver shaft, stud 2 d12 from stud 1 and d2 from the
+// leadscrew. As the studs swing, stud 2's distance from the driver shaft can only peak inside
+// a range of stud 1's distance a from the leadscrew where stud 2 sits straight beyond the
+// leadscrew (c + d2, the most it can be) or stud 1 on the line from the driver shaft to stud 2
+// (d1 + d12, likewise); elsewhere the peak is at an end of the range. Returns the larger of those
+// two peaks that a placement with a within lo - margin .. hi + margin reaches, or 0 where neither
+// does.
+double SwingInnerPeak(double c, double d1, double d12, double d2, double lo, double hi,
+                      double margin);
+
 } // namespace morrick

@@ -2,6 +2,7 @@
 
 #include "StopPoint.h"
 #include "mount/FitRules.h"
+#include "mount/Geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -23,20 +24,61 @@ struct Chain {
     friend bool operator==(const Chain&, const Chain&) = default;
 };
 
-// The chain's arrangements of a train of three reductions in the order FitTrain documents, each
-// once; returns how many.
-int Chains(const Train& t, std::array<Chain, 36>& out) {
-    const std::array<std::int32_t, 3> drivers{t.driver1, t.driver2, t.driver3};
-    const std::array<std::int32_t, 3> driven{t.driven1, t.driven2, t.driven3};
-    constexpr int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    int n = 0;
-    for (const auto& r : orders)
-        for (const auto& n2 : orders) {
-            const Chain c{drivers[r[0]], driven[n2[0]], drivers[r[1]],
-                          driven[n2[1]], drivers[r[2]], driven[n2[2]]};
-            if (std::find(out.begin(), out.begin() + n, c) == out.begin() + n)
-                out[static_cast<std::size_t>(n++)] = c;
+// Whether the driver shaft takes a chain's driver gear, asked once for a run of chains with the
+// same one (the chains come grouped by it): a chain it does not take is refused as CheckChain
+// would, before anything is worked out.
+class DriverTakes {
+public:
+    explicit DriverTakes(const BanjoGeometry& g) : g_(g) {}
+    bool operator()(std::int32_t teeth) {
+        if (teeth != last_) {
+            last_ = teeth;
+            takes_ = DriverGearAllowed(g_, teeth);
         }
+        return takes_;
+    }
+
+private:
+    const BanjoGeometry& g_;
+    std::int32_t last_ = 0;
+    bool takes_ = DriverGearAllowed(g_, 0);
+};
+
+// The chain's arrangements of a train of three reductions in the order FitTrain documents, each
+// once, leaving out those whose driver gear the shaft does not take where `takes` is given;
+// returns how many.
+int Chains(const Train& t, std::array<Chain, 36>& out, DriverTakes* takes = nullptr) {
+    // A chain repeats an earlier one only where both its drivers' order and its driven gears'
+    // order repeat earlier ones, so each side's orders are made distinct once, in their order.
+    using Order = std::array<std::int32_t, 3>;
+    const auto distinct = [](const Order& gears, std::array<Order, 6>& orders) {
+        constexpr int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                     {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        int count = 0;
+        for (const auto& p : perms) {
+            const Order o{gears[std::size_t(p[0])], gears[std::size_t(p[1])],
+                          gears[std::size_t(p[2])]};
+            const auto same = [&](const Order& e) {
+                return e[0] == o[0] && e[1] == o[1] && e[2] == o[2];
+            };
+            if (std::none_of(orders.begin(), orders.begin() + count, same))
+                orders[std::size_t(count++)] = o;
+        }
+        return count;
+    };
+    std::array<Order, 6> drivers, driven;
+    const int nDrivers = distinct({t.driver1, t.driver2, t.driver3}, drivers);
+    const int nDriven = distinct({t.driven1, t.driven2, t.driven3}, driven);
+    int n = 0;
+    for (int r = 0; r < nDrivers; ++r) {
+        const Order& x = drivers[std::size_t(r)];
+        if (takes != nullptr && !(*takes)(x[0]))
+            continue;
+        for (int d = 0; d < nDriven; ++d) {
+            const Order& y = driven[std::size_t(d)];
+            out[std::size_t(n++)] = {x[0], y[0], x[1], y[1], x[2], y[2]};
+        }
+    }
     return n;
 }
 
@@ -283,9 +325,45 @@ struct AtLeastB {
     std::int32_t other;
 };
 
+// What the swing's ends and its bound settle before any search, where only whether the chain
+// fits is asked.
+enum class Settled { Fits, Refused, Open };
+
+// Beyond the 1e-9 mm of the rules, what the search's rounding and the double pre-test may be out.
+constexpr Extended kSwingMargin = 1e-6_ext;
+
+// Where only whether the chain fits is asked: Fits (with placed) where an end of stud 1's range
+// puts stud 2 at least enough from the driver shaft, which the search samples too; Refused where
+// even the most stud 2 can come (the ends, and the peaks SwingInnerPeak finds inside) leaves it
+// short of enough by more than the tolerance, which the search can never beat; else Open.
+Settled SettleBySwing(const ChainMeasures& m, const Stud1Reach& reach, Extended enough,
+                      StudsPlaced& placed) {
+    const auto shortOf = [&](Extended most) {
+        return enough - most > kFitTolerance + kSwingMargin;
+    };
+    if (shortOf(std::min(m.c + m.d2, m.d1 + m.d12)))
+        return Settled::Refused;
+    if (!(m.c > 0 && m.d1 > 0 && m.d12 > 0 && m.d2 > 0 && reach.bottom >= 1e-3_ext))
+        return Settled::Open;
+    Extended most = 0;
+    for (const Extended a : {reach.bottom, reach.top})
+        for (const int side : {1, -1}) {
+            const StudsPlaced p = PlaceStuds(a, side, m.c, m.d1, m.d12, m.d2);
+            if (p.toDriver >= enough) {
+                placed = p;
+                return Settled::Fits;
+            }
+            most = std::max(most, p.toDriver);
+        }
+    const double inner = SwingInnerPeak(double(m.c), double(m.d1), double(m.d12), double(m.d2),
+                                        double(reach.bottom), double(reach.top), 1e-4);
+    return shortOf(std::max(most, Extended(inner))) ? Settled::Refused : Settled::Open;
+}
+
 // Stud 2 from the driver shaft, as far as it comes with stud 1 within reach: the rules that ask
 // it to be at least so far, each a clash by what is missing there. Where only whether the chain
-// fits is asked, the search of the swing stops at a placement far enough for every rule.
+// fits is asked, the search of the swing stops at a placement far enough for every rule, and is
+// not made where the swing's ends or its bound settle the verdict.
 StudsPlaced CheckStud2(const ChainMeasures& m, const Stud1Reach& reach, Clashes& clashes,
                        bool stopAtFirst) {
     const Chain& k = m.k;
@@ -305,13 +383,24 @@ StudsPlaced CheckStud2(const ChainMeasures& m, const Stud1Reach& reach, Clashes&
         rule({ClashKind::DriverGearFoulsStudGear, k.driverShaft,
               m.r(k.driverShaft) + m.r(m.stud2ByD1) + m.cl, 0, m.stud2ByD1});
     Extended enough = std::numeric_limits<Extended>::infinity();
+    StudsPlaced placed;
+    Settled settled = Settled::Open;
     if (stopAtFirst) {
         enough = 0;
         for (std::size_t i = 0; i < count; ++i)
             enough = std::max(enough, rules[i].need);
+        settled = SettleBySwing(m, reach, enough, placed);
     }
-    const StudsPlaced placed =
-        FarthestPlacement(reach.bottom, reach.top, m.c, m.d1, m.d12, m.d2, enough);
+    if (settled == Settled::Refused) {
+        // Only the verdict is asked: the clash of the rule that asks most, by no figure.
+        const AtLeastB& r =
+            *std::max_element(rules.begin(), rules.begin() + count,
+                              [](const AtLeastB& x, const AtLeastB& y) { return x.need < y.need; });
+        clashes.Add({r.kind, r.gear, 0, r.limit, 2, r.other});
+        return placed;
+    }
+    if (settled == Settled::Open)
+        placed = FarthestPlacement(reach.bottom, reach.top, m.c, m.d1, m.d12, m.d2, enough);
     for (std::size_t i = 0; i < count; ++i) {
         const AtLeastB& r = rules[i];
         clashes.Check(r.kind, r.gear, r.need, placed.toDriver, r.limit, 2, r.other);
@@ -325,15 +414,19 @@ StudsPlaced CheckStud2(const ChainMeasures& m, const Stud1Reach& reach, Clashes&
 // (else on the line of centres as near as they come).
 void CheckChain(const Chain& k, const BanjoGeometry& g, Clashes& clashes, StudsPlaced& placed,
                 bool stopAtFirst) {
+    // (Where only the verdict is asked, a driver gear the shaft does not take ends it first: the
+    // swing of the studs need not be searched, nor the studs placed.)
+    if (stopAtFirst && !DriverGearAllowed(g, k.driverShaft)) {
+        CheckDriverGear(k.driverShaft, g, clashes);
+        return;
+    }
     const Extended c = g.centres;
     const Extended d2 = MeshDistance(k.stud2Driver, k.leadscrew, g);
     placed = {};
     placed.stud1.along = c - MeshDistance(k.driverShaft, k.studDriven, g);
     placed.stud2.along = d2;
     placed.toDriver = std::fabs(c - d2);
-    // (Where only the verdict is asked, a driver gear the shaft does not take ends it first: the
-    // swing of the studs need not be searched.)
-    if (!g.checked || (stopAtFirst && !DriverGearAllowed(g, k.driverShaft))) {
+    if (!g.checked) {
         CheckDriverGear(k.driverShaft, g, clashes);
         return;
     }
@@ -391,8 +484,11 @@ int ChainGearCount(const Chain& k) {
 // The gears of the first of the chains that fits, or 0.
 template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoGeometry& g) {
     StudsPlaced placed;
+    DriverTakes takes(g);
     for (const Chain& k : chains) {
         StopPoint();
+        if (!takes(k.driverShaft))
+            continue;
         Clashes clashes(nullptr);
         CheckChain(k, g, clashes, placed, true);
         if (clashes.clear())
@@ -405,7 +501,10 @@ template <class Chains> int FirstChainFitting(const Chains& chains, const BanjoG
 template <class Chains>
 void EachChainFitting(const Chains& chains, const BanjoGeometry& g, const MountingTaker& take) {
     StudsPlaced placed;
+    DriverTakes takes(g);
     for (const Chain& k : chains) {
+        if (!takes(k.driverShaft))
+            continue;
         Clashes clashes(nullptr);
         CheckChain(k, g, clashes, placed, true);
         if (clashes.clear())
@@ -451,7 +550,8 @@ void ForEachFittingThreeChain(const Train& t, const BanjoGeometry& g, const Moun
     if (g.studs < 2)
         return;
     std::array<Chain, 36> chains;
-    const int n = Chains(t, chains);
+    DriverTakes takes(g);
+    const int n = Chains(t, chains, &takes);
     EachChainFitting(std::span(chains.data(), static_cast<std::size_t>(n)), g, take);
 }
 
@@ -466,7 +566,8 @@ int MountedThreeReductionGears(const Train& t, const BanjoGeometry& g) {
     if (g.studs < 2)
         return 0;
     std::array<Chain, 36> chains;
-    const int n = Chains(t, chains);
+    DriverTakes takes(g);
+    const int n = Chains(t, chains, &takes);
     return FirstChainFitting(std::span(chains.data(), static_cast<std::size_t>(n)), g);
 }
 
