@@ -509,7 +509,7 @@ int RatioSlotOf(TrainRecord record) {
 }
 
 bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return BitCast<std::uint64_t>(a) == BitCast<std::uint64_t>(b);
 }
 
 // Whether two trains give the same two lines: the same kind, teeth and slots, the same ratio,

@@ -116,13 +116,18 @@ double Floored(double ratio) {
     return ratio < 0.001L ? 1E-11 : ratio;
 }
 
+int CasesToRun(int cases) {
+    if (const char* divisor = std::getenv("MORRICK_CASE_DIVISOR");
+        divisor && std::atoi(divisor) > 1)
+        return std::max(1, cases / std::atoi(divisor));
+    return cases;
+}
+
 void ForRandomCases(std::uint64_t firstSeed, int cases,
                     const std::function<void(CaseMaker& maker, std::uint64_t seed)>& check) {
     const char* only = std::getenv("MORRICK_SEED");
     const bool one = only != nullptr && *only != '\0';
-    if (const char* divisor = std::getenv("MORRICK_CASE_DIVISOR");
-        divisor && std::atoi(divisor) > 1)
-        cases = std::max(1, cases / std::atoi(divisor));
+    cases = CasesToRun(cases);
     for (int n = 0; n < (one ? 1 : cases); ++n) {
         const std::uint64_t seed =
             one ? std::strtoull(only, nullptr, 10) : firstSeed + static_cast<std::uint64_t>(n);

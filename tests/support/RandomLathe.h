@@ -247,5 +247,7 @@ private:
 // reports; the run stops at the first case that fails.
 void ForRandomCases(std::uint64_t firstSeed, int cases,
                     const std::function<void(CaseMaker& maker, std::uint64_t seed)>& check);
+// How many of `cases` ForRandomCases checks: fewer under MORRICK_CASE_DIVISOR.
+int CasesToRun(int cases);
 
 } // namespace morrick::test

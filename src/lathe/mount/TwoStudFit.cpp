@@ -20,8 +20,6 @@ struct Chain {
     std::int32_t driverShaft, studDriven, studDriver, stud2Driven, stud2Driver, leadscrew;
     bool idler1 = false;
     bool idler2 = false;
-
-    friend bool operator==(const Chain&, const Chain&) = default;
 };
 
 // Whether the driver shaft takes a chain's driver gear, asked once for a run of chains with the

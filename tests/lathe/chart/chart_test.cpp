@@ -346,7 +346,10 @@ TEST(BestTrainFinder, SameAsTheWholeSearchWithTwoStudsAtAFirstArrangementsError)
             laterOrders += !(sides.First(at[0], at[1], at[2]) && sides.First(at[3], at[4], at[5]));
         }
     });
-    EXPECT_GT(laterOrders, 0);
+    // The cases are chosen so that some such trains come; a slow build checks only a few cases.
+    if (test::CasesToRun(kRandomCases) == kRandomCases) {
+        EXPECT_GT(laterOrders, 0);
+    }
 }
 
 TEST(BestTrainFinder, SameAsTheWholeSearchWhenASearchFaults) {
