@@ -54,7 +54,7 @@ public:
         if (kind == 0)
             return negative ? -0.0L : 0.0L;
         if (kind == 1)
-            return Hard(mantissa >> (1 + rng_() % 64), sign); // a denormal
+            return Hard(mantissa >> (1 + rng_() % 63), sign); // a denormal
         if (kind == 2)
             field = 0x7FFE - static_cast<int>(rng_() % 80);
         else if (kind == 3)
@@ -221,7 +221,8 @@ TEST(SoftExtended, ComparesAsTheHardware) {
 TEST(SoftExtended, NarrowsToDoubleAndFloatAsTheHardware) {
     Hold("narrow", 200000, [](Operands& o, std::string& what) {
         long double a = o.Any();
-        if (o.Next() % 2 == 0) // near the 64-bit real's range and its denormals
+        // Near the 64-bit real's range and its denormals (ilogb has no answer for 0, inf, NaN).
+        if (o.Next() % 2 == 0 && std::isfinite(a) && a != 0)
             a = std::ldexp(a, -std::ilogb(a) + static_cast<int>(o.Next() % 2200) - 1100);
         const auto d = static_cast<double>(a);
         const auto f = static_cast<float>(a);
